@@ -1,0 +1,21 @@
+#include "app/Pictures.h"
+#include "app/TabbedTemplate.h"
+#include "app/VisualStyle.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    // The embedded web views share the window's GL context; this must be set before the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The program takes no arguments: Qt is given the program name alone.
+    int qtArgc = argc > 0 ? 1 : 0;
+    QApplication application(qtArgc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vectris"));
+    QApplication::setWindowIcon(Pictures::applicationIcon());
+    applyVisualStyle();
+
+    TTabbedForm TabbedForm;
+    TabbedForm.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+
+#include <memory>
+
+using HttpHeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+// One GET exchange as the transport is asked to make it.
+struct HttpExchange
+{
+    QByteArray url; // encoded absolute address
+    HttpHeaderList headers;
+    int connectTimeoutMs = 30000; // name resolution and connection, each
+    int sendTimeoutMs = 60000;
+    int responseTimeoutMs = 30000;
+    bool followRedirects = true;
+    int maxRedirects = 5;
+    bool allowCookies = true; // cookies of one hop go with later hops of the same exchange only
+};
+
+// The final answer of an exchange, after any redirections.
+struct HttpAnswer
+{
+    QByteArray httpVersion; // "HTTP/1.0", "HTTP/1.1", "HTTP/2.0", or something else the server said
+    int statusCode = 0;
+    QByteArray reasonPhrase;
+    HttpHeaderList headers; // in the order received, names as sent
+    QByteArray body;        // transfer coding undone; content coding (gzip) left as sent
+    QByteArray url;         // the address of the final hop
+};
+
+// Plain HTTP over one libcurl handle. Owns no state between exchanges that a caller could see
+// except the handle itself; a new transport starts from nothing. Safe to use from one thread at a time.
+class HttpTransport
+{
+public:
+    HttpTransport();
+    ~HttpTransport();
+    HttpTransport(const HttpTransport&) = delete;
+    HttpTransport& operator=(const HttpTransport&) = delete;
+
+    // Throws std::runtime_error carrying the transport's own message ("Error sending data: (7) ...",
+    // "Maximum number of redirections (5) exceeded", ...).
+    HttpAnswer get(const HttpExchange& exchange);
+
+private:
+    struct Handle;
+    std::unique_ptr<Handle> m_handle;
+};

@@ -1,0 +1,52 @@
+#include "platform/LinkFillControlToField.h"
+
+#include "platform/BindSourceDB.h"
+#include "platform/ListView.h"
+#include "platform/MemTable.h"
+#include "platform/RestResponseDataSetAdapter.h"
+
+#include <QVector>
+
+LinkFillControlToField::LinkFillControlToField(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void LinkFillControlToField::refill()
+{
+    if (!m_control)
+        return;
+    m_control->beginFill();
+    const MemTable* table = m_source ? m_source->DataSet() : nullptr;
+    if (table && table->isOpen()) {
+        struct Target
+        {
+            int column;
+            QString object;
+        };
+        QVector<Target> targets;
+        for (const FillExpression& expression : m_expressions) {
+            const int column = table->columnIndex(expression.sourceMemberName);
+            if (column >= 0 && m_control->hasObject(expression.controlMemberName))
+                targets.append({column, expression.controlMemberName});
+        }
+        const int displayColumn = table->columnIndex(m_displayField);
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const int item = m_control->addItem(table->value(row, displayColumn));
+            for (const Target& target : std::as_const(targets))
+                m_control->setObjectText(item, target.object, table->value(row, target.column));
+        }
+    }
+    m_control->endFill();
+}
+
+void LinkFillControlToField::attachTo(RestResponseDataSetAdapter* adapter)
+{
+    connect(adapter, &RestResponseDataSetAdapter::rebuilt, this, &LinkFillControlToField::tableRebuilt);
+}
+
+void LinkFillControlToField::tableRebuilt()
+{
+    if (m_autoFill)
+        refill();
+}

@@ -1,0 +1,249 @@
+#include "platform/ListItemModel.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace
+{
+// Stands between the objects' texts in the search index so that no match spans two objects.
+constexpr QChar IndexSeparator = QChar(0);
+} // namespace
+
+ListItemModel::ListItemModel(QObject* parent)
+    : QAbstractListModel(parent)
+{
+}
+
+void ListItemModel::setItemLayout(const ListItemLayout& layout)
+{
+    beginResetModel();
+    m_layout = layout;
+    m_itemTexts.clear();
+    m_objectTexts.clear();
+    m_objectColors.clear();
+    m_searchIndex.clear();
+    applySearch(m_searchText, true);
+    endResetModel();
+}
+
+void ListItemModel::clear()
+{
+    beginFill();
+    endFill();
+}
+
+void ListItemModel::beginFill()
+{
+    if (m_filling)
+        return;
+    beginResetModel();
+    m_filling = true;
+    m_itemTexts.clear();
+    m_objectTexts.clear();
+    m_objectColors.clear();
+    m_searchIndex.clear();
+    m_shown.clear();
+}
+
+int ListItemModel::addItem(const QString& itemText)
+{
+    const bool ownFill = !m_filling;
+    if (ownFill) {
+        beginResetModel();
+        m_filling = true;
+    }
+    const int item = m_itemTexts.size();
+    m_itemTexts.append(itemText);
+    m_objectTexts.resize(m_objectTexts.size() + m_layout.objectCount());
+    m_objectColors.resize(m_objectColors.size() + m_layout.objectCount());
+    m_searchIndex.append(QString());
+    resetSlot(item);
+    if (ownFill)
+        endFill();
+    return item;
+}
+
+void ListItemModel::setObjectText(int item, int object, const QString& text)
+{
+    if (!isValidItem(item) || object < 0 || object >= m_layout.objectCount())
+        return;
+    if (m_filling) {
+        m_objectTexts[slot(item, object)] = text;
+        return;
+    }
+    // Outside a fill the changed text may show or hide the item under the search text.
+    beginResetModel();
+    m_objectTexts[slot(item, object)] = text;
+    rebuildSearchIndex(item);
+    applySearch(m_searchText, true);
+    endResetModel();
+}
+
+void ListItemModel::endFill()
+{
+    if (!m_filling)
+        return;
+    for (int item = 0; item < itemCount(); ++item)
+        rebuildSearchIndex(item);
+    applySearch(m_searchText, true);
+    m_filling = false;
+    endResetModel();
+}
+
+QString ListItemModel::itemText(int item) const
+{
+    return isValidItem(item) ? m_itemTexts.at(item) : QString();
+}
+
+QString ListItemModel::objectText(int item, int object) const
+{
+    if (!isValidItem(item) || object < 0 || object >= m_layout.objectCount())
+        return QString();
+    return m_objectTexts.at(slot(item, object));
+}
+
+std::optional<quint32> ListItemModel::objectColor(int item, int object) const
+{
+    if (!isValidItem(item) || object < 0 || object >= m_layout.objectCount())
+        return std::nullopt;
+    const ObjectColor& color = m_objectColors.at(slot(item, object));
+    if (!color.set)
+        return std::nullopt;
+    return color.argb;
+}
+
+void ListItemModel::setObjectColor(int item, int object, quint32 argb)
+{
+    if (!isValidItem(item) || object < 0 || object >= m_layout.objectCount())
+        return;
+    m_objectColors[slot(item, object)] = {argb, true};
+    const int row = m_filling ? -1 : rowOf(item);
+    if (row >= 0) {
+        const QModelIndex changed = index(row);
+        emit dataChanged(changed, changed);
+    }
+}
+
+void ListItemModel::setSearchText(const QString& lowerCaseText)
+{
+    if (lowerCaseText == m_searchText)
+        return;
+    if (m_filling) {
+        m_searchText = lowerCaseText;
+        return;
+    }
+    beginResetModel();
+    applySearch(lowerCaseText, false);
+    endResetModel();
+}
+
+int ListItemModel::itemAt(int row) const
+{
+    if (row < 0 || row >= shownCount())
+        return -1;
+    return m_filtered ? m_shown.at(row) : row;
+}
+
+int ListItemModel::rowOf(int item) const
+{
+    if (!isValidItem(item))
+        return -1;
+    if (!m_filtered)
+        return item;
+    const auto found = std::lower_bound(m_shown.cbegin(), m_shown.cend(), item);
+    if (found == m_shown.cend() || *found != item)
+        return -1;
+    return static_cast<int>(found - m_shown.cbegin());
+}
+
+int ListItemModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() || m_filling)
+        return 0;
+    return shownCount();
+}
+
+QVariant ListItemModel::data(const QModelIndex& index, int role) const
+{
+    const int item = itemAt(index.row());
+    if (!index.isValid() || item < 0)
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return m_itemTexts.at(item);
+    case ItemIndexRole:
+        return item;
+    default:
+        return QVariant();
+    }
+}
+
+QString ListItemModel::searchTextOf(int item) const
+{
+    QString joined;
+    for (int object = 0; object < m_layout.objectCount(); ++object) {
+        if (object > 0)
+            joined += IndexSeparator;
+        joined += m_objectTexts.at(slot(item, object));
+    }
+    return joined;
+}
+
+void ListItemModel::rebuildSearchIndex(int item)
+{
+    // One lower-casing per item keeps filling a long list quick.
+    m_searchIndex[item] = QLocale().toLower(searchTextOf(item));
+}
+
+bool ListItemModel::matches(int item, const QString& text) const
+{
+    if (!text.contains(IndexSeparator))
+        return m_searchIndex.at(item).contains(text);
+    // A search text with the separator in it is looked for object by object.
+    const QLocale locale;
+    for (int object = 0; object < m_layout.objectCount(); ++object) {
+        if (locale.toLower(m_objectTexts.at(slot(item, object))).contains(text))
+            return true;
+    }
+    return false;
+}
+
+void ListItemModel::applySearch(const QString& text, bool itemsChanged)
+{
+    const bool narrowing = !itemsChanged && m_filtered && text.contains(m_searchText);
+    m_searchText = text;
+    if (text.isEmpty()) {
+        m_filtered = false;
+        m_shown.clear();
+        m_shown.squeeze();
+        return;
+    }
+    // A text that contains the previous one can only match among the items shown already.
+    QVector<int> shown;
+    if (narrowing) {
+        shown.reserve(m_shown.size());
+        for (int item : std::as_const(m_shown)) {
+            if (matches(item, text))
+                shown.append(item);
+        }
+    } else {
+        shown.reserve(itemCount());
+        for (int item = 0; item < itemCount(); ++item) {
+            if (matches(item, text))
+                shown.append(item);
+        }
+    }
+    m_shown = std::move(shown);
+    m_filtered = true;
+}
+
+void ListItemModel::resetSlot(int item)
+{
+    for (int object = 0; object < m_layout.objectCount(); ++object) {
+        ObjectColor& color = m_objectColors[slot(item, object)];
+        const auto& layoutColor = m_layout.object(object).color;
+        color = layoutColor ? ObjectColor{*layoutColor, true} : ObjectColor{};
+    }
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/ListItemLayout.h"
+
+#include <QAbstractListModel>
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+// The items of a ListView: each has its own text and one text and colour per object of the layout.
+// The model shows either every item or, under a search text, the items whose objects contain it; a
+// row of the model is a shown item, an item index counts in the whole list.
+class ListItemModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role
+    {
+        ItemIndexRole = Qt::UserRole + 1,
+    };
+
+    explicit ListItemModel(QObject* parent = nullptr);
+
+    // Empties the list.
+    void setItemLayout(const ListItemLayout& layout);
+    const ListItemLayout& itemLayout() const { return m_layout; }
+
+    void clear();
+    // Between beginFill() and endFill() the list is refilled from empty with one model reset; the
+    // search index is built and the search text applied in endFill().
+    void beginFill();
+    int addItem(const QString& itemText);
+    void setObjectText(int item, int object, const QString& text);
+    void endFill();
+
+    int itemCount() const { return m_itemTexts.size(); }
+    int shownCount() const { return m_filtered ? m_shown.size() : itemCount(); }
+    bool isValidItem(int item) const { return item >= 0 && item < itemCount(); }
+    QString itemText(int item) const;
+    QString objectText(int item, int object) const;
+    // None: the object has the list's default text colour.
+    std::optional<quint32> objectColor(int item, int object) const;
+    void setObjectColor(int item, int object, quint32 argb);
+
+    // A lower-case search text; empty shows every item.
+    void setSearchText(const QString& lowerCaseText);
+    const QString& searchText() const { return m_searchText; }
+
+    // The item that a row shows, and the row that shows an item (-1 when it is hidden).
+    int itemAt(int row) const;
+    int rowOf(int item) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    struct ObjectColor
+    {
+        quint32 argb = 0;
+        bool set = false;
+    };
+
+    int slot(int item, int object) const { return item * m_layout.objectCount() + object; }
+    QString searchTextOf(int item) const;
+    void rebuildSearchIndex(int item);
+    bool matches(int item, const QString& text) const;
+    void applySearch(const QString& text, bool itemsChanged);
+    void resetSlot(int item);
+
+    ListItemLayout m_layout;
+    QVector<QString> m_itemTexts;
+    QVector<QString> m_objectTexts;       // item by item, one per layout object
+    QVector<ObjectColor> m_objectColors;  // the same
+    QVector<QString> m_searchIndex;       // per item: its objects' lower-case texts, separated
+    QVector<int> m_shown;                 // ascending item indexes, while a search text applies
+    QString m_searchText;
+    bool m_filtered = false;
+    bool m_filling = false;
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/ListItemLayout.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class ListItemDelegate;
+class ListItemModel;
+class QLineEdit;
+class QListView;
+
+// A list of items drawn from an item layout, with a search box above it. Every item has its own text
+// and one text object per object of the layout; objects are named as in the layout. Items are counted
+// in the whole list; the search box only narrows what is shown.
+class ListView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ListView(QWidget* parent = nullptr);
+    ~ListView() override;
+
+    // Replaces the layout and empties the list.
+    void setItemLayout(const ListItemLayout& layout);
+    const ListItemLayout& itemLayout() const;
+
+    void clear();
+    // A refill: beginFill() empties the list, addItem() and setObjectText() add to it, endFill() shows
+    // it under the current search text with one model reset.
+    void beginFill();
+    int addItem(const QString& itemText);
+    // False for an unknown object or item.
+    bool setObjectText(int item, const QString& object, const QString& text);
+    void endFill();
+
+    int itemCount() const;
+    // The items shown under the current search text.
+    int shownCount() const;
+    // The item shown in a row of the list under the current search text; -1 for no such row.
+    int shownItem(int row) const;
+
+    bool hasObject(const QString& object) const;
+    QString itemText(int item) const;
+    // Empty for an unknown object or item.
+    QString objectText(int item, const QString& object) const;
+    // None for an unknown object or item.
+    std::optional<QString> findObjectText(int item, const QString& object) const;
+    // ARGB; an object without a colour of its own reports the list's text colour.
+    quint32 objectColor(int item, const QString& object) const;
+    // False, and nothing changes, for an unknown object or item.
+    bool setObjectColor(int item, const QString& object, quint32 argb);
+
+    // The whole text of an item's tool-tip object when it does not fit its place; empty otherwise.
+    QString itemToolTip(int item) const;
+
+    QLineEdit* searchBox() const { return m_searchBox; }
+    QListView* listView() const { return m_listView; }
+
+signals:
+    // A click on an item; item counts in the whole list, whatever the search box shows.
+    void itemClicked(int item);
+
+private:
+    void searchTextEdited(const QString& text);
+
+    QLineEdit* m_searchBox;
+    QListView* m_listView;
+    ListItemModel* m_model;
+    ListItemDelegate* m_delegate;
+};

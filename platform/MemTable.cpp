@@ -1,0 +1,104 @@
+#include "platform/MemTable.h"
+
+#include <stdexcept>
+
+MemTable::MemTable(const QList<MemTableColumn>& columns)
+{
+    setColumns(columns);
+}
+
+void MemTable::setColumns(const QList<MemTableColumn>& columns)
+{
+    m_columns = columns;
+    m_columnByFoldedName.clear();
+    // The first of two columns with the same name wins, as a look-up by name would find it.
+    for (int i = m_columns.size() - 1; i >= 0; --i)
+        m_columnByFoldedName.insert(m_columns.at(i).name.toCaseFolded(), i);
+    m_cells.clear();
+    m_rowCount = 0;
+    m_currentRow = -1;
+}
+
+int MemTable::columnIndex(const QString& name) const
+{
+    return m_columnByFoldedName.value(name.toCaseFolded(), -1);
+}
+
+void MemTable::open()
+{
+    m_open = true;
+}
+
+void MemTable::close()
+{
+    m_open = false;
+    m_cells.clear();
+    m_rowCount = 0;
+    m_currentRow = -1;
+}
+
+QString MemTable::value(int row, int column) const
+{
+    if (row < 0 || row >= m_rowCount || column < 0 || column >= columnCount())
+        return QString();
+    return m_cells.at(row * columnCount() + column);
+}
+
+QString MemTable::value(int row, const QString& columnName) const
+{
+    return value(row, columnIndex(columnName));
+}
+
+int MemTable::appendRow()
+{
+    if (!m_open)
+        throw std::logic_error("MemTable: cannot append a row to a closed table");
+    m_cells.resize(m_cells.size() + columnCount());
+    m_currentRow = m_rowCount;
+    return m_rowCount++;
+}
+
+int MemTable::appendRow(const QStringList& values)
+{
+    const int row = appendRow();
+    const int count = std::min<int>(values.size(), columnCount());
+    for (int column = 0; column < count; ++column)
+        cell(row, column) = cutToWidth(values.at(column), m_columns.at(column).width);
+    return row;
+}
+
+void MemTable::setValue(int row, int column, const QString& text)
+{
+    if (row < 0 || row >= m_rowCount || column < 0 || column >= columnCount())
+        throw std::out_of_range("MemTable: no such cell");
+    cell(row, column) = cutToWidth(text, m_columns.at(column).width);
+}
+
+void MemTable::reserveRows(int rows)
+{
+    m_cells.reserve(rows * columnCount());
+}
+
+void MemTable::setCurrentRow(int row)
+{
+    if (row < -1 || row >= m_rowCount)
+        throw std::out_of_range("MemTable: no such row");
+    m_currentRow = row;
+}
+
+QString MemTable::cutToWidth(const QString& text, int width)
+{
+    if (text.size() <= width)
+        return text;
+    if (width <= 0)
+        return QString();
+    int length = width;
+    if (text.at(length - 1).isHighSurrogate() && text.at(length).isLowSurrogate())
+        --length;
+    return text.left(length);
+}
+
+QString& MemTable::cell(int row, int column)
+{
+    return m_cells[row * columnCount() + column];
+}

@@ -1,0 +1,41 @@
+#include "platform/RestClient.h"
+
+#include "requests/RequestAddress.h"
+
+namespace
+{
+const char ProductToken[] = "Vectris/1.0";
+} // namespace
+
+RestClient::RestClient()
+{
+    ResetToDefaults();
+}
+
+RestClient::~RestClient() = default;
+
+void RestClient::setBaseURL(const QString& baseUrl)
+{
+    if (!baseUrl.isEmpty() && baseUrl == m_baseUrl)
+        return;
+    m_baseUrl = RequestAddress::normaliseBaseUrl(m_baseUrl, baseUrl);
+    m_urlSegmentParams = AutoCreateParams ? RequestAddress::placeholderNames(m_baseUrl) : QStringList();
+}
+
+void RestClient::ResetToDefaults()
+{
+    m_baseUrl.clear();
+    m_urlSegmentParams.clear();
+    UserAgent = QString::fromLatin1(ProductToken);
+    FallbackCharsetEncoding = QStringLiteral("utf-8");
+    RaiseExceptionOn500 = true;
+    AutoCreateParams = true;
+    ConnectTimeout = 30000;
+    ReadTimeout = 30000;
+    SendTimeout = 60000;
+    HandleRedirects = true;
+    AllowCookies = true;
+    MaxRedirects = 5;
+    // A request that is still running keeps its own reference to the old transport.
+    m_transport = std::make_shared<HttpTransport>();
+}

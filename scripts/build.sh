@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ (or the folder given as BUILD_DIR). Extra arguments go to CMake.
+# Prints only warnings and errors; a build with nothing to do prints nothing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${BUILD_DIR:-build}
+mkdir -p "$build_dir"
+log="$build_dir/last-build.log"
+if [ ! -f "$build_dir/build.ninja" ] || [ $# -gt 0 ]; then
+    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@" >"$log"
+fi
+if ! cmake --build "$build_dir" -j"$(nproc)" >"$log" 2>&1; then
+    cat "$log"
+    exit 1
+fi
+grep -E 'warning|error' "$log" || true

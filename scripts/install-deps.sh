@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the program, its tests and its tools need. Quiet when all are present.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-webengine-dev libqt6svg6-dev libgl-dev
+    libcurl4-openssl-dev zlib1g-dev nlohmann-json3-dev
+    libbenchmark-dev
+    xvfb xauth imagemagick
+    fonts-dejavu-core fonts-noto-color-emoji
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi

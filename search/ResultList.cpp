@@ -1,0 +1,38 @@
+#include "app/TabbedTemplate.h"
+
+#include "platform/BindSourceDB.h"
+#include "platform/Edit.h"
+#include "platform/LinkFillControlToField.h"
+#include "platform/ListView.h"
+#include "platform/MemTable.h"
+#include "platform/RestResponseDataSetAdapter.h"
+#include "search/ResultListLayout.h"
+#include "search/StatusColouring.h"
+
+#include <QTabWidget>
+
+void TTabbedForm::buildResultList()
+{
+    FDMemTable1->setColumns(ResultListLayout::tableColumns());
+    ListView1->setItemLayout(ResultListLayout::itemLayout());
+
+    LinkFillControlToField1 = std::make_unique<LinkFillControlToField>();
+    LinkFillControlToField1->setDataSource(BindSourceDB1.get());
+    LinkFillControlToField1->setControl(ListView1);
+    LinkFillControlToField1->setAutoFill(true);
+    LinkFillControlToField1->setFillDisplayFieldName(ResultListLayout::displayFieldName());
+    LinkFillControlToField1->setFillExpressions(ResultListLayout::fillExpressions());
+    LinkFillControlToField1->attachTo(RESTResponseDataSetAdapter.get());
+}
+
+void TTabbedForm::colourStatuses()
+{
+    ::colourStatuses(*ListView1);
+}
+
+void TTabbedForm::ListView1ItemClick(QObject* Sender, int AItem)
+{
+    Edit1->setText(ListView1->objectText(AItem, QStringLiteral("Text1")));
+    TabControl1->setCurrentIndex(0);
+    EditButton1Click(Sender);
+}

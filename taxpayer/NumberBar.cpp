@@ -1,0 +1,69 @@
+#include "app/TabbedTemplate.h"
+
+#include "platform/Edit.h"
+#include "taxpayer/NumberCleanUp.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace
+{
+constexpr int numberLength = 9;
+}
+
+void TTabbedForm::buildNumberBar()
+{
+    Panel1 = new QFrame(TabItem2);
+    Panel1->setFixedHeight(41);
+    auto* barLayout = new QHBoxLayout(Panel1);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout->setSpacing(0);
+
+    // The layout's caption has a leading blank; FormCreate sets the final one.
+    Label1 = new QLabel(QStringLiteral(" УНП (9 цифр)"), Panel1);
+    Label1->setFixedWidth(121);
+    Label1->setAlignment(Qt::AlignCenter);
+    barLayout->addWidget(Label1);
+
+    Edit1 = new Edit(Panel1);
+    Edit1->setFixedSize(161, 41);
+    Edit1->setMaxLength(numberLength);
+    Edit1->setPlaceholderText(QStringLiteral("123456789"));
+    QFont numberFont = Edit1->font();
+    numberFont.setPixelSize(18); // the layout gives font sizes in device-independent pixels
+    numberFont.setBold(true);
+    Edit1->setFont(numberFont);
+    Edit1->setInputMethodHints(Qt::ImhDigitsOnly);
+    EditButton1 = Edit1->addEditButton(48, 37);
+    EditButton1->setText(QStringLiteral(">>"));
+    EditButton1->setEnabled(false);
+    Label1->setBuddy(Edit1);
+    barLayout->addWidget(Edit1);
+    barLayout->addStretch(1);
+
+    auto* tabLayout = static_cast<QVBoxLayout*>(TabItem2->layout());
+    tabLayout->addWidget(Panel1);
+    tabLayout->addWidget(TabControl2, 1);
+}
+
+void TTabbedForm::Edit1KeyDown(QObject* /*Sender*/, quint16& /*Key*/, QChar& KeyChar, Qt::KeyboardModifiers /*Shift*/)
+{
+    if (KeyChar < QLatin1Char('0') || KeyChar > QLatin1Char('9'))
+        KeyChar = QChar(QChar::Null);
+    // The thresholds look at the length before this key, so the key that types the ninth digit
+    // enables the button.
+    const int lengthBefore = Edit1->text().size();
+    if (lengthBefore < numberLength - 1)
+        EditButton1->setEnabled(false);
+    if (lengthBefore == numberLength - 1)
+        EditButton1->setEnabled(true);
+    if (lengthBefore > numberLength - 1)
+        KeyChar = QChar(QChar::Null);
+}
+
+void TTabbedForm::cleanNumberField()
+{
+    Edit1->setText(taxpayerNumberDigits(Edit1->text()));
+}

@@ -1,0 +1,36 @@
+#include "taxpayer/TaxpayerExtraction.h"
+
+namespace TaxpayerExtraction
+{
+const QStringList& elementNames()
+{
+    static const QStringList names{QStringLiteral("VUNP"), QStringLiteral("VNAIMK"), QStringLiteral("VNAIMP"),
+                                   QStringLiteral("VPADRES"), QStringLiteral("DREG"), QStringLiteral("NMNS"),
+                                   QStringLiteral("VMNS"), QStringLiteral("VKODS"), QStringLiteral("DLIKV"),
+                                   QStringLiteral("VLIKV")};
+    return names;
+}
+
+QString elementValue(const QString& answer, const QString& name)
+{
+    const QString openingTag = QLatin1Char('<') + name + QLatin1Char('>');
+    const QString closingTag = QStringLiteral("</") + name + QLatin1Char('>');
+    const qsizetype opening = answer.indexOf(openingTag);
+    const qsizetype closing = answer.indexOf(closingTag);
+    if (opening < 0 || closing < 0 || opening >= closing)
+        return QStringLiteral("-");
+    const qsizetype valueStart = opening + openingTag.size();
+    return answer.mid(valueStart, closing - valueStart);
+}
+
+QString withFirstTwoQuotesDecoded(QString name)
+{
+    static const QString entity = QStringLiteral("&quot;");
+    for (int round = 0; round < 2; ++round) {
+        const qsizetype at = name.indexOf(entity);
+        if (at >= 0)
+            name.replace(at, entity.size(), QLatin1Char('"'));
+    }
+    return name;
+}
+} // namespace TaxpayerExtraction

@@ -1,0 +1,167 @@
+#include "app/TabbedTemplate.h"
+
+#include "app/Pictures.h"
+#include "platform/Edit.h"
+#include "platform/HttpBasicAuthenticator.h"
+#include "platform/Memo.h"
+#include "platform/RestClient.h"
+#include "platform/RestRequest.h"
+#include "platform/RestResponse.h"
+#include "taxpayer/TaxpayerExtraction.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace
+{
+const char* const notFoundMessage = "Информация по данному юрлицу не найдена в базе данных Министерства по налогам и "
+                                    "сборам Республики Беларусь.";
+
+struct FieldRow
+{
+    QFrame* TTabbedForm::*panel;
+    QLabel* TTabbedForm::*caption;
+    QLabel* TTabbedForm::*value;
+    int height;
+    int captionWidth;
+    const char* captionText;
+    const char* valueName;
+};
+
+// The record's rows, top to bottom.
+const FieldRow fieldRows[] = {
+    {&TTabbedForm::Panel8, &TTabbedForm::Label7, &TTabbedForm::VUNP, 32, 105, "УНП плательщика: ", "VUNP"},
+    {&TTabbedForm::Panel9, &TTabbedForm::Label8, &TTabbedForm::VNAIMK, 48, 105, "краткое наименование плательщика: ",
+     "VNAIMK"},
+    {&TTabbedForm::Panel10, &TTabbedForm::Label9, &TTabbedForm::VNAIMP, 48, 105, "полное наименование плательщика: ",
+     "VNAIMP"},
+    {&TTabbedForm::Panel11, &TTabbedForm::Label10, &TTabbedForm::VPADRES, 48, 105, "юридический адрес плательщика: ",
+     "VPADRES"},
+    {&TTabbedForm::Panel12, &TTabbedForm::Label12, &TTabbedForm::DREG, 24, 145, "дата постановки на учет: ", "DREG"},
+    {&TTabbedForm::Panel13, &TTabbedForm::Label13, &TTabbedForm::NMNS, 24, 145, "код инспекции МНС: ", "NMNS"},
+    {&TTabbedForm::Panel14, &TTabbedForm::Label11, &TTabbedForm::VMNS, 32, 145, "наименование инспекции МНС: ", "VMNS"},
+    {&TTabbedForm::Panel17, &TTabbedForm::Label19, &TTabbedForm::VKODS, 24, 145, "состояние плательщика: ", "VKODS"},
+    {&TTabbedForm::Panel16, &TTabbedForm::Label17, &TTabbedForm::DLIKV, 48, 145,
+     "дата изменения состояния плательщика: ", "DLIKV"},
+    {&TTabbedForm::Panel15, &TTabbedForm::Label15, &TTabbedForm::VLIKV, 64, 145,
+     "основание изменения состояния плательщика: ", "VLIKV"},
+};
+
+QFont sizedFont(QFont font, int pixelSize, bool bold)
+{
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+} // namespace
+
+void TTabbedForm::buildTaxpayerRecord()
+{
+    auto* tabLayout = new QVBoxLayout(TI3);
+    tabLayout->setContentsMargins(0, 0, 0, 0);
+    Taxpanel = new QFrame(TI3);
+    Taxpanel->setFixedHeight(465);
+    tabLayout->addWidget(Taxpanel);
+    tabLayout->addStretch(1);
+    auto* panelLayout = new QVBoxLayout(Taxpanel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->setSpacing(0);
+
+    Panel5 = new QFrame(Taxpanel);
+    Panel5->setFixedHeight(81);
+    auto* headingLayout = new QHBoxLayout(Panel5);
+    headingLayout->setContentsMargins(0, 0, 0, 0);
+    Image3 = new QLabel(Panel5);
+    Image3->setFixedWidth(89);
+    Image3->setAlignment(Qt::AlignCenter);
+    Image3->setPixmap(Pictures::fitted(QStringLiteral(":/images/emblem.svg"), QSize(89, 81), devicePixelRatioF()));
+    headingLayout->addWidget(Image3);
+    auto* headingLines = new QVBoxLayout;
+    headingLines->setSpacing(0);
+    Label5 = new QLabel(QStringLiteral("МИНИСТЕРСТВО ПО НАЛОГАМ И СБОРАМ РЕСПУБЛИКИ БЕЛАРУСЬ"), Panel5);
+    Label5->setFixedHeight(49);
+    Label5->setAlignment(Qt::AlignCenter);
+    Label5->setWordWrap(true);
+    Label6 = new QLabel(QStringLiteral("Сведения из Государственного реестра плательщиков (иных обязанных лиц)"), Panel5);
+    Label6->setFixedHeight(32);
+    Label6->setAlignment(Qt::AlignCenter);
+    Label6->setWordWrap(true);
+    Label6->setFont(sizedFont(Label6->font(), 11, false));
+    headingLines->addWidget(Label5);
+    headingLines->addWidget(Label6);
+    headingLayout->addLayout(headingLines, 1);
+    panelLayout->addWidget(Panel5);
+
+    for (const FieldRow& row : fieldRows) {
+        auto* panel = new QFrame(Taxpanel);
+        panel->setFixedHeight(row.height);
+        auto* rowLayout = new QHBoxLayout(panel);
+        rowLayout->setContentsMargins(0, 0, 5, 0);
+        rowLayout->setSpacing(0);
+
+        auto* caption = new QLabel(QString::fromUtf8(row.captionText), panel);
+        caption->setFont(sizedFont(caption->font(), 11, true));
+        caption->setFixedWidth(row.captionWidth + 10);
+        caption->setContentsMargins(5, 0, 5, 0);
+        caption->setWordWrap(true);
+        rowLayout->addWidget(caption);
+
+        auto* value = new QLabel(QStringLiteral("-"), panel);
+        value->setObjectName(QString::fromLatin1(row.valueName));
+        value->setWordWrap(true);
+        value->setTextFormat(Qt::PlainText);
+        // Accountants copy names and addresses from here into their documents.
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        value->setCursor(Qt::IBeamCursor);
+        rowLayout->addWidget(value, 1);
+
+        this->*row.panel = panel;
+        this->*row.caption = caption;
+        this->*row.value = value;
+        panelLayout->addWidget(panel);
+    }
+    VLIKV->setFont(sizedFont(VLIKV->font(), 11, false));
+
+    Memo2 = new Memo(TabItem2);
+}
+
+void TTabbedForm::EditButton1Click(QObject* /*Sender*/)
+{
+    cleanNumberField();
+    for (const FieldRow& row : fieldRows)
+        (this->*row.value)->setText(QStringLiteral("-"));
+    ResetRESTComponentsToDefaults();
+    RESTClient1->setBaseURL(m_settings.taxPortalBase + QStringLiteral("/grp/getData?unp=") + Edit1->text());
+    RESTClient1->setAuthenticator(HTTPBasicAuthenticator1.get());
+    RESTRequest1->setResource(QString());
+    HTTPBasicAuthenticator1->setUsername(QString());
+    HTTPBasicAuthenticator1->setPassword(QString());
+    RESTRequest1->Execute();
+    updateWebPages();
+}
+
+void TTabbedForm::RESTRequest1AfterExecute(QObject* /*Sender*/)
+{
+    Memo2->Clear();
+    try {
+        Memo2->addLine(RESTResponse1->Content());
+    } catch (...) {
+        throw std::runtime_error(notFoundMessage);
+    }
+    const QString answer = Memo2->text();
+    if (answer.size() <= 2)
+        return;
+    for (const FieldRow& row : fieldRows)
+        (this->*row.value)->setText(TaxpayerExtraction::elementValue(answer, QString::fromLatin1(row.valueName)));
+    VNAIMK->setText(TaxpayerExtraction::withFirstTwoQuotesDecoded(VNAIMK->text()));
+    VNAIMP->setText(TaxpayerExtraction::withFirstTwoQuotesDecoded(VNAIMP->text()));
+}
+
+void TTabbedForm::RESTRequest1HTTPProtocolError(QObject* /*Sender*/)
+{
+    VUNP->setText(QStringLiteral("-"));
+    throw std::runtime_error(notFoundMessage);
+}

@@ -1,0 +1,194 @@
+#include "app/ErrorDisplay.h"
+#include "app/TabbedTemplate.h"
+#include "app/VisualStyle.h"
+#include "platform/Edit.h"
+#include "platform/RestClient.h"
+#include "platform/WebBrowser.h"
+#include "tests/support/ErrorBoxCatcher.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/LoopbackSettings.h"
+#include "tests/support/TestMain.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTcpServer>
+
+#include <stdexcept>
+
+class ShellTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void errorText_data();
+    void errorText();
+    void visualStyle_data();
+    void visualStyle();
+    void startedWindow();
+    void errorLeavesEarlierChangesAndWindowUsable();
+    void closingEndsWithoutQuestion();
+};
+
+namespace
+{
+std::exception_ptr nested(const std::string& outer, const std::string& inner)
+{
+    try {
+        try {
+            throw std::runtime_error(inner);
+        } catch (...) {
+            std::throw_with_nested(std::runtime_error(outer));
+        }
+    } catch (...) {
+        return std::current_exception();
+    }
+    return {};
+}
+
+QString displayed(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return ErrorDisplay::withFullStop(ErrorDisplay::messageOf(e));
+    }
+    return {};
+}
+
+// A port that refuses connections: bound once, then released.
+QString refusingBase()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1").arg(port);
+}
+} // namespace
+
+void ShellTest::errorText_data()
+{
+    QTest::addColumn<QString>("outer");
+    QTest::addColumn<QString>("inner"); // empty: no inner error
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("letter gets a full stop") << "Connection lost" << "" << "Connection lost.";
+    QTest::newRow("digit gets a full stop") << "Error 5" << "" << "Error 5.";
+    QTest::newRow("colon gets a full stop") << "Invalid URL:" << "" << "Invalid URL:.";
+    QTest::newRow("question mark gets a full stop") << "Why?" << "" << "Why?.";
+    QTest::newRow("full stop stays single") << "Готово." << "" << "Готово.";
+    QTest::newRow("exclamation mark") << "Stop!" << "" << "Stop!";
+    QTest::newRow("closing parenthesis") << "(see above)" << "" << "(see above)";
+    QTest::newRow("Cyrillic letter") << "Ошибка" << "" << "Ошибка.";
+    QTest::newRow("inner message wins") << "REST request failed: x" << "Error sending data: (7) Couldn't connect"
+                                        << "Error sending data: (7) Couldn't connect.";
+    QTest::newRow("inner with full stop") << "outer" << "inner." << "inner.";
+}
+
+void ShellTest::errorText()
+{
+    QFETCH(QString, outer);
+    QFETCH(QString, inner);
+    QFETCH(QString, shown);
+    const std::exception_ptr error = inner.isEmpty()
+                                         ? std::make_exception_ptr(std::runtime_error(outer.toStdString()))
+                                         : nested(outer.toStdString(), inner.toStdString());
+    QCOMPARE(displayed(error), shown);
+}
+
+void ShellTest::visualStyle_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<int>("style");
+    QTest::newRow("Windows 10") << 10 << 0 << int(VisualStyle::Windows10);
+    QTest::newRow("Windows 11 reports 10") << 10 << 0 << int(VisualStyle::Windows10);
+    QTest::newRow("Windows 8.1") << 6 << 3 << int(VisualStyle::Windows8);
+    QTest::newRow("Windows 8") << 6 << 2 << int(VisualStyle::Windows8);
+    QTest::newRow("Windows 7") << 6 << 1 << int(VisualStyle::Windows7);
+    QTest::newRow("Vista") << 6 << 0 << int(VisualStyle::Windows7);
+    QTest::newRow("major 7") << 7 << 0 << int(VisualStyle::Windows8);
+}
+
+void ShellTest::visualStyle()
+{
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(int, style);
+    QCOMPARE(int(visualStyleFor(major, minor)), style);
+}
+
+void ShellTest::startedWindow()
+{
+    TTabbedForm window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(window.windowTitle(), QStringLiteral("Вектрис Беларусь"));
+    QCOMPARE(window.size(), QSize(745, 682));
+    QCOMPARE(window.ToolBarLabel->text(), QStringLiteral("Вектрис"));
+    QVERIFY(!window.Image1->pixmap().isNull());
+    QCOMPARE(window.TabControl1->count(), 2);
+    QCOMPARE(window.TabControl1->tabText(0), QStringLiteral("Поиск по УНП"));
+    QCOMPARE(window.TabControl1->tabText(1), QStringLiteral("Поиск по наименованию"));
+    QCOMPARE(window.TabControl1->currentIndex(), 0);
+    QCOMPARE(window.TabControl2->currentWidget(), window.TI1);
+    QCOMPARE(window.Label1->text(), QStringLiteral("УНП (9 цифр)"));
+    const QString magnifier = QString::fromUtf16(u"\U0001F50E");
+    QCOMPARE(magnifier.size(), 2);
+    QCOMPARE(window.EditButton1->text(), magnifier);
+    QCOMPARE(window.EditButton2->text(), magnifier);
+    QCOMPARE(window.WebBrowser1->URL(), QStringLiteral("qrc:/mj/disclaimer.html"));
+    QVERIFY(window.WebBrowser1->view() != nullptr); // the start page is loading
+    QCOMPARE(window.extractPagePrefix(), Settings::defaults().stateRegisterBase + "/egrn/QR.jsp?N=");
+    QCOMPARE(window.nameSearchPrefix(),
+             Settings::defaults().stateRegisterBase + "/api/v2/egr/getShortInfoByRegName/");
+    QVERIFY(window.RESTClient->BaseURL().isEmpty()); // reset at start
+}
+
+void ShellTest::errorLeavesEarlierChangesAndWindowUsable()
+{
+    Settings settings = Settings::defaults();
+    settings.taxPortalBase = refusingBase();
+    TTabbedForm window(settings);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    window.Edit1->setText(QStringLiteral("12 34-5"));
+    window.VUNP->setText(QStringLiteral("100000000"));
+    ErrorBoxCatcher catcher(&window);
+    window.EditButton1->setEnabled(true);
+    QTest::mouseClick(window.EditButton1, Qt::LeftButton);
+    QTRY_COMPARE(catcher.boxes().size(), 1);
+
+    const ErrorBoxCatcher::Box box = catcher.boxes().first();
+    QCOMPARE(box.title, QStringLiteral("Error"));
+    QCOMPARE(box.icon, int(QMessageBox::Critical));
+    QCOMPARE(box.buttons, int(QMessageBox::Ok));
+    QVERIFY(box.ownedByWindow);
+    QVERIFY2(box.text.startsWith(QStringLiteral("Error sending data: (7) ")), qPrintable(box.text));
+    QVERIFY(box.text.endsWith(QLatin1Char('.')));
+    // What the lookup changed before the failure stays changed.
+    QCOMPARE(window.Edit1->text(), QStringLiteral("12345"));
+    QCOMPARE(window.VUNP->text(), QStringLiteral("-"));
+
+    // The window takes the next action at once.
+    QTest::mouseClick(window.EditButton1, Qt::LeftButton);
+    QTRY_COMPARE(catcher.boxes().size(), 2);
+}
+
+void ShellTest::closingEndsWithoutQuestion()
+{
+    TTabbedForm window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ErrorBoxCatcher catcher(&window);
+    QVERIFY(window.close());
+    QVERIFY(!window.isVisible());
+    QVERIFY(catcher.boxes().isEmpty());
+}
+
+VECTRIS_TEST_MAIN(ShellTest)
+#include "tst_shell.moc"

@@ -1,0 +1,347 @@
+#include "app/TabbedTemplate.h"
+#include "platform/Edit.h"
+#include "platform/ListView.h"
+#include "platform/MemTable.h"
+#include "platform/RestResponse.h"
+#include "platform/RestResponseDataSetAdapter.h"
+#include "tests/support/ErrorBoxCatcher.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/LoopbackSettings.h"
+#include "tests/support/TestMain.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace
+{
+const QString searchError = QStringLiteral("Сервер Минюста выдал ошибку при обработке запроса. Поиск осуществляется "
+                                           "только по коммерческим юрлицам, либо сервер недоступен.");
+const QString notFound = QStringLiteral("Информация по данному юрлицу не найдена в базе данных Министерства по "
+                                        "налогам и сборам Республики Беларусь.");
+constexpr quint32 green = 0xFF008000;
+constexpr quint32 red = 0xFFFF0000;
+constexpr quint32 orangeRed = 0xFFFF4500;
+
+// The register search's usual shape, with invented entities: numbers where the table expects text,
+// long dates, members the program ignores.
+const QByteArray threeHits = R"([
+ {"ngrn": 190000017, "vnaim": "Общество с ограниченной ответственностью \"Ромашка\"", "vn": "ООО \"Ромашка\"",
+  "vfn": "ООО \"Ромашка\"", "dfrom": "2003-02-12T22:00:00.000+00:00", "dto": null,
+  "nsi00219": {"vnsostk": "Действующий", "nsi00219": 33512, "nksost": 1}},
+ {"ngrn": 190000025, "vnaim": "Частное унитарное предприятие \"Ромашка-2\"", "vfn": "ЧУП \"Ромашка-2\"",
+  "dfrom": "2010-05-01T21:00:00.000+00:00", "dto": "2019-11-30T21:00:00.000+00:00",
+  "nsi00219": {"vnsostk": "Ликвидирован", "nsi00219": 33513, "nksost": 2}},
+ {"ngrn": 190000033, "vnaim": "Открытое акционерное общество \"Василёк\"", "vfn": "ОАО \"Василёк\"",
+  "dfrom": "1995-01-01T00:00:00.000+00:00",
+  "nsi00219": {"vnsostk": "В процессе ликвидации", "nsi00219": 33514, "nksost": "3"}}
+])";
+
+const QByteArray json = "application/json; charset=utf-8";
+} // namespace
+
+class NameSearchTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void normalAnswerFillsAndColoursTheList();
+    void typedNameIsSentEncoded();
+    void answerShapes_data();
+    void answerShapes();
+    void statusColours_data();
+    void statusColours();
+    void overLongValuesAreCut();
+    void failedSearchKeepsTheList_data();
+    void failedSearchKeepsTheList();
+    void searchBox();
+    void pickRunsTheLookup();
+    void pickWithFailingLookup();
+    void closingAfterSearchesEndsQuietly();
+
+private:
+    void search(const QString& name);
+
+    std::unique_ptr<LoopbackServer> m_server;
+    std::unique_ptr<TTabbedForm> m_window;
+    std::unique_ptr<ErrorBoxCatcher> m_boxes;
+};
+
+void NameSearchTest::init()
+{
+    m_server = std::make_unique<LoopbackServer>();
+    m_window = std::make_unique<TTabbedForm>(loopbackSettings(*m_server));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->TabControl1->setCurrentIndex(1);
+    m_boxes = std::make_unique<ErrorBoxCatcher>(m_window.get());
+}
+
+void NameSearchTest::cleanup()
+{
+    m_boxes.reset();
+    m_window.reset();
+    m_server.reset();
+}
+
+void NameSearchTest::search(const QString& name)
+{
+    m_window->Edit2->setText(name);
+    QTest::mouseClick(m_window->EditButton2, Qt::LeftButton);
+}
+
+void NameSearchTest::normalAnswerFillsAndColoursTheList()
+{
+    m_server->on("/api/v2/egr/getShortInfoByRegName/Ромашка", LoopbackServer::text(threeHits, json));
+    QVERIFY(m_window->Label3->isVisibleTo(m_window.get()));
+    search(QStringLiteral("Ромашка"));
+    QVERIFY(m_boxes->boxes().isEmpty());
+
+    ListView* list = m_window->ListView1;
+    QCOMPARE(list->itemCount(), 3);
+    QCOMPARE(list->objectText(0, "Text1"), QStringLiteral("190000017"));
+    QCOMPARE(list->objectText(0, "Text2"), QStringLiteral("Общество с ограниченной ответственностью \"Ромашка\""));
+    QCOMPARE(list->objectText(0, "Text4"), QStringLiteral("ООО \"Ромашка\""));
+    QCOMPARE(list->objectText(0, "Text5"), QStringLiteral("2003-02-12"));
+    QCOMPARE(list->objectText(0, "Text6"), QString());
+    QCOMPARE(list->objectText(1, "Text6"), QStringLiteral("2019-11-30"));
+    QCOMPARE(list->objectText(0, "Text7"), QStringLiteral("Действующий"));
+    QCOMPARE(list->objectText(0, "Text8"), QStringLiteral("1"));
+    QCOMPARE(list->objectText(2, "Text8"), QStringLiteral("3"));
+    QCOMPARE(list->objectColor(0, "Text7"), green);
+    QCOMPARE(list->objectColor(1, "Text7"), red);
+    QCOMPARE(list->objectColor(2, "Text7"), orangeRed);
+    QCOMPARE(list->objectColor(0, "Text4"), 0xFF000000u);
+    QCOMPARE(list->objectColor(0, "Text5"), 0xFF000080u);
+    QCOMPARE(list->objectColor(0, "Text6"), 0xFFFF0000u);
+    QCOMPARE(m_window->FDMemTable1->rowCount(), 3);
+    QCOMPARE(m_window->FDMemTable1->value(1, "nsi00219.nsi00219"), QStringLiteral("33513"));
+    QVERIFY(!m_window->Label3->isVisibleTo(m_window.get()));
+}
+
+void NameSearchTest::typedNameIsSentEncoded()
+{
+    search(QStringLiteral("  Ромашка плюс  "));
+    search(QString());
+    const QList<RecordedRequest> requests = m_server->requests();
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests.at(0).target,
+             QByteArray("/api/v2/egr/getShortInfoByRegName/%20%20%D0%A0%D0%BE%D0%BC%D0%B0%D1%88%D0%BA%D0%B0%20"
+                        "%D0%BF%D0%BB%D1%8E%D1%81"));
+    QCOMPARE(requests.at(1).target, QByteArray("/api/v2/egr/getShortInfoByRegName"));
+    QCOMPARE(requests.at(0).header("Authorization"), QByteArray("Basic Og=="));
+}
+
+void NameSearchTest::answerShapes_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("text1"); // Text1 of every item
+    QTest::addColumn<QStringList>("text7");
+
+    QTest::newRow("empty array") << QByteArray("[]") << QStringList{} << QStringList{};
+    QTest::newRow("top-level object")
+        << QByteArray(R"({"ngrn": "190000017", "nsi00219": {"vnsostk": "Действующий", "nksost": "1"}})")
+        << QStringList{"190000017"} << QStringList{"Действующий"};
+    QTest::newRow("plain value") << QByteArray("42") << QStringList{""} << QStringList{""};
+    QTest::newRow("hit without status record")
+        << QByteArray(R"([{"ngrn": 190000017, "vnaim": "ООО \"Без статуса\""}])") << QStringList{"190000017"}
+        << QStringList{""};
+    QTest::newRow("member names in capitals")
+        << QByteArray(R"([{"NGRN": 190000017, "NSI00219": {"VNSOSTK": "Действующий", "NKSOST": 1}}])")
+        << QStringList{"190000017"} << QStringList{"Действующий"};
+}
+
+void NameSearchTest::answerShapes()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, text1);
+    QFETCH(QStringList, text7);
+    m_server->on("/api/v2/egr/getShortInfoByRegName/x", LoopbackServer::text(body, json));
+    search(QStringLiteral("x"));
+    QVERIFY(m_boxes->boxes().isEmpty());
+    ListView* list = m_window->ListView1;
+    QCOMPARE(list->itemCount(), text1.size());
+    for (int i = 0; i < text1.size(); ++i) {
+        QCOMPARE(list->objectText(i, "Text1"), text1.at(i));
+        QCOMPARE(list->objectText(i, "Text7"), text7.at(i));
+    }
+}
+
+void NameSearchTest::statusColours_data()
+{
+    QTest::addColumn<QByteArray>("status"); // the nsi00219 member
+    QTest::addColumn<quint32>("colour"); // 0: none of the status colours
+    const quint32 uncoloured = 0;
+    QTest::newRow("active, code 1") << QByteArray(R"({"vnsostk": "Действующий", "nksost": 1})") << green;
+    QTest::newRow("active, code 2") << QByteArray(R"({"vnsostk": "Действующий", "nksost": 2})") << red;
+    QTest::newRow("active, code 3") << QByteArray(R"({"vnsostk": "Действующий", "nksost": "3"})") << orangeRed;
+    QTest::newRow("code 4") << QByteArray(R"({"vnsostk": "Реорганизуется", "nksost": "4"})") << orangeRed;
+    QTest::newRow("code 5") << QByteArray(R"({"vnsostk": "Исключён", "nksost": 5})") << red;
+    QTest::newRow("other letter case") << QByteArray(R"({"vnsostk": "действующий", "nksost": 1})") << uncoloured;
+    QTest::newRow("trailing blank") << QByteArray(R"({"vnsostk": "Действующий ", "nksost": 1})") << uncoloured;
+    QTest::newRow("code as number 2") << QByteArray(R"({"vnsostk": "Ликвидирован", "nksost": 2})") << red;
+}
+
+void NameSearchTest::statusColours()
+{
+    QFETCH(QByteArray, status);
+    QFETCH(quint32, colour);
+    m_server->on("/api/v2/egr/getShortInfoByRegName/x",
+                 LoopbackServer::text(R"([{"ngrn": 190000017, "nsi00219": )" + status + "}]", json));
+    search(QStringLiteral("x"));
+    QCOMPARE(m_window->ListView1->itemCount(), 1);
+    const quint32 shown = m_window->ListView1->objectColor(0, "Text7");
+    if (colour != 0)
+        QCOMPARE(shown, colour);
+    else
+        QVERIFY(shown != green && shown != red && shown != orangeRed);
+}
+
+void NameSearchTest::overLongValuesAreCut()
+{
+    const QString longName = QString(800, QChar(u'Я'));
+    const QString longStatus = QString(600, QChar(u'С'));
+    const QByteArray body = QStringLiteral(R"([{"ngrn": "12345678901234567890123", "vnaim": "%1", "dfrom": "2003-02-12T22:00",
+        "nsi00219": {"vnsostk": "%2"}}])")
+                                .arg(longName, longStatus)
+                                .toUtf8();
+    m_server->on("/api/v2/egr/getShortInfoByRegName/x", LoopbackServer::text(body, json));
+    search(QStringLiteral("x"));
+    ListView* list = m_window->ListView1;
+    QCOMPARE(list->objectText(0, "Text2"), longName.left(750));
+    QCOMPARE(list->objectText(0, "Text7"), longStatus.left(500));
+    QCOMPARE(list->objectText(0, "Text5"), QStringLiteral("2003-02-12"));
+    QCOMPARE(list->objectText(0, "Text1"), QStringLiteral("12345678901234567890"));
+}
+
+void NameSearchTest::failedSearchKeepsTheList_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("spacerShown"); // Label3 after the failure
+    QTest::newRow("HTML error page") << 200 << QByteArray("<html><body>Ошибка</body></html>") << searchError << true;
+    QTest::newRow("404 with HTML") << 404 << QByteArray("<html>Not Found</html>") << searchError << true;
+    QTest::newRow("empty body") << 200 << QByteArray() << searchError << true;
+    QTest::newRow("server error") << 503 << QByteArray("[]") << QStringLiteral("HTTP/1.1 503 Service Unavailable.")
+                                  << false;
+}
+
+void NameSearchTest::failedSearchKeepsTheList()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, message);
+    QFETCH(bool, spacerShown);
+    m_server->on("/api/v2/egr/getShortInfoByRegName/Ромашка", LoopbackServer::text(threeHits, json));
+    m_server->on("/api/v2/egr/getShortInfoByRegName/bad", [&](const RecordedRequest&) {
+        LoopbackServer::Reply reply = LoopbackServer::text(body, "text/html; charset=utf-8");
+        reply.status = status;
+        reply.reason = status == 503 ? "Service Unavailable" : status == 404 ? "Not Found" : "OK";
+        return reply;
+    });
+    search(QStringLiteral("Ромашка"));
+    search(QStringLiteral("bad"));
+    QTRY_COMPARE(m_boxes->texts(), QStringList{message});
+
+    ListView* list = m_window->ListView1;
+    QCOMPARE(list->itemCount(), 3);
+    QCOMPARE(list->objectText(1, "Text1"), QStringLiteral("190000025"));
+    QCOMPARE(list->objectColor(0, "Text7"), green);
+    QCOMPARE(list->objectColor(1, "Text7"), red);
+    QCOMPARE(m_window->FDMemTable1->rowCount(), 3);
+    QCOMPARE(m_window->Label3->isVisibleTo(m_window.get()), spacerShown);
+}
+
+void NameSearchTest::searchBox()
+{
+    m_server->on("/api/v2/egr/getShortInfoByRegName/Ромашка", LoopbackServer::text(threeHits, json));
+    search(QStringLiteral("Ромашка"));
+    ListView* list = m_window->ListView1;
+    QLineEdit* box = list->searchBox();
+    QVERIFY(box);
+
+    const auto shownFor = [&](const QString& text) {
+        box->clear();
+        QTest::keyClicks(box, text);
+        return list->shownCount();
+    };
+    QCOMPARE(shownFor(QStringLiteral("  ромашка  ")), 2);   // trimmed, lower case
+    QCOMPARE(shownFor(QStringLiteral("РОМАШКА-2")), 1);
+    QCOMPARE(shownFor(QStringLiteral("2")), 3);             // every item holds a 2 somewhere
+    QCOMPARE(shownFor(QStringLiteral("ликвид")), 2);        // status texts count
+    QCOMPARE(shownFor(QStringLiteral("   ")), 3);
+    QCOMPARE(shownFor(QStringLiteral("нет такого")), 0);
+
+    // The search text stays across searches and applies to the new list.
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("василёк"));
+    search(QStringLiteral("Ромашка"));
+    QCOMPARE(box->text(), QStringLiteral("василёк"));
+    QCOMPARE(list->itemCount(), 3);
+    QCOMPARE(list->shownCount(), 1);
+}
+
+void NameSearchTest::pickRunsTheLookup()
+{
+    m_server->on("/api/v2/egr/getShortInfoByRegName/x",
+                 LoopbackServer::text(R"([{"ngrn": "1900000171", "vnaim": "ООО \"Десять\""}])", json));
+    m_server->on("/grp/getData", LoopbackServer::text("<ROWSET><ROW><VUNP>190000017</VUNP></ROW></ROWSET>",
+                                                      "text/xml; charset=utf-8"));
+    search(QStringLiteral("x"));
+    QVERIFY(!m_window->EditButton1->isEnabled());
+
+    QListView* view = m_window->ListView1->listView();
+    const QRect itemRect = view->visualRect(view->model()->index(0, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, itemRect.center());
+
+    QVERIFY(m_boxes->boxes().isEmpty());
+    QCOMPARE(m_window->Edit1->text(), QStringLiteral("190000017"));
+    QCOMPARE(m_window->TabControl1->currentIndex(), 0);
+    QVERIFY(!m_window->EditButton1->isEnabled());
+    QCOMPARE(m_window->VUNP->text(), QStringLiteral("190000017"));
+    QCOMPARE(m_server->requests().last().target, QByteArray("/grp/getData?unp=190000017"));
+    // The lookup's reset leaves the list and its table alone.
+    QCOMPARE(m_window->ListView1->itemCount(), 1);
+    QCOMPARE(m_window->FDMemTable1->rowCount(), 1);
+}
+
+void NameSearchTest::pickWithFailingLookup()
+{
+    m_server->on("/api/v2/egr/getShortInfoByRegName/Ромашка", LoopbackServer::text(threeHits, json));
+    m_server->on("/grp/getData", LoopbackServer::status(404, "Not Found"));
+    search(QStringLiteral("Ромашка"));
+    m_window->EditButton1->setEnabled(true);
+
+    QListView* view = m_window->ListView1->listView();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
+
+    QTRY_COMPARE(m_boxes->texts(), QStringList{notFound});
+    // The field and the tab stay as the pick left them.
+    QCOMPARE(m_window->Edit1->text(), QStringLiteral("190000025"));
+    QCOMPARE(m_window->TabControl1->currentIndex(), 0);
+    QVERIFY(m_window->EditButton1->isEnabled());
+    QCOMPARE(m_window->ListView1->itemCount(), 3);
+}
+
+void NameSearchTest::closingAfterSearchesEndsQuietly()
+{
+    m_server->on("/api/v2/egr/getShortInfoByRegName/Ромашка", LoopbackServer::text(threeHits, json));
+    search(QStringLiteral("Ромашка"));
+    search(QStringLiteral("Ромашка"));
+    QCOMPARE(m_server->requests().size(), 2); // nothing is cached
+    QVERIFY(m_window->RESTResponseDataSetAdapter->ResponseJSON() != nullptr);
+    QVERIFY(m_window->close());
+    QVERIFY(m_window->RESTResponseDataSetAdapter->ResponseJSON() == nullptr);
+    QCOMPARE(m_window->FDMemTable1->rowCount(), 0);
+    QVERIFY(m_boxes->boxes().isEmpty());
+}
+
+VECTRIS_TEST_MAIN(NameSearchTest)
+#include "tst_namesearch.moc"

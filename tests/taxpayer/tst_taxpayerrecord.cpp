@@ -1,0 +1,228 @@
+#include "app/TabbedTemplate.h"
+#include "platform/Edit.h"
+#include "tests/support/ErrorBoxCatcher.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/LoopbackSettings.h"
+#include "tests/support/TestMain.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTcpServer>
+
+#include <memory>
+
+namespace
+{
+const QString notFound = QStringLiteral("Информация по данному юрлицу не найдена в базе данных Министерства по "
+                                        "налогам и сборам Республики Беларусь.");
+
+// The answer's usual shape, with invented data.
+const QByteArray fullRecord =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<ROWSET><ROW><VUNP>190000017</VUNP>"
+    "<VNAIMP>Общество с ограниченной ответственностью &quot;Ромашка-Плюс&quot;</VNAIMP>"
+    "<VNAIMK>ООО &quot;Ромашка-Плюс&quot;</VNAIMK>"
+    "<VPADRES>г. Минск, ул. Примерная, д. 1, пом. 2</VPADRES><DREG>2003-02-13</DREG><NMNS>104</NMNS>"
+    "<VMNS>Инспекция МНС по Советскому району г. Минска</VMNS><CKODSOST>1</CKODSOST>"
+    "<VKODS>Действующий</VKODS><DLIKV></DLIKV><VLIKV></VLIKV></ROW></ROWSET>";
+
+QStringList record(const TTabbedForm& window)
+{
+    return {window.VUNP->text(),  window.VNAIMK->text(), window.VNAIMP->text(), window.VPADRES->text(),
+            window.DREG->text(),  window.NMNS->text(),   window.VMNS->text(),   window.VKODS->text(),
+            window.DLIKV->text(), window.VLIKV->text()};
+}
+
+QStringList dashes()
+{
+    return QStringList(10, QStringLiteral("-"));
+}
+} // namespace
+
+class TaxpayerRecordTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void answers_data();
+    void answers();
+    void notFoundClearsPreviousRecord();
+    void serverErrorsShowTheRequestMessage_data();
+    void serverErrorsShowTheRequestMessage();
+    void refusedConnection();
+    void emptyNumberIsSentEmpty();
+
+private:
+    void lookUp(const QString& number);
+
+    std::unique_ptr<LoopbackServer> m_server;
+    std::unique_ptr<TTabbedForm> m_window;
+    std::unique_ptr<ErrorBoxCatcher> m_boxes;
+};
+
+void TaxpayerRecordTest::init()
+{
+    m_server = std::make_unique<LoopbackServer>();
+    m_window = std::make_unique<TTabbedForm>(loopbackSettings(*m_server));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_boxes = std::make_unique<ErrorBoxCatcher>(m_window.get());
+}
+
+void TaxpayerRecordTest::cleanup()
+{
+    m_boxes.reset();
+    m_window.reset();
+    m_server.reset();
+}
+
+void TaxpayerRecordTest::lookUp(const QString& number)
+{
+    m_window->Edit1->setText(number);
+    m_window->EditButton1->setEnabled(true);
+    QTest::mouseClick(m_window->EditButton1, Qt::LeftButton);
+}
+
+void TaxpayerRecordTest::answers_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QStringList>("expected");
+
+    const QByteArray xml = "text/xml; charset=utf-8";
+    QTest::newRow("full record") << fullRecord << xml
+                                 << QStringList{"190000017",
+                                                "ООО \"Ромашка-Плюс\"",
+                                                "Общество с ограниченной ответственностью \"Ромашка-Плюс\"",
+                                                "г. Минск, ул. Примерная, д. 1, пом. 2",
+                                                "2003-02-13",
+                                                "104",
+                                                "Инспекция МНС по Советскому району г. Минска",
+                                                "Действующий",
+                                                "",
+                                                ""};
+    QStringList onlyNumber = dashes();
+    onlyNumber[0] = "190000017";
+    QTest::newRow("missing elements") << QByteArray("<ROWSET><ROW><VUNP>190000017</VUNP></ROW></ROWSET>") << xml
+                                      << onlyNumber;
+    QStringList twice = dashes();
+    twice[0] = "111";
+    QTest::newRow("element twice shows the first")
+        << QByteArray("<ROW><VUNP>111</VUNP><VUNP>222</VUNP></ROW>") << xml << twice;
+    QStringList selfClosing = dashes();
+    selfClosing[1] = "";
+    QTest::newRow("self-closing and attributed tags")
+        << QByteArray("<ROW><VUNP/><VNAIMP a=\"1\">x</VNAIMP><VNAIMK></VNAIMK></ROW>") << xml << selfClosing;
+    QTest::newRow("closing before opening") << QByteArray("</VUNP><VUNP>123</VUNP>") << xml << dashes();
+    QTest::newRow("other letter case") << QByteArray("<vunp>123</vunp><Vunp>4</Vunp><VUNP>5</vunp>") << xml
+                                       << dashes();
+    QStringList quotes = dashes();
+    quotes[1] = "ЗАО \"Север\" и &quot;Юг&quot;";
+    quotes[2] = "\"А\"&quot;";
+    quotes[3] = "ул. &quot;Тихая&quot; &amp; Ко";
+    QTest::newRow("two quote entities decoded, the third and others not")
+        << QByteArray("<VNAIMK>ЗАО &quot;Север&quot; и &quot;Юг&quot;</VNAIMK><VNAIMP>&quot;А&quot;&quot;</VNAIMP>"
+                      "<VPADRES>ул. &quot;Тихая&quot; &amp; Ко</VPADRES>")
+        << xml << quotes;
+    QStringList multiLine = dashes();
+    multiLine[3] = "г. Минск,\r\nул. Примерная,\nд. 1";
+    QTest::newRow("multi-line value") << QByteArray("<VPADRES>г. Минск,\r\nул. Примерная,\nд. 1</VPADRES>") << xml
+                                      << multiLine;
+    QStringList withNul = dashes();
+    withNul[0] = "190000017";
+    withNul[1] = "АБ";
+    QTest::newRow("NUL characters dropped")
+        << QByteArray("<VUNP>1900~00017</VUNP><VNAIMK>А~Б</VNAIMK>~").replace('~', '\0') << xml << withNul;
+    QTest::newRow("empty body") << QByteArray() << xml << dashes();
+    QTest::newRow("two characters") << QByteArray("<>") << xml << dashes();
+    QTest::newRow("HTML page with status 200")
+        << QByteArray("<html><body><h1>Сервис недоступен</h1></body></html>") << QByteArray("text/html") << dashes();
+}
+
+void TaxpayerRecordTest::answers()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QStringList, expected);
+    m_server->on("/grp/getData", LoopbackServer::text(body, contentType));
+
+    lookUp(QStringLiteral("190000017"));
+
+    QCOMPARE(record(*m_window), expected);
+    QVERIFY(m_boxes->boxes().isEmpty());
+    QCOMPARE(m_server->requests().size(), 1);
+    QCOMPARE(m_server->requests().first().target, QByteArray("/grp/getData?unp=190000017"));
+}
+
+void TaxpayerRecordTest::notFoundClearsPreviousRecord()
+{
+    m_server->on("/grp/getData", [](const RecordedRequest& request) {
+        if (request.query() == "unp=190000017")
+            return LoopbackServer::text(fullRecord, "text/xml; charset=utf-8");
+        return LoopbackServer::status(404, "Not Found", "<error>not found</error>");
+    });
+    lookUp(QStringLiteral("190000017"));
+    QCOMPARE(m_window->VUNP->text(), QStringLiteral("190000017"));
+
+    lookUp(QStringLiteral("999999999"));
+    QTRY_COMPARE(m_boxes->texts(), QStringList{notFound});
+    QCOMPARE(record(*m_window), dashes());
+}
+
+void TaxpayerRecordTest::serverErrorsShowTheRequestMessage_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("503") << 503 << QByteArray("Service Unavailable")
+                         << QStringLiteral("HTTP/1.1 503 Service Unavailable.");
+    QTest::newRow("500") << 500 << QByteArray("Internal Server Error")
+                         << QStringLiteral("HTTP/1.1 500 Internal Server Error.");
+}
+
+void TaxpayerRecordTest::serverErrorsShowTheRequestMessage()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, reason);
+    QFETCH(QString, message);
+    m_server->on("/grp/getData", LoopbackServer::status(status, reason, "<h1>down</h1>"));
+    m_window->VUNP->setText(QStringLiteral("old"));
+    lookUp(QStringLiteral("190000017"));
+    QTRY_COMPARE(m_boxes->texts(), QStringList{message});
+    QCOMPARE(record(*m_window), dashes());
+}
+
+void TaxpayerRecordTest::refusedConnection()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    Settings settings = loopbackSettings(*m_server);
+    settings.taxPortalBase = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
+    probe.close();
+    TTabbedForm window(settings);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ErrorBoxCatcher boxes(&window);
+    window.VUNP->setText(QStringLiteral("old"));
+    window.Edit1->setText(QStringLiteral("190000017"));
+    window.EditButton1->setEnabled(true);
+    QTest::mouseClick(window.EditButton1, Qt::LeftButton);
+    QTRY_COMPARE(boxes.boxes().size(), 1);
+    QVERIFY2(boxes.texts().first().startsWith(QStringLiteral("Error sending data: (7) ")),
+             qPrintable(boxes.texts().first()));
+    QCOMPARE(record(window), dashes());
+}
+
+void TaxpayerRecordTest::emptyNumberIsSentEmpty()
+{
+    m_server->on("/grp/getData", LoopbackServer::text(fullRecord, "text/xml; charset=utf-8"));
+    lookUp(QStringLiteral("abc"));
+    QCOMPARE(m_window->Edit1->text(), QString());
+    QCOMPARE(m_server->requests().size(), 1);
+    QCOMPARE(m_server->requests().first().target, QByteArray("/grp/getData?unp="));
+}
+
+VECTRIS_TEST_MAIN(TaxpayerRecordTest)
+#include "tst_taxpayerrecord.moc"
