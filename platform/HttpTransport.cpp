@@ -233,6 +233,10 @@ HttpAnswer HttpTransport::Handle::performHop(const QByteArray& url, curl_slist* 
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
+    // A connection that closes inside the headers ends without an error in curl; for us the answer
+    // has no readable headers.
+    if (code == CURLE_OK && state.statusLineSeen && !state.headersComplete)
+        throwCurlError("Error querying headers", CURLE_WEIRD_SERVER_REPLY);
     if (code == CURLE_OK) {
         state.answer.url = url;
         if (!state.statusLineSeen) {

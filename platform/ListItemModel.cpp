@@ -4,12 +4,6 @@
 
 #include <algorithm>
 
-namespace
-{
-// Stands between the objects' texts in the search index so that no match spans two objects.
-constexpr QChar IndexSeparator = QChar(0);
-} // namespace
-
 ListItemModel::ListItemModel(QObject* parent)
     : QAbstractListModel(parent)
 {
@@ -57,7 +51,6 @@ int ListItemModel::addItem(const QString& itemText)
     m_itemTexts.append(itemText);
     m_objectTexts.resize(m_objectTexts.size() + m_layout.objectCount());
     m_objectColors.resize(m_objectColors.size() + m_layout.objectCount());
-    m_searchIndex.append(QString());
     resetSlot(item);
     if (ownFill)
         endFill();
@@ -75,7 +68,7 @@ void ListItemModel::setObjectText(int item, int object, const QString& text)
     // Outside a fill the changed text may show or hide the item under the search text.
     beginResetModel();
     m_objectTexts[slot(item, object)] = text;
-    rebuildSearchIndex(item);
+    m_searchIndex.replace(item, QLocale().toLower(searchTextOf(item)));
     applySearch(m_searchText, true);
     endResetModel();
 }
@@ -84,8 +77,7 @@ void ListItemModel::endFill()
 {
     if (!m_filling)
         return;
-    for (int item = 0; item < itemCount(); ++item)
-        rebuildSearchIndex(item);
+    rebuildSearchIndex();
     applySearch(m_searchText, true);
     m_filling = false;
     endResetModel();
@@ -185,23 +177,27 @@ QString ListItemModel::searchTextOf(int item) const
     QString joined;
     for (int object = 0; object < m_layout.objectCount(); ++object) {
         if (object > 0)
-            joined += IndexSeparator;
+            joined += ListSearchIndex::Separator;
         joined += m_objectTexts.at(slot(item, object));
     }
     return joined;
 }
 
-void ListItemModel::rebuildSearchIndex(int item)
+void ListItemModel::rebuildSearchIndex()
 {
+    m_searchIndex.clear();
+    int characters = 0;
+    for (const QString& text : std::as_const(m_objectTexts))
+        characters += text.size() + 1;
+    m_searchIndex.reserve(itemCount(), characters);
     // One lower-casing per item keeps filling a long list quick.
-    m_searchIndex[item] = QLocale().toLower(searchTextOf(item));
+    const QLocale locale;
+    for (int item = 0; item < itemCount(); ++item)
+        m_searchIndex.append(locale.toLower(searchTextOf(item)));
 }
 
-bool ListItemModel::matches(int item, const QString& text) const
+bool ListItemModel::matchesObjectByObject(int item, const QString& text) const
 {
-    if (!text.contains(IndexSeparator))
-        return m_searchIndex.at(item).contains(text);
-    // A search text with the separator in it is looked for object by object.
     const QLocale locale;
     for (int object = 0; object < m_layout.objectCount(); ++object) {
         if (locale.toLower(m_objectTexts.at(slot(item, object))).contains(text))
@@ -220,22 +216,20 @@ void ListItemModel::applySearch(const QString& text, bool itemsChanged)
         m_shown.squeeze();
         return;
     }
-    // A text that contains the previous one can only match among the items shown already.
-    QVector<int> shown;
-    if (narrowing) {
-        shown.reserve(m_shown.size());
-        for (int item : std::as_const(m_shown)) {
-            if (matches(item, text))
-                shown.append(item);
-        }
-    } else {
-        shown.reserve(itemCount());
+    if (text.contains(ListSearchIndex::Separator)) {
+        // Only an object's own text can hold the index's separator; such a search goes object by object.
+        QVector<int> shown;
         for (int item = 0; item < itemCount(); ++item) {
-            if (matches(item, text))
+            if (matchesObjectByObject(item, text))
                 shown.append(item);
         }
+        m_shown = std::move(shown);
+    } else if (narrowing) {
+        // A text that contains the previous one can only match among the items shown already.
+        m_shown = m_searchIndex.findAmong(m_shown, text);
+    } else {
+        m_shown = m_searchIndex.find(text);
     }
-    m_shown = std::move(shown);
     m_filtered = true;
 }
 

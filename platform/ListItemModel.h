@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ListItemLayout.h"
+#include "platform/ListSearchIndex.h"
 
 #include <QAbstractListModel>
 #include <QString>
@@ -64,8 +65,8 @@ private:
 
     int slot(int item, int object) const { return item * m_layout.objectCount() + object; }
     QString searchTextOf(int item) const;
-    void rebuildSearchIndex(int item);
-    bool matches(int item, const QString& text) const;
+    void rebuildSearchIndex();
+    bool matchesObjectByObject(int item, const QString& text) const;
     void applySearch(const QString& text, bool itemsChanged);
     void resetSlot(int item);
 
@@ -73,7 +74,7 @@ private:
     QVector<QString> m_itemTexts;
     QVector<QString> m_objectTexts;       // item by item, one per layout object
     QVector<ObjectColor> m_objectColors;  // the same
-    QVector<QString> m_searchIndex;       // per item: its objects' lower-case texts, separated
+    ListSearchIndex m_searchIndex;
     QVector<int> m_shown;                 // ascending item indexes, while a search text applies
     QString m_searchText;
     bool m_filtered = false;

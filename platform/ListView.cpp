@@ -25,7 +25,6 @@ ListView::ListView(QWidget* parent)
     m_listView->setUniformItemSizes(true);
     m_listView->setAlternatingRowColors(true);
     m_listView->setSpacing(0);
-    m_listView->setViewportMargins(0, 0, 0, 0);
     m_listView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_listView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -361,7 +361,7 @@ void TestAdapter::workingCopyIsDeep()
 
     QVERIFY(adapter.workingValue());
     QVERIFY(adapter.workingValue() != &source->value());
-    QCOMPARE(*adapter.workingValue(), source->value());
+    QVERIFY(*adapter.workingValue() == source->value());
 }
 
 void TestAdapter::handedOverValueIsTakenOver()

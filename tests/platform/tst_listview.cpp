@@ -190,12 +190,12 @@ void TestListView::searchTextNarrowsAndWidens()
     list.setItemLayout(testLayout());
     fill(list, hits);
 
-    list.searchBox()->setText("о");
-    QCOMPARE(shownItems(list), (QList<int>{0, 2, 3}));
-    list.searchBox()->setText("оо");
-    QCOMPARE(shownItems(list), (QList<int>{0}));
-    list.searchBox()->setText("о");
-    QCOMPARE(shownItems(list), (QList<int>{0, 2, 3}));
+    list.searchBox()->setText("л");
+    QCOMPARE(shownItems(list), (QList<int>{1, 2, 3}));
+    list.searchBox()->setText("лю");
+    QCOMPARE(shownItems(list), (QList<int>{1}));
+    list.searchBox()->setText("л");
+    QCOMPARE(shownItems(list), (QList<int>{1, 2, 3}));
     list.searchBox()->clear();
     QCOMPARE(list.shownCount(), 4);
 }

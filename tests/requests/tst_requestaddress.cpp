@@ -78,7 +78,7 @@ void TestRequestAddress::encodedAddress_data()
     search("plus sign", QStringLiteral("a+b"), QStringLiteral("/a%2Bb"));
     search("percent with two hex digits", QStringLiteral("%41b%2f"), QStringLiteral("/%41b%2f"));
     search("lone percent", QStringLiteral("100% x%4"), QStringLiteral("/100%%20x%4"));
-    search("path characters", QStringLiteral("<\"\\^`{|}>'"), QStringLiteral("/%3C%22%5C%5E%60%7B%7C%7D%3E'"));
+    search("path characters", QStringLiteral("<\"\\^`|}{>'"), QStringLiteral("/%3C%22%5C%5E%60%7C%7D%7B%3E'"));
     search("placeholder inside", QStringLiteral("a{b}c"), QStringLiteral("/ac"));
     search("placeholder at the end", QStringLiteral("ab{c}"), QStringLiteral("/ab/"));
 

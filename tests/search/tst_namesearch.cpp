@@ -8,6 +8,7 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSettings.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/Typing.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -16,33 +17,6 @@
 #include <QTabWidget>
 
 #include <memory>
-
-namespace
-{
-const QString searchError = QStringLiteral("Сервер Минюста выдал ошибку при обработке запроса. Поиск осуществляется "
-                                           "только по коммерческим юрлицам, либо сервер недоступен.");
-const QString notFound = QStringLiteral("Информация по данному юрлицу не найдена в базе данных Министерства по "
-                                        "налогам и сборам Республики Беларусь.");
-constexpr quint32 green = 0xFF008000;
-constexpr quint32 red = 0xFFFF0000;
-constexpr quint32 orangeRed = 0xFFFF4500;
-
-// The register search's usual shape, with invented entities: numbers where the table expects text,
-// long dates, members the program ignores.
-const QByteArray threeHits = R"([
- {"ngrn": 190000017, "vnaim": "Общество с ограниченной ответственностью \"Ромашка\"", "vn": "ООО \"Ромашка\"",
-  "vfn": "ООО \"Ромашка\"", "dfrom": "2003-02-12T22:00:00.000+00:00", "dto": null,
-  "nsi00219": {"vnsostk": "Действующий", "nsi00219": 33512, "nksost": 1}},
- {"ngrn": 190000025, "vnaim": "Частное унитарное предприятие \"Ромашка-2\"", "vfn": "ЧУП \"Ромашка-2\"",
-  "dfrom": "2010-05-01T21:00:00.000+00:00", "dto": "2019-11-30T21:00:00.000+00:00",
-  "nsi00219": {"vnsostk": "Ликвидирован", "nsi00219": 33513, "nksost": 2}},
- {"ngrn": 190000033, "vnaim": "Открытое акционерное общество \"Василёк\"", "vfn": "ОАО \"Василёк\"",
-  "dfrom": "1995-01-01T00:00:00.000+00:00",
-  "nsi00219": {"vnsostk": "В процессе ликвидации", "nsi00219": 33514, "nksost": "3"}}
-])";
-
-const QByteArray json = "application/json; charset=utf-8";
-} // namespace
 
 class NameSearchTest : public QObject
 {
@@ -73,6 +47,40 @@ private:
     std::unique_ptr<ErrorBoxCatcher> m_boxes;
 };
 
+namespace
+{
+const QString searchError = QStringLiteral("Сервер Минюста выдал ошибку при обработке запроса. Поиск осуществляется "
+                                           "только по коммерческим юрлицам, либо сервер недоступен.");
+const QString notFound = QStringLiteral("Информация по данному юрлицу не найдена в базе данных Министерства по "
+                                        "налогам и сборам Республики Беларусь.");
+constexpr quint32 green = 0xFF008000;
+constexpr quint32 red = 0xFFFF0000;
+constexpr quint32 orangeRed = 0xFFFF4500;
+
+// The register search's usual shape, with invented entities: numbers where the table expects text,
+// long dates, members the program ignores.
+const QByteArray threeHits = R"([
+ {"ngrn": 190000017, "vnaim": "Общество с ограниченной ответственностью \"Ромашка\"", "vn": "ООО \"Ромашка\"",
+  "vfn": "ООО \"Ромашка\"", "dfrom": "2003-02-12T22:00:00.000+00:00", "dto": null,
+  "nsi00219": {"vnsostk": "Действующий", "nsi00219": 33512, "nksost": 1}},
+ {"ngrn": 190000025, "vnaim": "Частное унитарное предприятие \"Ромашка-2\"", "vfn": "ЧУП \"Ромашка-2\"",
+  "dfrom": "2010-05-01T21:00:00.000+00:00", "dto": "2019-11-30T21:00:00.000+00:00",
+  "nsi00219": {"vnsostk": "Ликвидирован", "nsi00219": 33513, "nksost": 2}},
+ {"ngrn": 190000033, "vnaim": "Открытое акционерное общество \"Василёк\"", "vfn": "ОАО \"Василёк\"",
+  "dfrom": "1995-01-01T00:00:00.000+00:00",
+  "nsi00219": {"vnsostk": "В процессе ликвидации", "nsi00219": 33514, "nksost": "3"}}
+])";
+
+const QByteArray json = "application/json; charset=utf-8";
+
+// The path of a name search as it reaches the server, the name percent-encoded.
+QByteArray searchPath(const char* name)
+{
+    return "/api/v2/egr/getShortInfoByRegName/" + QByteArray(name).toPercentEncoding();
+}
+} // namespace
+
+
 void NameSearchTest::init()
 {
     m_server = std::make_unique<LoopbackServer>();
@@ -98,10 +106,10 @@ void NameSearchTest::search(const QString& name)
 
 void NameSearchTest::normalAnswerFillsAndColoursTheList()
 {
-    m_server->on("/api/v2/egr/getShortInfoByRegName/Ромашка", LoopbackServer::text(threeHits, json));
+    m_server->on(searchPath("Ромашка"), LoopbackServer::text(threeHits, json));
     QVERIFY(m_window->Label3->isVisibleTo(m_window.get()));
     search(QStringLiteral("Ромашка"));
-    QVERIFY(m_boxes->boxes().isEmpty());
+    QVERIFY2(m_boxes->boxes().isEmpty(), qPrintable(m_boxes->texts().join(" / ")));
 
     ListView* list = m_window->ListView1;
     QCOMPARE(list->itemCount(), 3);
@@ -162,7 +170,7 @@ void NameSearchTest::answerShapes()
     QFETCH(QByteArray, body);
     QFETCH(QStringList, text1);
     QFETCH(QStringList, text7);
-    m_server->on("/api/v2/egr/getShortInfoByRegName/x", LoopbackServer::text(body, json));
+    m_server->on(searchPath("x"), LoopbackServer::text(body, json));
     search(QStringLiteral("x"));
     QVERIFY(m_boxes->boxes().isEmpty());
     ListView* list = m_window->ListView1;
@@ -192,7 +200,7 @@ void NameSearchTest::statusColours()
 {
     QFETCH(QByteArray, status);
     QFETCH(quint32, colour);
-    m_server->on("/api/v2/egr/getShortInfoByRegName/x",
+    m_server->on(searchPath("x"),
                  LoopbackServer::text(R"([{"ngrn": 190000017, "nsi00219": )" + status + "}]", json));
     search(QStringLiteral("x"));
     QCOMPARE(m_window->ListView1->itemCount(), 1);
@@ -211,7 +219,7 @@ void NameSearchTest::overLongValuesAreCut()
         "nsi00219": {"vnsostk": "%2"}}])")
                                 .arg(longName, longStatus)
                                 .toUtf8();
-    m_server->on("/api/v2/egr/getShortInfoByRegName/x", LoopbackServer::text(body, json));
+    m_server->on(searchPath("x"), LoopbackServer::text(body, json));
     search(QStringLiteral("x"));
     ListView* list = m_window->ListView1;
     QCOMPARE(list->objectText(0, "Text2"), longName.left(750));
@@ -239,8 +247,8 @@ void NameSearchTest::failedSearchKeepsTheList()
     QFETCH(QByteArray, body);
     QFETCH(QString, message);
     QFETCH(bool, spacerShown);
-    m_server->on("/api/v2/egr/getShortInfoByRegName/Ромашка", LoopbackServer::text(threeHits, json));
-    m_server->on("/api/v2/egr/getShortInfoByRegName/bad", [&](const RecordedRequest&) {
+    m_server->on(searchPath("Ромашка"), LoopbackServer::text(threeHits, json));
+    m_server->on(searchPath("bad"), [&](const RecordedRequest&) {
         LoopbackServer::Reply reply = LoopbackServer::text(body, "text/html; charset=utf-8");
         reply.status = status;
         reply.reason = status == 503 ? "Service Unavailable" : status == 404 ? "Not Found" : "OK";
@@ -261,7 +269,7 @@ void NameSearchTest::failedSearchKeepsTheList()
 
 void NameSearchTest::searchBox()
 {
-    m_server->on("/api/v2/egr/getShortInfoByRegName/Ромашка", LoopbackServer::text(threeHits, json));
+    m_server->on(searchPath("Ромашка"), LoopbackServer::text(threeHits, json));
     search(QStringLiteral("Ромашка"));
     ListView* list = m_window->ListView1;
     QLineEdit* box = list->searchBox();
@@ -269,28 +277,36 @@ void NameSearchTest::searchBox()
 
     const auto shownFor = [&](const QString& text) {
         box->clear();
-        QTest::keyClicks(box, text);
+        typeText(box, text);
         return list->shownCount();
     };
     QCOMPARE(shownFor(QStringLiteral("  ромашка  ")), 2);   // trimmed, lower case
     QCOMPARE(shownFor(QStringLiteral("РОМАШКА-2")), 1);
-    QCOMPARE(shownFor(QStringLiteral("2")), 3);             // every item holds a 2 somewhere
+    QCOMPARE(shownFor(QStringLiteral("2")), 2);             // the third hit has no 2 anywhere
     QCOMPARE(shownFor(QStringLiteral("ликвид")), 2);        // status texts count
     QCOMPARE(shownFor(QStringLiteral("   ")), 3);
     QCOMPARE(shownFor(QStringLiteral("нет такого")), 0);
 
     // The search text stays across searches and applies to the new list.
     box->clear();
-    QTest::keyClicks(box, QStringLiteral("василёк"));
+    typeText(box, QStringLiteral("василёк"));
     search(QStringLiteral("Ромашка"));
     QCOMPARE(box->text(), QStringLiteral("василёк"));
     QCOMPARE(list->itemCount(), 3);
     QCOMPARE(list->shownCount(), 1);
+
+    // The hidden status code counts as well.
+    m_server->on(searchPath("code"), LoopbackServer::text(R"([{"ngrn": "100", "nsi00219": {"nksost": 2}},
+                                                              {"ngrn": "100", "nsi00219": {"nksost": 1}}])",
+                                                          json));
+    search(QStringLiteral("code"));
+    QCOMPARE(shownFor(QStringLiteral("2")), 1);
+    QCOMPARE(list->objectText(list->shownItem(0), "Text8"), QStringLiteral("2"));
 }
 
 void NameSearchTest::pickRunsTheLookup()
 {
-    m_server->on("/api/v2/egr/getShortInfoByRegName/x",
+    m_server->on(searchPath("x"),
                  LoopbackServer::text(R"([{"ngrn": "1900000171", "vnaim": "ООО \"Десять\""}])", json));
     m_server->on("/grp/getData", LoopbackServer::text("<ROWSET><ROW><VUNP>190000017</VUNP></ROW></ROWSET>",
                                                       "text/xml; charset=utf-8"));
@@ -314,7 +330,7 @@ void NameSearchTest::pickRunsTheLookup()
 
 void NameSearchTest::pickWithFailingLookup()
 {
-    m_server->on("/api/v2/egr/getShortInfoByRegName/Ромашка", LoopbackServer::text(threeHits, json));
+    m_server->on(searchPath("Ромашка"), LoopbackServer::text(threeHits, json));
     m_server->on("/grp/getData", LoopbackServer::status(404, "Not Found"));
     search(QStringLiteral("Ромашка"));
     m_window->EditButton1->setEnabled(true);
@@ -332,7 +348,7 @@ void NameSearchTest::pickWithFailingLookup()
 
 void NameSearchTest::closingAfterSearchesEndsQuietly()
 {
-    m_server->on("/api/v2/egr/getShortInfoByRegName/Ромашка", LoopbackServer::text(threeHits, json));
+    m_server->on(searchPath("Ромашка"), LoopbackServer::text(threeHits, json));
     search(QStringLiteral("Ромашка"));
     search(QStringLiteral("Ромашка"));
     QCOMPARE(m_server->requests().size(), 2); // nothing is cached

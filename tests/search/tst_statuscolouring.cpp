@@ -10,6 +10,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QLineEdit>
+#include <QListView>
 
 namespace
 {

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 ErrorBoxCatcher::ErrorBoxCatcher(QWidget* expectedOwner)
     : m_owner(expectedOwner)

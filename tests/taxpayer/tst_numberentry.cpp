@@ -4,6 +4,7 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSettings.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/Typing.h"
 #include "taxpayer/NumberCleanUp.h"
 
 #include <QAbstractButton>
@@ -38,7 +39,7 @@ void press(QWidget* field, const QString& key)
     else if (key == "<SelectAll>")
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     else
-        QTest::keyClicks(field, key);
+        typeText(field, key);
 }
 } // namespace
 
@@ -145,7 +146,7 @@ void NumberEntryTest::cleanUp_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("digits");
     QTest::newRow("digits") << "190000017" << "190000017";
-    QTest::newRow("blanks and signs") << " 19-00/00 17 " << "190000017";
+    QTest::newRow("blanks and signs") << " 19-000/00 17 " << "190000017";
     QTest::newRow("other scripts' digits") << "١٢٣4" << "4";
     QTest::newRow("no digits") << "abc" << "";
     QTest::newRow("empty") << "" << "";

@@ -201,6 +201,7 @@ void TaxpayerRecordTest::refusedConnection()
     Settings settings = loopbackSettings(*m_server);
     settings.taxPortalBase = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
     probe.close();
+    m_boxes.reset(); // one catcher at a time, or they race for the box
     TTabbedForm window(settings);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
