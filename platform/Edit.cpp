@@ -15,7 +15,8 @@ QToolButton* Edit::addEditButton(int width, int height)
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setCursor(Qt::ArrowCursor);
     m_button->setAutoRaise(true);
-    setTextMargins(0, 0, width, 0);
+    // The glyph sits in the middle of the button; the text may run under the button's empty left part.
+    setTextMargins(0, 0, width * 3 / 4, 0);
     placeButton();
     return m_button;
 }

@@ -35,11 +35,11 @@ struct HopState
     HttpAnswer answer;
     bool statusLineSeen = false;
     bool headersComplete = false;
+    bool requestGoingOut = false; // connected, the request is being sent
     bool anyAnswerBytes = false;
     bool timedOut = false;
     int responseTimeoutMs = 30000;
     Clock::time_point lastActivity = Clock::now();
-    CURL* curl = nullptr;
 };
 
 QByteArray normalisedVersion(const QByteArray& version)
@@ -102,14 +102,20 @@ size_t onBodyData(char* data, size_t size, size_t count, void* userData)
     return length;
 }
 
+int onConnected(void* userData, char*, char*, int, int)
+{
+    auto* state = static_cast<HopState*>(userData);
+    state->requestGoingOut = true;
+    state->lastActivity = Clock::now();
+    return CURL_PREREQFUNC_OK;
+}
+
 // The response time-out: no answer data for responseTimeoutMs once the request has gone out.
 int onProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     auto* state = static_cast<HopState*>(userData);
-    curl_off_t pretransfer = 0;
-    curl_easy_getinfo(state->curl, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
     const Clock::time_point now = Clock::now();
-    if (pretransfer == 0) {
+    if (!state->requestGoingOut) {
         // Still resolving or connecting: the connection time-out governs.
         state->lastActivity = now;
         return 0;
@@ -201,13 +207,15 @@ void HttpTransport::Handle::setFixedOptions()
     curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, &onConnected);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &onHeaderLine);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &onBodyData);
 }
 
 void HttpTransport::Handle::prepare(const HttpExchange& exchange)
 {
-    const CURLcode code = curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(exchange.connectTimeoutMs));
+    const long connectTimeoutMs = exchange.connectTimeoutMs;
+    const CURLcode code = curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
     if (code != CURLE_OK)
         throwCurlError("Error setting timeout for the request", code);
     curl_easy_setopt(curl, CURLOPT_COOKIELIST, "ALL");
@@ -217,7 +225,6 @@ HttpAnswer HttpTransport::Handle::performHop(const QByteArray& url, curl_slist* 
                                              const HttpExchange& exchange)
 {
     HopState state;
-    state.curl = curl;
     state.responseTimeoutMs = exchange.responseTimeoutMs;
     if (!exchange.allowCookies)
         curl_easy_setopt(curl, CURLOPT_COOKIELIST, "ALL");
@@ -227,12 +234,14 @@ HttpAnswer HttpTransport::Handle::performHop(const QByteArray& url, curl_slist* 
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
+    curl_easy_setopt(curl, CURLOPT_PREREQDATA, &state);
 
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
+    curl_easy_setopt(curl, CURLOPT_PREREQDATA, nullptr);
     // A connection that closes inside the headers ends without an error in curl; for us the answer
     // has no readable headers.
     if (code == CURLE_OK && state.statusLineSeen && !state.headersComplete)
@@ -250,9 +259,7 @@ HttpAnswer HttpTransport::Handle::performHop(const QByteArray& url, curl_slist* 
     // Which step failed decides the message: the request going out, the answer not coming, its
     // headers, or its body.
     const CURLcode reported = state.timedOut ? CURLE_OPERATION_TIMEDOUT : code;
-    curl_off_t pretransfer = 0;
-    curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
-    const bool requestSent = pretransfer > 0;
+    const bool requestSent = state.requestGoingOut;
     if (!requestSent && (code == CURLE_URL_MALFORMAT || code == CURLE_UNSUPPORTED_PROTOCOL))
         throwCurlError("Error opening request", reported);
     if (!requestSent || code == CURLE_SEND_ERROR)

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace
 {
 // A selected item is tinted, not filled, so that the objects' own colours stay readable.
@@ -30,9 +32,12 @@ void ListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->save();
     const bool alternate = option.features.testFlag(QStyleOptionViewItem::Alternate);
     painter->fillRect(option.rect, alternate ? palette.alternateBase() : palette.base());
-    if (option.state.testFlag(QStyle::State_Selected) || option.state.testFlag(QStyle::State_MouseOver)) {
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const int tintAlpha = selected ? std::max(HoverAlpha, qRound(SelectionAlpha * m_selectionOpacity))
+                                   : option.state.testFlag(QStyle::State_MouseOver) ? HoverAlpha : 0;
+    if (tintAlpha > 0) {
         QColor tint = palette.color(QPalette::Highlight);
-        tint.setAlpha(option.state.testFlag(QStyle::State_Selected) ? SelectionAlpha : HoverAlpha);
+        tint.setAlpha(tintAlpha);
         painter->fillRect(option.rect, tint);
     }
 

@@ -24,9 +24,13 @@ public:
     // object's place in the given base font; empty otherwise.
     QString toolTip(int item, const QFont& baseFont) const;
 
+    // How far the selected item's tint has faded in, from 0 to 1.
+    void setSelectionOpacity(qreal opacity) { m_selectionOpacity = opacity; }
+
     static QFont objectFont(const ListItemObject& object, const QFont& baseFont);
     static int textFlags(const ListItemObject& object);
 
 private:
     const ListItemModel* m_model;
+    qreal m_selectionOpacity = 1.0;
 };

@@ -6,7 +6,13 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
+
+namespace
+{
+constexpr int SelectionFadeMs = 200;
+} // namespace
 
 ListView::ListView(QWidget* parent)
     : QWidget(parent)
@@ -14,6 +20,7 @@ ListView::ListView(QWidget* parent)
     , m_listView(new QListView(this))
     , m_model(new ListItemModel(this))
     , m_delegate(new ListItemDelegate(m_model, this))
+    , m_selectionFade(new QVariantAnimation(this))
 {
     m_searchBox->setObjectName(QStringLiteral("searchBox"));
     m_searchBox->setPlaceholderText(QStringLiteral("Поиск"));
@@ -35,6 +42,19 @@ ListView::ListView(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(m_searchBox);
     layout->addWidget(m_listView);
+
+    // A newly selected item's tint fades in.
+    m_selectionFade->setStartValue(0.0);
+    m_selectionFade->setEndValue(1.0);
+    m_selectionFade->setDuration(SelectionFadeMs);
+    connect(m_selectionFade, &QVariantAnimation::valueChanged, this, [this](const QVariant& opacity) {
+        m_delegate->setSelectionOpacity(opacity.toReal());
+        m_listView->viewport()->update();
+    });
+    connect(m_listView->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        m_selectionFade->stop();
+        m_selectionFade->start();
+    });
 
     connect(m_searchBox, &QLineEdit::textChanged, this, &ListView::searchTextEdited);
     connect(m_listView, &QListView::clicked, this, [this](const QModelIndex& index) {

@@ -11,6 +11,7 @@ class ListItemDelegate;
 class ListItemModel;
 class QLineEdit;
 class QListView;
+class QVariantAnimation;
 
 // A list of items drawn from an item layout, with a search box above it. Every item has its own text
 // and one text object per object of the layout; objects are named as in the layout. Items are counted
@@ -48,7 +49,8 @@ public:
     QString objectText(int item, const QString& object) const;
     // None for an unknown object or item.
     std::optional<QString> findObjectText(int item, const QString& object) const;
-    // ARGB; an object without a colour of its own reports the list's text colour.
+    // ARGB; an object without a colour of its own (and an unknown object or item) reports the list's
+    // text colour.
     quint32 objectColor(int item, const QString& object) const;
     // False, and nothing changes, for an unknown object or item.
     bool setObjectColor(int item, const QString& object, quint32 argb);
@@ -70,4 +72,5 @@ private:
     QListView* m_listView;
     ListItemModel* m_model;
     ListItemDelegate* m_delegate;
+    QVariantAnimation* m_selectionFade;
 };

@@ -16,8 +16,6 @@ RestClient::~RestClient() = default;
 
 void RestClient::setBaseURL(const QString& baseUrl)
 {
-    if (!baseUrl.isEmpty() && baseUrl == m_baseUrl)
-        return;
     m_baseUrl = RequestAddress::normaliseBaseUrl(m_baseUrl, baseUrl);
     m_urlSegmentParams = AutoCreateParams ? RequestAddress::placeholderNames(m_baseUrl) : QStringList();
 }

@@ -121,8 +121,14 @@ void RestRequest::ResetToDefaults()
 
 void RestRequest::Execute()
 {
-    if (m_executing)
-        throw std::runtime_error("REST request failed: the request is running already");
+    if (m_executing) {
+        // Only an event handled while this request waits can get here.
+        try {
+            throw std::runtime_error("The request is running already");
+        } catch (const std::exception& error) {
+            std::throw_with_nested(std::runtime_error(std::string("REST request failed: ") + error.what()));
+        }
+    }
     m_executing = true;
     struct ExecutingGuard
     {

@@ -22,7 +22,8 @@ void RestResponse::record(const HttpAnswer& answer, const QString& content, cons
     ResetToDefaults();
     m_statusCode = answer.statusCode;
     m_statusText = QString::fromUtf8(answer.reasonPhrase);
-    m_contentType = QString::fromUtf8(BodyDecoder::withoutCharset(BodyDecoder::headerValue(answer.headers, "Content-Type")));
+    const QByteArray contentType = BodyDecoder::headerValue(answer.headers, "Content-Type");
+    m_contentType = QString::fromUtf8(BodyDecoder::withoutCharset(contentType));
     for (const auto& header : answer.headers)
         m_headers.append(QString::fromUtf8(header.first) + QLatin1Char('=') + QString::fromUtf8(header.second));
     m_content = content;

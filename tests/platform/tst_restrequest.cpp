@@ -542,7 +542,8 @@ void TestRestRequest::busyCursorAndNoSecondExecute()
     set.request.Execute();
 
     QCOMPARE(shapeMeanwhile, Qt::BusyCursor);
-    QVERIFY(second.raised);
+    QCOMPARE(second.message, QStringLiteral("REST request failed: The request is running already"));
+    QCOMPARE(second.nested, QStringLiteral("The request is running already"));
     QCOMPARE(set.response.Content(), QStringLiteral("slow"));
     QCOMPARE(m_server->requests().size(), 1);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);

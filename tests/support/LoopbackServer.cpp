@@ -255,11 +255,15 @@ LoopbackServer::Reply LoopbackServer::Private::replyFor(const RecordedRequest& r
 QByteArray LoopbackServer::Private::build(const Reply& reply, bool keepAlive)
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
-    for (const auto& header : reply.headers)
+    bool framed = false; // a reply may bring its own (even a wrong) length
+    for (const auto& header : reply.headers) {
         out += header.first + ": " + header.second + "\r\n";
-    if (reply.chunked)
+        framed = framed || header.first.compare("Content-Length", Qt::CaseInsensitive) == 0
+                 || header.first.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0;
+    }
+    if (reply.chunked && !framed)
         out += "Transfer-Encoding: chunked\r\n";
-    else
+    else if (!framed)
         out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     if (!keepAlive)
         out += "Connection: close\r\n";

@@ -20,7 +20,7 @@ public:
     {
         int status = 200;
         QByteArray reason = "OK";
-        HttpHeaderList headers; // Content-Length is added unless chunked is set
+        HttpHeaderList headers; // Content-Length is added unless chunked is set or given here
         QByteArray body;
         bool chunked = false;
 
