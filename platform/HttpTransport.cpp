@@ -1,5 +1,7 @@
 #include "platform/HttpTransport.h"
 
+#include "platform/BodyDecoder.h"
+
 #include <curl/curl.h>
 
 #include <atomic>
@@ -36,7 +38,6 @@ struct HopState
     bool statusLineSeen = false;
     bool headersComplete = false;
     bool requestGoingOut = false; // connected, the request is being sent
-    bool anyAnswerBytes = false;
     bool timedOut = false;
     int responseTimeoutMs = 30000;
     Clock::time_point lastActivity = Clock::now();
@@ -54,7 +55,6 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* userData)
 {
     auto* state = static_cast<HopState*>(userData);
     const size_t length = size * count;
-    state->anyAnswerBytes = true;
     state->lastActivity = Clock::now();
 
     QByteArray line(data, static_cast<qsizetype>(length));
@@ -96,7 +96,6 @@ size_t onBodyData(char* data, size_t size, size_t count, void* userData)
 {
     auto* state = static_cast<HopState*>(userData);
     const size_t length = size * count;
-    state->anyAnswerBytes = true;
     state->lastActivity = Clock::now();
     state->answer.body.append(data, static_cast<qsizetype>(length));
     return length;
@@ -126,15 +125,6 @@ int onProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
         return 1;
     }
     return 0;
-}
-
-QByteArray headerValue(const HttpHeaderList& headers, const QByteArray& name)
-{
-    for (const auto& header : headers) {
-        if (header.first.compare(name, Qt::CaseInsensitive) == 0)
-            return header.second;
-    }
-    return {};
 }
 
 // Resolves a Location value against the current address; the current fragment goes on when the new
@@ -314,7 +304,7 @@ HttpAnswer HttpTransport::get(const HttpExchange& exchange)
         HttpAnswer answer = m_handle->performHop(url, headers, redirections == 0, exchange);
         if (!exchange.followRedirects || !isRedirectStatus(answer.statusCode))
             return answer;
-        const QByteArray location = headerValue(answer.headers, "Location").trimmed();
+        const QByteArray location = BodyDecoder::headerValue(answer.headers, "Location").trimmed();
         const QByteArray next = location.isEmpty() ? QByteArray() : resolveLocation(url, location);
         if (next.isEmpty())
             return answer;

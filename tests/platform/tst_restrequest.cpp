@@ -118,6 +118,8 @@ private slots:
     void statusAndEvents();
     void redirections_data();
     void redirections();
+    void redirectionAddress_data();
+    void redirectionAddress();
     void cookiesStayWithinOneRequest();
     void bodyToText_data();
     void bodyToText();
@@ -323,6 +325,36 @@ void TestRestRequest::redirections()
     QCOMPARE(requests.size(), 6);
     QCOMPARE(set.response.StatusCode(), 0);
     QCOMPARE(set.afterExecuteCount, 0);
+}
+
+void TestRestRequest::redirectionAddress_data()
+{
+    QTest::addColumn<QByteArray>("start");    // path, query and fragment of the first address
+    QTest::addColumn<QByteArray>("location"); // what the redirection names
+    QTest::addColumn<QByteArray>("final");    // path, query and fragment of the address of the last hop
+
+    QTest::newRow("relative path") << QByteArray("/move/a/b") << QByteArray("c?x=1") << QByteArray("/move/a/c?x=1");
+    QTest::newRow("fragment carried") << QByteArray("/move/a#top") << QByteArray("/to") << QByteArray("/to#top");
+    QTest::newRow("own fragment wins") << QByteArray("/move/a#top") << QByteArray("/to#end")
+                                       << QByteArray("/to#end");
+    QTest::newRow("blank location is final") << QByteArray("/move/a") << QByteArray("  ") << QByteArray("/move/a");
+}
+
+void TestRestRequest::redirectionAddress()
+{
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArray, location);
+    QFETCH(QByteArray, final);
+
+    m_server->on(QByteArray(start).split('#').first(), LoopbackServer::redirect(302, location));
+    m_server->on("/move/a/c", LoopbackServer::text("c"));
+    m_server->on("/to", LoopbackServer::text("to"));
+    HttpTransport transport;
+    HttpExchange exchange;
+    exchange.url = m_server->baseUrl().toUtf8() + start;
+    const HttpAnswer answer = transport.get(exchange);
+    QCOMPARE(answer.url, m_server->baseUrl().toUtf8() + final);
+    QCOMPARE(answer.httpVersion, QByteArray("HTTP/1.1"));
 }
 
 void TestRestRequest::cookiesStayWithinOneRequest()

@@ -47,11 +47,12 @@ public:
 
     mutable std::mutex mutex; // guards everything below
     QHash<QByteArray, Handler> routes;
+    QHash<QByteArray, Handler> prefixRoutes;
     QList<RecordedRequest> requests;
     std::set<int> openConnections;
     std::list<Worker> workers;
 
-    void start();
+    void start(quint16 requestedPort);
     void stop();
     void acceptLoop();
     void serve(int fd);
@@ -64,7 +65,7 @@ public:
     void reapWorkers();
 };
 
-void LoopbackServer::Private::start()
+void LoopbackServer::Private::start(quint16 requestedPort)
 {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
@@ -80,7 +81,7 @@ void LoopbackServer::Private::start()
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
+    address.sin_port = htons(requestedPort);
     if (::bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
         || ::listen(listenFd, 64) != 0)
         throw std::runtime_error("LoopbackServer: cannot listen on 127.0.0.1");
@@ -246,6 +247,13 @@ LoopbackServer::Reply LoopbackServer::Private::replyFor(const RecordedRequest& r
     {
         std::lock_guard<std::mutex> lock(mutex);
         handler = routes.value(request.path());
+        qsizetype longest = -1;
+        for (auto it = prefixRoutes.cbegin(); !handler && it != prefixRoutes.cend(); ++it) {
+            if (request.path().startsWith(it.key()) && it.key().size() > longest)
+                longest = it.key().size();
+        }
+        if (longest >= 0)
+            handler = prefixRoutes.value(request.path().left(longest));
     }
     if (!handler)
         return LoopbackServer::status(404, "Not Found", "Not found: " + request.path());
@@ -322,9 +330,14 @@ void LoopbackServer::Private::serve(int fd)
 }
 
 LoopbackServer::LoopbackServer()
+    : LoopbackServer(0)
+{
+}
+
+LoopbackServer::LoopbackServer(quint16 port)
     : d(std::make_unique<Private>())
 {
-    d->start();
+    d->start(port);
 }
 
 LoopbackServer::~LoopbackServer()
@@ -341,6 +354,12 @@ void LoopbackServer::on(const QByteArray& path, Handler handler)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->routes.insert(path, std::move(handler));
+}
+
+void LoopbackServer::onPrefix(const QByteArray& prefix, Handler handler)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->prefixRoutes.insert(prefix, std::move(handler));
 }
 
 quint16 LoopbackServer::port() const

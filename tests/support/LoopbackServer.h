@@ -32,12 +32,17 @@ public:
     using Handler = std::function<Reply(const RecordedRequest&)>;
 
     LoopbackServer();
+    // Listens at a fixed port of 127.0.0.1 instead (0 picks an ephemeral one), for tools that serve at
+    // a known address. Throws std::runtime_error when the port cannot be had.
+    explicit LoopbackServer(quint16 port);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     void on(const QByteArray& path, Reply reply);
     void on(const QByteArray& path, Handler handler);
+    // Answers every path that starts with the prefix and has no exact route; the longest prefix wins.
+    void onPrefix(const QByteArray& prefix, Handler handler);
 
     quint16 port() const;
     QString baseUrl() const; // "http://127.0.0.1:<port>"

@@ -1,0 +1,206 @@
+#include "tools/standin/SampleRegisters.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+
+namespace SampleRegisters
+{
+namespace
+{
+const std::array<const char*, 5> statusTexts = {
+    "Действующий", "Ликвидирован", "В процессе ликвидации", "В процессе реорганизации", "Исключен из ЕГР"};
+
+QString statusText(int code)
+{
+    return QString::fromUtf8(statusTexts.at(code - 1));
+}
+
+// The register search numbers its status records; these are invented.
+int statusRecordId(int code)
+{
+    return 33510 + code;
+}
+
+QList<Entity> makeEntities()
+{
+    const auto entity = [](const char* number, const char* shortName, const char* fullName, const char* address,
+                           const char* registered, const char* inspectorateCode, const char* inspectorate,
+                           int statusCode, const char* statusChanged, const char* statusGround,
+                           const char* registeredSince, const char* registeredUntil) {
+        return Entity{QString::fromUtf8(number),        QString::fromUtf8(shortName),
+                      QString::fromUtf8(fullName),      QString::fromUtf8(address),
+                      QString::fromUtf8(registered),    QString::fromUtf8(inspectorateCode),
+                      QString::fromUtf8(inspectorate),  statusCode,
+                      statusText(statusCode),           QString::fromUtf8(statusChanged),
+                      QString::fromUtf8(statusGround),  QString::fromUtf8(registeredSince),
+                      QString::fromUtf8(registeredUntil)};
+    };
+    return {
+        entity("191000011", "ООО \"Ромашка-Плюс\"", "Общество с ограниченной ответственностью \"Ромашка-Плюс\"",
+               "г. Минск, ул. Цветочная, д. 12, пом. 3", "13.02.2003", "104",
+               "Инспекция МНС по Ленинскому району г.Минска", 1, "", "", "2003-02-12T22:00:00.000+00:00", ""),
+        entity("191000029", "ЧУП \"Ромашка\"", "Частное унитарное предприятие \"Ромашка\"",
+               "г. Гомель, ул. Садовая, д. 5", "02.05.2010", "301", "Инспекция МНС по Советскому району г.Гомеля",
+               2, "01.12.2019", "Решение собственника имущества о ликвидации",
+               "2010-05-01T21:00:00.000+00:00", "2019-11-30T21:00:00.000+00:00"),
+        entity("191000037", "ОАО \"Ромашка-Агро\"", "Открытое акционерное общество \"Ромашка-Агро\"",
+               "Минская обл., Слуцкий р-н, аг. Полевое, ул. Центральная, д. 1", "20.03.1995", "624",
+               "Инспекция МНС по Слуцкому району", 3, "15.08.2024",
+               "Решение общего собрания акционеров о ликвидации", "1995-03-19T21:00:00.000+00:00", ""),
+        entity("191000045", "ЗАО \"Ромашка и Василёк\"", "Закрытое акционерное общество \"Ромашка и Василёк\"",
+               "г. Брест, ул. Луговая, д. 7, оф. 21", "11.11.2008", "201",
+               "Инспекция МНС по Ленинскому району г.Бреста", 4, "03.03.2025", "Реорганизация в форме присоединения",
+               "2008-11-10T21:00:00.000+00:00", ""),
+        entity("191000053", "ООО \"Лютик\"", "Общество с ограниченной ответственностью \"Лютик\"",
+               "г. Витебск, пр-т Строителей, д. 9", "25.06.2012", "401",
+               "Инспекция МНС по Первомайскому району г.Витебска", 5, "10.01.2022",
+               "Решение регистрирующего органа об исключении из ЕГР", "2012-06-24T21:00:00.000+00:00",
+               "2022-01-09T21:00:00.000+00:00"),
+        entity("191000061", "УП \"Василёк-Сервис\"", "Унитарное предприятие \"Василёк-Сервис\"",
+               "г. Гродно, ул. Озёрная, д. 4", "07.09.2016", "501", "Инспекция МНС по Ленинскому району г.Гродно", 1,
+               "", "", "2016-09-06T21:00:00.000+00:00", ""),
+    };
+}
+
+// The portal writes &, <, > and the double quote as entities, so names carry &quot; around the quoted part.
+QString xmlEscaped(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+std::string utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+nlohmann::json hit(qint64 number, const QString& fullName, const QString& shortName, int statusCode,
+                   const QString& since, const QString& until)
+{
+    return {
+        {"ngrn", number},
+        {"vnaim", utf8(fullName)},
+        {"vn", utf8(shortName)},
+        {"vfn", utf8(shortName)},
+        {"dfrom", utf8(since)},
+        {"dto", until.isEmpty() ? nlohmann::json(nullptr) : nlohmann::json(utf8(until))},
+        {"nsi00219",
+         {{"vnsostk", utf8(statusText(statusCode))}, {"nsi00219", statusRecordId(statusCode)}, {"nksost", statusCode}}},
+    };
+}
+
+QByteArray bytes(const nlohmann::json& value)
+{
+    return QByteArray::fromStdString(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+} // namespace
+
+const QList<Entity>& entities()
+{
+    static const QList<Entity> all = makeEntities();
+    return all;
+}
+
+const Entity* entityByNumber(const QString& number)
+{
+    for (const Entity& entity : entities()) {
+        if (entity.number == number)
+            return &entity;
+    }
+    return nullptr;
+}
+
+QString notFoundNumber()
+{
+    return QStringLiteral("199999999");
+}
+
+QString failingName()
+{
+    return QStringLiteral("Ошибка");
+}
+
+QString serverErrorName()
+{
+    return QStringLiteral("Сбой");
+}
+
+QByteArray taxpayerAnswer(const Entity& entity)
+{
+    const auto element = [](const char* name, const QString& value) {
+        return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(name), xmlEscaped(value));
+    };
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ROWSET><ROW>");
+    xml += element("VUNP", entity.number);
+    xml += element("VNAIMP", entity.fullName);
+    xml += element("VNAIMK", entity.shortName);
+    xml += element("VPADRES", entity.address);
+    xml += element("DREG", entity.registered);
+    xml += element("NMNS", entity.inspectorateCode);
+    xml += element("VMNS", entity.inspectorate);
+    xml += element("CKODSOST", QString::number(entity.statusCode));
+    xml += element("VKODS", entity.statusText);
+    xml += element("DLIKV", entity.statusChanged);
+    xml += element("VLIKV", entity.statusGround);
+    xml += QStringLiteral("</ROW></ROWSET>");
+    return xml.toUtf8();
+}
+
+QByteArray searchAnswer(const QString& name)
+{
+    nlohmann::json hits = nlohmann::json::array();
+    const QString wanted = name.trimmed();
+    for (const Entity& entity : entities()) {
+        if (wanted.isEmpty())
+            break;
+        if (!entity.fullName.contains(wanted, Qt::CaseInsensitive)
+            && !entity.shortName.contains(wanted, Qt::CaseInsensitive))
+            continue;
+        hits.push_back(hit(entity.number.toLongLong(), entity.fullName, entity.shortName, entity.statusCode,
+                           entity.registeredSince, entity.registeredUntil));
+    }
+    return bytes(hits);
+}
+
+QByteArray generatedHits(int count)
+{
+    static const std::array<std::pair<const char*, const char*>, 6> forms = {{
+        {"ООО", "Общество с ограниченной ответственностью"},
+        {"ЧУП", "Частное унитарное предприятие"},
+        {"ОАО", "Открытое акционерное общество"},
+        {"ЗАО", "Закрытое акционерное общество"},
+        {"УП", "Унитарное предприятие"},
+        {"ЧТУП", "Частное торговое унитарное предприятие"},
+    }};
+    static const std::array<const char*, 12> words = {"Ромашка", "Василёк", "Лютик",  "Колос", "Берёзка", "Зубр",
+                                                      "Аист",    "Лён",     "Янтарь", "Сож",   "Неман",   "Припять"};
+    static const std::array<const char*, 6> endings = {"", "-Плюс", "-Сервис", "-Агро", "-Строй", "-Трейд"};
+
+    nlohmann::json hits = nlohmann::json::array();
+    for (int i = 0; i < count; ++i) {
+        const auto& form = forms.at(i % forms.size());
+        const QString name = QStringLiteral("\"%1%2 %3\"")
+                                 .arg(QString::fromUtf8(words.at((i / 6) % words.size())),
+                                      QString::fromUtf8(endings.at((i / 72) % endings.size())))
+                                 .arg(i + 1);
+        const int statusCode = i % 5 + 1;
+        const int year = 1992 + i % 32;
+        const QString since = QStringLiteral("%1-%2-%3T21:00:00.000+00:00")
+                                  .arg(year)
+                                  .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
+                                  .arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
+        const QString until = statusCode == 1 ? QString()
+                                              : QStringLiteral("%1-06-30T21:00:00.000+00:00").arg(year + 1 + i % 7);
+        hits.push_back(hit(290000000 + i, QString::fromUtf8(form.second) + ' ' + name,
+                           QString::fromUtf8(form.first) + ' ' + name, statusCode, since, until));
+    }
+    return bytes(hits);
+}
+
+QByteArray errorPage()
+{
+    return QByteArrayLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Ошибка</title></head>\n"
+                             "<body><h1>Внутренняя ошибка сервера</h1>\n"
+                             "<p>Запрос не может быть обработан. Повторите попытку позже.</p></body></html>\n");
+}
+} // namespace SampleRegisters

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Invented legal entities and the answers that the two register services would give for them, in the
+// services' own shapes. Nothing here is a real entity; the numbers only look like taxpayer numbers.
+namespace SampleRegisters
+{
+struct Entity
+{
+    QString number;           // taxpayer number, nine digits; also the registration number of the hits
+    QString shortName;        // with plain double quotes, e.g. ООО "Ромашка-Плюс"
+    QString fullName;
+    QString address;
+    QString registered;       // date of registration with the tax authority, as the tax portal writes it
+    QString inspectorateCode;
+    QString inspectorate;
+    int statusCode = 1;       // 1 to 5, as the register search codes it
+    QString statusText;
+    QString statusChanged;    // date of the status change, empty while active
+    QString statusGround;     // ground for the status change, empty while active
+    QString registeredSince;  // long date of the register search, e.g. 2003-02-12T22:00:00.000+00:00
+    QString registeredUntil;  // long date, empty while active
+};
+
+// All sample entities: every status code 1 to 5, several of them named "Ромашка".
+const QList<Entity>& entities();
+// The entity with this taxpayer number, or nullptr.
+const Entity* entityByNumber(const QString& number);
+
+// A well-formed number that no sample entity has: the taxpayer service answers 404 for it.
+QString notFoundNumber();
+// A name for which the register search answers an HTML error page with status 200.
+QString failingName();
+// A name for which the register search answers an HTML error page with status 500.
+QString serverErrorName();
+
+// The taxpayer service's XML answer for one entity.
+QByteArray taxpayerAnswer(const Entity& entity);
+// The register search's JSON array of every sample entity whose full or short name contains the text,
+// letter case ignored; an empty array when none does.
+QByteArray searchAnswer(const QString& name);
+// A register search answer of count invented hits with all five status codes, for benchmarks.
+QByteArray generatedHits(int count);
+// The HTML page a failing service answers with.
+QByteArray errorPage();
+} // namespace SampleRegisters

@@ -1,0 +1,64 @@
+#include "tools/standin/SampleRoutes.h"
+
+#include "tests/support/LoopbackServer.h"
+#include "tools/standin/SamplePages.h"
+#include "tools/standin/SampleRegisters.h"
+
+#include <QUrlQuery>
+
+namespace
+{
+const QByteArray searchPath = "/api/v2/egr/getShortInfoByRegName";
+const QByteArray html = "text/html; charset=utf-8";
+
+QString queryValue(const RecordedRequest& request, const QString& name)
+{
+    return QUrlQuery(QString::fromUtf8(request.query())).queryItemValue(name, QUrl::FullyDecoded);
+}
+
+LoopbackServer::Reply taxpayer(const RecordedRequest& request)
+{
+    const SampleRegisters::Entity* entity = SampleRegisters::entityByNumber(queryValue(request, "unp"));
+    if (!entity)
+        return LoopbackServer::status(404, "Not Found", SampleRegisters::errorPage());
+    return LoopbackServer::text(SampleRegisters::taxpayerAnswer(*entity), "text/xml; charset=UTF-8");
+}
+
+LoopbackServer::Reply search(const RecordedRequest& request)
+{
+    // The name arrives percent-encoded behind the search path and its "/"; nothing there is an empty name.
+    const QByteArray encoded = request.path().mid(searchPath.size() + 1);
+    const QString name = QString::fromUtf8(QByteArray::fromPercentEncoding(encoded)).trimmed();
+    if (name.compare(SampleRegisters::failingName(), Qt::CaseInsensitive) == 0)
+        return LoopbackServer::text(SampleRegisters::errorPage(), html);
+    if (name.compare(SampleRegisters::serverErrorName(), Qt::CaseInsensitive) == 0) {
+        LoopbackServer::Reply reply = LoopbackServer::text(SampleRegisters::errorPage(), html);
+        reply.status = 500;
+        reply.reason = "Internal Server Error";
+        return reply;
+    }
+    return LoopbackServer::text(SampleRegisters::searchAnswer(name), "application/json;charset=UTF-8");
+}
+
+LoopbackServer::Handler delayed(int delayMs, LoopbackServer::Handler answer)
+{
+    return [delayMs, answer = std::move(answer)](const RecordedRequest& request) {
+        LoopbackServer::Reply reply = answer(request);
+        reply.delayBeforeMs = delayMs;
+        return reply;
+    };
+}
+} // namespace
+
+void installSampleRegisters(LoopbackServer& server, int delayMs)
+{
+    server.on("/grp/getData", delayed(delayMs, taxpayer));
+    server.on(searchPath, delayed(delayMs, search)); // an empty name
+    server.onPrefix(searchPath + '/', delayed(delayMs, search));
+    server.on("/egrn/QR.jsp", delayed(delayMs, [](const RecordedRequest& request) {
+                  return LoopbackServer::text(SamplePages::extractPage(queryValue(request, "N")), html);
+              }));
+    server.on("/debtor/", delayed(delayMs, [](const RecordedRequest&) {
+                  return LoopbackServer::text(SamplePages::debtorPage(), html);
+              }));
+}
