@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-webengine-dev libqt6svg6-dev libgl-dev
+    qt6-base-dev qt6-webengine-dev qt6-svg-dev libgl-dev
     libcurl4-openssl-dev zlib1g-dev nlohmann-json3-dev
     libbenchmark-dev
     xvfb xauth imagemagick

@@ -4,10 +4,8 @@
 #include "platform/MemTable.h"
 #include "platform/RestResponse.h"
 #include "platform/RestResponseDataSetAdapter.h"
-#include "tests/support/ErrorBoxCatcher.h"
-#include "tests/support/LoopbackServer.h"
-#include "tests/support/LoopbackSettings.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WindowFixture.h"
 #include "tests/support/Typing.h"
 
 #include <QAbstractButton>
@@ -16,7 +14,6 @@
 #include <QListView>
 #include <QTabWidget>
 
-#include <memory>
 
 class NameSearchTest : public QObject
 {
@@ -40,11 +37,7 @@ private slots:
     void closingAfterSearchesEndsQuietly();
 
 private:
-    void search(const QString& name);
-
-    std::unique_ptr<LoopbackServer> m_server;
-    std::unique_ptr<TTabbedForm> m_window;
-    std::unique_ptr<ErrorBoxCatcher> m_boxes;
+    WindowFixture m_fixture;
 };
 
 namespace
@@ -83,35 +76,23 @@ QByteArray searchPath(const char* name)
 
 void NameSearchTest::init()
 {
-    m_server = std::make_unique<LoopbackServer>();
-    m_window = std::make_unique<TTabbedForm>(loopbackSettings(*m_server));
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->TabControl1->setCurrentIndex(1);
-    m_boxes = std::make_unique<ErrorBoxCatcher>(m_window.get());
+    QVERIFY(m_fixture.start());
+    m_fixture.window().TabControl1->setCurrentIndex(1);
 }
 
 void NameSearchTest::cleanup()
 {
-    m_boxes.reset();
-    m_window.reset();
-    m_server.reset();
-}
-
-void NameSearchTest::search(const QString& name)
-{
-    m_window->Edit2->setText(name);
-    QTest::mouseClick(m_window->EditButton2, Qt::LeftButton);
+    m_fixture.stop();
 }
 
 void NameSearchTest::normalAnswerFillsAndColoursTheList()
 {
-    m_server->on(searchPath("Ромашка"), LoopbackServer::text(threeHits, json));
-    QVERIFY(m_window->Label3->isVisibleTo(m_window.get()));
-    search(QStringLiteral("Ромашка"));
-    QVERIFY2(m_boxes->boxes().isEmpty(), qPrintable(m_boxes->texts().join(" / ")));
+    m_fixture.server().on(searchPath("Ромашка"), LoopbackServer::text(threeHits, json));
+    QVERIFY(m_fixture.window().Label3->isVisibleTo(&m_fixture.window()));
+    m_fixture.search(QStringLiteral("Ромашка"));
+    QVERIFY2(m_fixture.boxes().boxes().isEmpty(), qPrintable(m_fixture.boxes().texts().join(" / ")));
 
-    ListView* list = m_window->ListView1;
+    ListView* list = m_fixture.window().ListView1;
     QCOMPARE(list->itemCount(), 3);
     QCOMPARE(list->objectText(0, "Text1"), QStringLiteral("190000017"));
     QCOMPARE(list->objectText(0, "Text2"), QStringLiteral("Общество с ограниченной ответственностью \"Ромашка\""));
@@ -128,16 +109,16 @@ void NameSearchTest::normalAnswerFillsAndColoursTheList()
     QCOMPARE(list->objectColor(0, "Text4"), 0xFF000000u);
     QCOMPARE(list->objectColor(0, "Text5"), 0xFF000080u);
     QCOMPARE(list->objectColor(0, "Text6"), 0xFFFF0000u);
-    QCOMPARE(m_window->FDMemTable1->rowCount(), 3);
-    QCOMPARE(m_window->FDMemTable1->value(1, "nsi00219.nsi00219"), QStringLiteral("33513"));
-    QVERIFY(!m_window->Label3->isVisibleTo(m_window.get()));
+    QCOMPARE(m_fixture.window().FDMemTable1->rowCount(), 3);
+    QCOMPARE(m_fixture.window().FDMemTable1->value(1, "nsi00219.nsi00219"), QStringLiteral("33513"));
+    QVERIFY(!m_fixture.window().Label3->isVisibleTo(&m_fixture.window()));
 }
 
 void NameSearchTest::typedNameIsSentEncoded()
 {
-    search(QStringLiteral("  Ромашка плюс  "));
-    search(QString());
-    const QList<RecordedRequest> requests = m_server->requests();
+    m_fixture.search(QStringLiteral("  Ромашка плюс  "));
+    m_fixture.search(QString());
+    const QList<RecordedRequest> requests = m_fixture.server().requests();
     QCOMPARE(requests.size(), 2);
     QCOMPARE(requests.at(0).target,
              QByteArray("/api/v2/egr/getShortInfoByRegName/%20%20%D0%A0%D0%BE%D0%BC%D0%B0%D1%88%D0%BA%D0%B0%20"
@@ -170,10 +151,10 @@ void NameSearchTest::answerShapes()
     QFETCH(QByteArray, body);
     QFETCH(QStringList, text1);
     QFETCH(QStringList, text7);
-    m_server->on(searchPath("x"), LoopbackServer::text(body, json));
-    search(QStringLiteral("x"));
-    QVERIFY(m_boxes->boxes().isEmpty());
-    ListView* list = m_window->ListView1;
+    m_fixture.server().on(searchPath("x"), LoopbackServer::text(body, json));
+    m_fixture.search(QStringLiteral("x"));
+    QVERIFY(m_fixture.boxes().boxes().isEmpty());
+    ListView* list = m_fixture.window().ListView1;
     QCOMPARE(list->itemCount(), text1.size());
     for (int i = 0; i < text1.size(); ++i) {
         QCOMPARE(list->objectText(i, "Text1"), text1.at(i));
@@ -200,11 +181,11 @@ void NameSearchTest::statusColours()
 {
     QFETCH(QByteArray, status);
     QFETCH(quint32, colour);
-    m_server->on(searchPath("x"),
+    m_fixture.server().on(searchPath("x"),
                  LoopbackServer::text(R"([{"ngrn": 190000017, "nsi00219": )" + status + "}]", json));
-    search(QStringLiteral("x"));
-    QCOMPARE(m_window->ListView1->itemCount(), 1);
-    const quint32 shown = m_window->ListView1->objectColor(0, "Text7");
+    m_fixture.search(QStringLiteral("x"));
+    QCOMPARE(m_fixture.window().ListView1->itemCount(), 1);
+    const quint32 shown = m_fixture.window().ListView1->objectColor(0, "Text7");
     if (colour != 0)
         QCOMPARE(shown, colour);
     else
@@ -219,9 +200,9 @@ void NameSearchTest::overLongValuesAreCut()
         "nsi00219": {"vnsostk": "%2"}}])")
                                 .arg(longName, longStatus)
                                 .toUtf8();
-    m_server->on(searchPath("x"), LoopbackServer::text(body, json));
-    search(QStringLiteral("x"));
-    ListView* list = m_window->ListView1;
+    m_fixture.server().on(searchPath("x"), LoopbackServer::text(body, json));
+    m_fixture.search(QStringLiteral("x"));
+    ListView* list = m_fixture.window().ListView1;
     QCOMPARE(list->objectText(0, "Text2"), longName.left(750));
     QCOMPARE(list->objectText(0, "Text7"), longStatus.left(500));
     QCOMPARE(list->objectText(0, "Text5"), QStringLiteral("2003-02-12"));
@@ -247,31 +228,31 @@ void NameSearchTest::failedSearchKeepsTheList()
     QFETCH(QByteArray, body);
     QFETCH(QString, message);
     QFETCH(bool, spacerShown);
-    m_server->on(searchPath("Ромашка"), LoopbackServer::text(threeHits, json));
-    m_server->on(searchPath("bad"), [&](const RecordedRequest&) {
+    m_fixture.server().on(searchPath("Ромашка"), LoopbackServer::text(threeHits, json));
+    m_fixture.server().on(searchPath("bad"), [&](const RecordedRequest&) {
         LoopbackServer::Reply reply = LoopbackServer::text(body, "text/html; charset=utf-8");
         reply.status = status;
         reply.reason = status == 503 ? "Service Unavailable" : status == 404 ? "Not Found" : "OK";
         return reply;
     });
-    search(QStringLiteral("Ромашка"));
-    search(QStringLiteral("bad"));
-    QTRY_COMPARE(m_boxes->texts(), QStringList{message});
+    m_fixture.search(QStringLiteral("Ромашка"));
+    m_fixture.search(QStringLiteral("bad"));
+    QTRY_COMPARE(m_fixture.boxes().texts(), QStringList{message});
 
-    ListView* list = m_window->ListView1;
+    ListView* list = m_fixture.window().ListView1;
     QCOMPARE(list->itemCount(), 3);
     QCOMPARE(list->objectText(1, "Text1"), QStringLiteral("190000025"));
     QCOMPARE(list->objectColor(0, "Text7"), green);
     QCOMPARE(list->objectColor(1, "Text7"), red);
-    QCOMPARE(m_window->FDMemTable1->rowCount(), 3);
-    QCOMPARE(m_window->Label3->isVisibleTo(m_window.get()), spacerShown);
+    QCOMPARE(m_fixture.window().FDMemTable1->rowCount(), 3);
+    QCOMPARE(m_fixture.window().Label3->isVisibleTo(&m_fixture.window()), spacerShown);
 }
 
 void NameSearchTest::searchBox()
 {
-    m_server->on(searchPath("Ромашка"), LoopbackServer::text(threeHits, json));
-    search(QStringLiteral("Ромашка"));
-    ListView* list = m_window->ListView1;
+    m_fixture.server().on(searchPath("Ромашка"), LoopbackServer::text(threeHits, json));
+    m_fixture.search(QStringLiteral("Ромашка"));
+    ListView* list = m_fixture.window().ListView1;
     QLineEdit* box = list->searchBox();
     QVERIFY(box);
 
@@ -290,73 +271,73 @@ void NameSearchTest::searchBox()
     // The search text stays across searches and applies to the new list.
     box->clear();
     typeText(box, QStringLiteral("василёк"));
-    search(QStringLiteral("Ромашка"));
+    m_fixture.search(QStringLiteral("Ромашка"));
     QCOMPARE(box->text(), QStringLiteral("василёк"));
     QCOMPARE(list->itemCount(), 3);
     QCOMPARE(list->shownCount(), 1);
 
     // The hidden status code counts as well.
-    m_server->on(searchPath("code"), LoopbackServer::text(R"([{"ngrn": "100", "nsi00219": {"nksost": 2}},
+    m_fixture.server().on(searchPath("code"), LoopbackServer::text(R"([{"ngrn": "100", "nsi00219": {"nksost": 2}},
                                                               {"ngrn": "100", "nsi00219": {"nksost": 1}}])",
                                                           json));
-    search(QStringLiteral("code"));
+    m_fixture.search(QStringLiteral("code"));
     QCOMPARE(shownFor(QStringLiteral("2")), 1);
     QCOMPARE(list->objectText(list->shownItem(0), "Text8"), QStringLiteral("2"));
 }
 
 void NameSearchTest::pickRunsTheLookup()
 {
-    m_server->on(searchPath("x"),
+    m_fixture.server().on(searchPath("x"),
                  LoopbackServer::text(R"([{"ngrn": "1900000171", "vnaim": "ООО \"Десять\""}])", json));
-    m_server->on("/grp/getData", LoopbackServer::text("<ROWSET><ROW><VUNP>190000017</VUNP></ROW></ROWSET>",
+    m_fixture.server().on("/grp/getData", LoopbackServer::text("<ROWSET><ROW><VUNP>190000017</VUNP></ROW></ROWSET>",
                                                       "text/xml; charset=utf-8"));
-    search(QStringLiteral("x"));
-    QVERIFY(!m_window->EditButton1->isEnabled());
+    m_fixture.search(QStringLiteral("x"));
+    QVERIFY(!m_fixture.window().EditButton1->isEnabled());
 
-    QListView* view = m_window->ListView1->listView();
+    QListView* view = m_fixture.window().ListView1->listView();
     const QRect itemRect = view->visualRect(view->model()->index(0, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, itemRect.center());
 
-    QVERIFY(m_boxes->boxes().isEmpty());
-    QCOMPARE(m_window->Edit1->text(), QStringLiteral("190000017"));
-    QCOMPARE(m_window->TabControl1->currentIndex(), 0);
-    QVERIFY(!m_window->EditButton1->isEnabled());
-    QCOMPARE(m_window->VUNP->text(), QStringLiteral("190000017"));
-    QCOMPARE(m_server->requests().last().target, QByteArray("/grp/getData?unp=190000017"));
+    QVERIFY(m_fixture.boxes().boxes().isEmpty());
+    QCOMPARE(m_fixture.window().Edit1->text(), QStringLiteral("190000017"));
+    QCOMPARE(m_fixture.window().TabControl1->currentIndex(), 0);
+    QVERIFY(!m_fixture.window().EditButton1->isEnabled());
+    QCOMPARE(m_fixture.window().VUNP->text(), QStringLiteral("190000017"));
+    QCOMPARE(m_fixture.server().requests().last().target, QByteArray("/grp/getData?unp=190000017"));
     // The lookup's reset leaves the list and its table alone.
-    QCOMPARE(m_window->ListView1->itemCount(), 1);
-    QCOMPARE(m_window->FDMemTable1->rowCount(), 1);
+    QCOMPARE(m_fixture.window().ListView1->itemCount(), 1);
+    QCOMPARE(m_fixture.window().FDMemTable1->rowCount(), 1);
 }
 
 void NameSearchTest::pickWithFailingLookup()
 {
-    m_server->on(searchPath("Ромашка"), LoopbackServer::text(threeHits, json));
-    m_server->on("/grp/getData", LoopbackServer::status(404, "Not Found"));
-    search(QStringLiteral("Ромашка"));
-    m_window->EditButton1->setEnabled(true);
+    m_fixture.server().on(searchPath("Ромашка"), LoopbackServer::text(threeHits, json));
+    m_fixture.server().on("/grp/getData", LoopbackServer::status(404, "Not Found"));
+    m_fixture.search(QStringLiteral("Ромашка"));
+    m_fixture.window().EditButton1->setEnabled(true);
 
-    QListView* view = m_window->ListView1->listView();
+    QListView* view = m_fixture.window().ListView1->listView();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
 
-    QTRY_COMPARE(m_boxes->texts(), QStringList{notFound});
+    QTRY_COMPARE(m_fixture.boxes().texts(), QStringList{notFound});
     // The field and the tab stay as the pick left them.
-    QCOMPARE(m_window->Edit1->text(), QStringLiteral("190000025"));
-    QCOMPARE(m_window->TabControl1->currentIndex(), 0);
-    QVERIFY(m_window->EditButton1->isEnabled());
-    QCOMPARE(m_window->ListView1->itemCount(), 3);
+    QCOMPARE(m_fixture.window().Edit1->text(), QStringLiteral("190000025"));
+    QCOMPARE(m_fixture.window().TabControl1->currentIndex(), 0);
+    QVERIFY(m_fixture.window().EditButton1->isEnabled());
+    QCOMPARE(m_fixture.window().ListView1->itemCount(), 3);
 }
 
 void NameSearchTest::closingAfterSearchesEndsQuietly()
 {
-    m_server->on(searchPath("Ромашка"), LoopbackServer::text(threeHits, json));
-    search(QStringLiteral("Ромашка"));
-    search(QStringLiteral("Ромашка"));
-    QCOMPARE(m_server->requests().size(), 2); // nothing is cached
-    QVERIFY(m_window->RESTResponseDataSetAdapter->ResponseJSON() != nullptr);
-    QVERIFY(m_window->close());
-    QVERIFY(m_window->RESTResponseDataSetAdapter->ResponseJSON() == nullptr);
-    QCOMPARE(m_window->FDMemTable1->rowCount(), 0);
-    QVERIFY(m_boxes->boxes().isEmpty());
+    m_fixture.server().on(searchPath("Ромашка"), LoopbackServer::text(threeHits, json));
+    m_fixture.search(QStringLiteral("Ромашка"));
+    m_fixture.search(QStringLiteral("Ромашка"));
+    QCOMPARE(m_fixture.server().requests().size(), 2); // nothing is cached
+    QVERIFY(m_fixture.window().RESTResponseDataSetAdapter->ResponseJSON() != nullptr);
+    QVERIFY(m_fixture.window().close());
+    QVERIFY(m_fixture.window().RESTResponseDataSetAdapter->ResponseJSON() == nullptr);
+    QCOMPARE(m_fixture.window().FDMemTable1->rowCount(), 0);
+    QVERIFY(m_fixture.boxes().boxes().isEmpty());
 }
 
 VECTRIS_TEST_MAIN(NameSearchTest)

@@ -1,15 +1,13 @@
 #include "app/TabbedTemplate.h"
 #include "platform/Edit.h"
-#include "tests/support/ErrorBoxCatcher.h"
-#include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSettings.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTcpServer>
 
-#include <memory>
 
 namespace
 {
@@ -55,34 +53,17 @@ private slots:
     void emptyNumberIsSentEmpty();
 
 private:
-    void lookUp(const QString& number);
-
-    std::unique_ptr<LoopbackServer> m_server;
-    std::unique_ptr<TTabbedForm> m_window;
-    std::unique_ptr<ErrorBoxCatcher> m_boxes;
+    WindowFixture m_fixture;
 };
 
 void TaxpayerRecordTest::init()
 {
-    m_server = std::make_unique<LoopbackServer>();
-    m_window = std::make_unique<TTabbedForm>(loopbackSettings(*m_server));
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_boxes = std::make_unique<ErrorBoxCatcher>(m_window.get());
+    QVERIFY(m_fixture.start());
 }
 
 void TaxpayerRecordTest::cleanup()
 {
-    m_boxes.reset();
-    m_window.reset();
-    m_server.reset();
-}
-
-void TaxpayerRecordTest::lookUp(const QString& number)
-{
-    m_window->Edit1->setText(number);
-    m_window->EditButton1->setEnabled(true);
-    QTest::mouseClick(m_window->EditButton1, Qt::LeftButton);
+    m_fixture.stop();
 }
 
 void TaxpayerRecordTest::answers_data()
@@ -146,29 +127,29 @@ void TaxpayerRecordTest::answers()
     QFETCH(QByteArray, body);
     QFETCH(QByteArray, contentType);
     QFETCH(QStringList, expected);
-    m_server->on("/grp/getData", LoopbackServer::text(body, contentType));
+    m_fixture.server().on("/grp/getData", LoopbackServer::text(body, contentType));
 
-    lookUp(QStringLiteral("190000017"));
+    m_fixture.lookUp(QStringLiteral("190000017"));
 
-    QCOMPARE(record(*m_window), expected);
-    QVERIFY(m_boxes->boxes().isEmpty());
-    QCOMPARE(m_server->requests().size(), 1);
-    QCOMPARE(m_server->requests().first().target, QByteArray("/grp/getData?unp=190000017"));
+    QCOMPARE(record(m_fixture.window()), expected);
+    QVERIFY(m_fixture.boxes().boxes().isEmpty());
+    QCOMPARE(m_fixture.server().requests().size(), 1);
+    QCOMPARE(m_fixture.server().requests().first().target, QByteArray("/grp/getData?unp=190000017"));
 }
 
 void TaxpayerRecordTest::notFoundClearsPreviousRecord()
 {
-    m_server->on("/grp/getData", [](const RecordedRequest& request) {
+    m_fixture.server().on("/grp/getData", [](const RecordedRequest& request) {
         if (request.query() == "unp=190000017")
             return LoopbackServer::text(fullRecord, "text/xml; charset=utf-8");
         return LoopbackServer::status(404, "Not Found", "<error>not found</error>");
     });
-    lookUp(QStringLiteral("190000017"));
-    QCOMPARE(m_window->VUNP->text(), QStringLiteral("190000017"));
+    m_fixture.lookUp(QStringLiteral("190000017"));
+    QCOMPARE(m_fixture.window().VUNP->text(), QStringLiteral("190000017"));
 
-    lookUp(QStringLiteral("999999999"));
-    QTRY_COMPARE(m_boxes->texts(), QStringList{notFound});
-    QCOMPARE(record(*m_window), dashes());
+    m_fixture.lookUp(QStringLiteral("999999999"));
+    QTRY_COMPARE(m_fixture.boxes().texts(), QStringList{notFound});
+    QCOMPARE(record(m_fixture.window()), dashes());
 }
 
 void TaxpayerRecordTest::serverErrorsShowTheRequestMessage_data()
@@ -187,21 +168,21 @@ void TaxpayerRecordTest::serverErrorsShowTheRequestMessage()
     QFETCH(int, status);
     QFETCH(QByteArray, reason);
     QFETCH(QString, message);
-    m_server->on("/grp/getData", LoopbackServer::status(status, reason, "<h1>down</h1>"));
-    m_window->VUNP->setText(QStringLiteral("old"));
-    lookUp(QStringLiteral("190000017"));
-    QTRY_COMPARE(m_boxes->texts(), QStringList{message});
-    QCOMPARE(record(*m_window), dashes());
+    m_fixture.server().on("/grp/getData", LoopbackServer::status(status, reason, "<h1>down</h1>"));
+    m_fixture.window().VUNP->setText(QStringLiteral("old"));
+    m_fixture.lookUp(QStringLiteral("190000017"));
+    QTRY_COMPARE(m_fixture.boxes().texts(), QStringList{message});
+    QCOMPARE(record(m_fixture.window()), dashes());
 }
 
 void TaxpayerRecordTest::refusedConnection()
 {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost);
-    Settings settings = loopbackSettings(*m_server);
+    Settings settings = loopbackSettings(m_fixture.server());
     settings.taxPortalBase = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
     probe.close();
-    m_boxes.reset(); // one catcher at a time, or they race for the box
+    m_fixture.dropBoxCatcher(); // one catcher at a time, or they race for the box
     TTabbedForm window(settings);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -218,11 +199,11 @@ void TaxpayerRecordTest::refusedConnection()
 
 void TaxpayerRecordTest::emptyNumberIsSentEmpty()
 {
-    m_server->on("/grp/getData", LoopbackServer::text(fullRecord, "text/xml; charset=utf-8"));
-    lookUp(QStringLiteral("abc"));
-    QCOMPARE(m_window->Edit1->text(), QString());
-    QCOMPARE(m_server->requests().size(), 1);
-    QCOMPARE(m_server->requests().first().target, QByteArray("/grp/getData?unp="));
+    m_fixture.server().on("/grp/getData", LoopbackServer::text(fullRecord, "text/xml; charset=utf-8"));
+    m_fixture.lookUp(QStringLiteral("abc"));
+    QCOMPARE(m_fixture.window().Edit1->text(), QString());
+    QCOMPARE(m_fixture.server().requests().size(), 1);
+    QCOMPARE(m_fixture.server().requests().first().target, QByteArray("/grp/getData?unp="));
 }
 
 VECTRIS_TEST_MAIN(TaxpayerRecordTest)

@@ -1,0 +1,36 @@
+#include "tests/support/WindowFixture.h"
+
+#include "platform/Edit.h"
+#include "tests/support/LoopbackSettings.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+bool WindowFixture::start()
+{
+    m_server = std::make_unique<LoopbackServer>();
+    m_window = std::make_unique<TTabbedForm>(loopbackSettings(*m_server));
+    m_window->show();
+    m_boxes = std::make_unique<ErrorBoxCatcher>(m_window.get());
+    return QTest::qWaitForWindowExposed(m_window.get());
+}
+
+void WindowFixture::stop()
+{
+    m_boxes.reset();
+    m_window.reset();
+    m_server.reset();
+}
+
+void WindowFixture::lookUp(const QString& number)
+{
+    m_window->Edit1->setText(number);
+    m_window->EditButton1->setEnabled(true);
+    QTest::mouseClick(m_window->EditButton1, Qt::LeftButton);
+}
+
+void WindowFixture::search(const QString& name)
+{
+    m_window->Edit2->setText(name);
+    QTest::mouseClick(m_window->EditButton2, Qt::LeftButton);
+}
