@@ -1,0 +1,6 @@
+#include "requests/RequestAddress.h"
+
+int main()
+{
+    return RequestAddress::hasScheme(QStringLiteral("http://egr.gov.by")) ? 0 : 1;
+}
