@@ -35,6 +35,9 @@ void show(QWidget* owner, const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok, owner);
     box.setDefaultButton(QMessageBox::Ok);
+    // The text may carry a server's words (the reason phrase of a status message): shown as they are,
+    // never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

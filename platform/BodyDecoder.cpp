@@ -1,5 +1,7 @@
 #include "platform/BodyDecoder.h"
 
+#include "platform/LargeBuffers.h"
+
 #include <QStringDecoder>
 
 #include <iconv.h>
@@ -115,7 +117,7 @@ bool BodyDecoder::isBinaryMediaType(const QByteArray& contentType)
     return false;
 }
 
-QByteArray BodyDecoder::gunzip(const QByteArray& body)
+QByteArray BodyDecoder::gunzip(const QByteArray& body, qint64 maxBytes)
 {
     if (body.isEmpty())
         return {};
@@ -136,7 +138,13 @@ QByteArray BodyDecoder::gunzip(const QByteArray& body)
             inflateEnd(&stream);
             throw std::runtime_error("Error decompressing data");
         }
-        out.append(chunk, static_cast<qsizetype>(sizeof chunk - stream.avail_out));
+        const auto produced = static_cast<qsizetype>(sizeof chunk - stream.avail_out);
+        if (out.size() + produced > maxBytes) {
+            // A few megabytes of zeros inflate to gigabytes: inflated, a body has the bound of one sent.
+            inflateEnd(&stream);
+            throw std::runtime_error("Error decompressing data");
+        }
+        out.append(chunk, produced);
         if (result == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) {
             // The input ended before the end of the compressed stream.
             inflateEnd(&stream);
@@ -150,8 +158,16 @@ QByteArray BodyDecoder::gunzip(const QByteArray& body)
 QString BodyDecoder::decodeCharset(const QByteArray& bytes, const QByteArray& charset)
 {
     if (isUtf8Name(charset)) {
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        return decoder.decode(bytes);
+        // Stateless: the bytes of a sequence cut off at the end of the body become replacement
+        // characters, as invalid bytes do, instead of being kept back for a call that never comes.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        // What decoder.decode(bytes) does, into a buffer that asks for huge pages first: filling tens
+        // of fresh megabytes costs far less then.
+        QString text(decoder.requiredSpace(bytes.size()), Qt::Uninitialized);
+        LargeBuffers::preferHugePages(text.constData(), static_cast<std::size_t>(text.size()) * 2);
+        const QChar* end = decoder.appendToBuffer(text.data(), bytes);
+        text.truncate(end - text.constData());
+        return text;
     }
     if (!isPlausibleCharsetName(charset))
         throw std::runtime_error("Invalid encoding name");

@@ -29,7 +29,8 @@ public:
     static QByteArray withoutCharset(const QByteArray& contentType);
     static bool isBinaryMediaType(const QByteArray& contentType);
 
-    static QByteArray gunzip(const QByteArray& body);
+    // Throws "Error decompressing data" also when the inflated body would grow past maxBytes.
+    static QByteArray gunzip(const QByteArray& body, qint64 maxBytes = MaxAnswerBodyBytes);
     static QString decodeCharset(const QByteArray& bytes, const QByteArray& charset);
 
     // Value of the first header of that name, letter case ignored; null when there is none.

@@ -39,8 +39,11 @@ struct HopState
     bool headersComplete = false;
     bool requestGoingOut = false; // connected, the request is being sent
     bool timedOut = false;
+    bool bodyTooLarge = false;
+    qint64 maxBodyBytes = MaxAnswerBodyBytes;
     int responseTimeoutMs = 30000;
     Clock::time_point lastActivity = Clock::now();
+    Clock::time_point requestSentAt = Clock::now();
 };
 
 QByteArray normalisedVersion(const QByteArray& version)
@@ -75,7 +78,9 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* userData)
         return length;
     }
     if (line.isEmpty()) {
-        if (state->statusLineSeen)
+        // The end of an interim answer's (1xx) headers is not the end of the answer's headers.
+        const int status = state->answer.statusCode;
+        if (state->statusLineSeen && (status < 100 || status >= 200))
             state->headersComplete = true;
         return length;
     }
@@ -97,6 +102,11 @@ size_t onBodyData(char* data, size_t size, size_t count, void* userData)
     auto* state = static_cast<HopState*>(userData);
     const size_t length = size * count;
     state->lastActivity = Clock::now();
+    // Stops the transfer before a body without a declared length outgrows the memory it may take.
+    if (state->answer.body.size() + static_cast<qint64>(length) > state->maxBodyBytes) {
+        state->bodyTooLarge = true;
+        return 0;
+    }
     state->answer.body.append(data, static_cast<qsizetype>(length));
     return length;
 }
@@ -106,10 +116,13 @@ int onConnected(void* userData, char*, char*, int, int)
     auto* state = static_cast<HopState*>(userData);
     state->requestGoingOut = true;
     state->lastActivity = Clock::now();
+    state->requestSentAt = state->lastActivity;
     return CURL_PREREQFUNC_OK;
 }
 
-// The response time-out: no answer data for responseTimeoutMs once the request has gone out.
+// The response time-out: the headers complete within responseTimeoutMs of the request going out, then
+// no pause in the body longer than that. A server that trickles header lines keeps the connection busy
+// without ever answering; it must not hold the window for longer than the time-out.
 int onProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     auto* state = static_cast<HopState*>(userData);
@@ -119,8 +132,9 @@ int onProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
         state->lastActivity = now;
         return 0;
     }
-    const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - state->lastActivity).count();
-    if (idle >= state->responseTimeoutMs) {
+    const Clock::time_point since = state->headersComplete ? state->lastActivity : state->requestSentAt;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - since).count();
+    if (waited >= state->responseTimeoutMs) {
         state->timedOut = true;
         return 1;
     }
@@ -209,6 +223,8 @@ void HttpTransport::Handle::prepare(const HttpExchange& exchange)
     if (code != CURLE_OK)
         throwCurlError("Error setting timeout for the request", code);
     curl_easy_setopt(curl, CURLOPT_COOKIELIST, "ALL");
+    // A declared Content-Length over the bound fails before the body is read.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(exchange.maxBodyBytes));
 }
 
 HttpAnswer HttpTransport::Handle::performHop(const QByteArray& url, curl_slist* headers, bool freshConnection,
@@ -216,6 +232,7 @@ HttpAnswer HttpTransport::Handle::performHop(const QByteArray& url, curl_slist* 
 {
     HopState state;
     state.responseTimeoutMs = exchange.responseTimeoutMs;
+    state.maxBodyBytes = exchange.maxBodyBytes;
     if (!exchange.allowCookies)
         curl_easy_setopt(curl, CURLOPT_COOKIELIST, "ALL");
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
@@ -248,15 +265,25 @@ HttpAnswer HttpTransport::Handle::performHop(const QByteArray& url, curl_slist* 
 
     // Which step failed decides the message: the request going out, the answer not coming, its
     // headers, or its body.
-    const CURLcode reported = state.timedOut ? CURLE_OPERATION_TIMEDOUT : code;
+    CURLcode reported = state.timedOut ? CURLE_OPERATION_TIMEDOUT
+                        : state.bodyTooLarge ? CURLE_FILESIZE_EXCEEDED
+                                             : code;
     const bool requestSent = state.requestGoingOut;
+    // curl reports a header line longer than it takes as running out of memory. For the user it is an
+    // answer whose headers could not be received, as curl itself says of too many header lines.
+    const bool oversizedHeader = code == CURLE_OUT_OF_MEMORY && requestSent && !state.headersComplete;
+    if (oversizedHeader)
+        reported = CURLE_RECV_ERROR;
     if (!requestSent && (code == CURLE_URL_MALFORMAT || code == CURLE_UNSUPPORTED_PROTOCOL))
         throwCurlError("Error opening request", reported);
     if (!requestSent || code == CURLE_SEND_ERROR)
         throwCurlError("Error sending data", reported);
-    if (state.headersComplete)
+    // curl refuses a declared Content-Length over the bound while it reads that header; the body is
+    // what cannot be taken, as when an undeclared one grows past the bound.
+    if (state.headersComplete || reported == CURLE_FILESIZE_EXCEEDED)
         throwCurlError("Error reading data", reported);
-    if (state.statusLineSeen || code == CURLE_WEIRD_SERVER_REPLY || code == CURLE_UNSUPPORTED_PROTOCOL)
+    if (state.statusLineSeen || oversizedHeader || code == CURLE_WEIRD_SERVER_REPLY
+        || code == CURLE_UNSUPPORTED_PROTOCOL)
         throwCurlError("Error querying headers", reported);
     throwCurlError("Error receiving data", reported);
 }

@@ -8,6 +8,11 @@
 
 using HttpHeaderList = QList<QPair<QByteArray, QByteArray>>;
 
+// The largest body an answer may have, as sent and once inflated. The whole answer is held in memory,
+// in several forms while it becomes text, a value and a list: an answer this large takes some 2.5 GB.
+// Real answers are kilobytes.
+constexpr qint64 MaxAnswerBodyBytes = qint64(256) << 20;
+
 // One GET exchange as the transport is asked to make it.
 struct HttpExchange
 {
@@ -19,6 +24,7 @@ struct HttpExchange
     bool followRedirects = true;
     int maxRedirects = 5;
     bool allowCookies = true; // cookies of one hop go with later hops of the same exchange only
+    qint64 maxBodyBytes = MaxAnswerBodyBytes; // a longer body fails with "Error reading data: (63) ..."
 };
 
 // The final answer of an exchange, after any redirections.

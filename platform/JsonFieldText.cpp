@@ -22,44 +22,42 @@ bool fitsInSignificantDigits(Integer value)
 
 namespace JsonFieldText
 {
-QString of(const JsonValue& value)
+QString of(const JsonRef& value)
 {
-    switch (value.type()) {
-    case JsonValue::value_t::string:
-        return QString::fromStdString(value.get_ref<const std::string&>());
-    case JsonValue::value_t::number_integer:
-    case JsonValue::value_t::number_unsigned:
-    case JsonValue::value_t::number_float:
+    switch (value.kind()) {
+    case JsonRef::Kind::String:
+        return value.string();
+    case JsonRef::Kind::Integer:
+    case JsonRef::Kind::Unsigned:
+    case JsonRef::Kind::Float:
         return numberText(value);
-    case JsonValue::value_t::boolean:
-        return value.get<bool>() ? QStringLiteral("T") : QStringLiteral("F");
-    case JsonValue::value_t::null:
-    case JsonValue::value_t::discarded:
+    case JsonRef::Kind::Boolean:
+        return value.boolean() ? QStringLiteral("T") : QStringLiteral("F");
+    case JsonRef::Kind::Null:
         return QString();
-    case JsonValue::value_t::object:
-    case JsonValue::value_t::array:
-    case JsonValue::value_t::binary:
+    case JsonRef::Kind::Object:
+    case JsonRef::Kind::Array:
         break;
     }
     return Json::compact(value);
 }
 
-QString numberText(const JsonValue& number)
+QString numberText(const JsonRef& number)
 {
     if (number.is_number_unsigned()) {
-        const auto whole = number.get<std::uint64_t>();
+        const std::uint64_t whole = number.unsignedInteger();
         if (fitsInSignificantDigits(whole))
             return QString::number(whole);
         return numberText(static_cast<double>(whole));
     }
     if (number.is_number_integer()) {
-        const auto whole = number.get<std::int64_t>();
+        const std::int64_t whole = number.integer();
         if (fitsInSignificantDigits(whole))
             return QString::number(whole);
         return numberText(static_cast<double>(whole));
     }
     if (number.is_number_float())
-        return numberText(number.get<double>());
+        return numberText(number.floating());
     return QString();
 }
 

@@ -22,19 +22,21 @@ void LinkFillControlToField::refill()
         struct Target
         {
             int column;
-            QString object;
+            int object;
         };
         QVector<Target> targets;
         for (const FillExpression& expression : m_expressions) {
             const int column = table->columnIndex(expression.sourceMemberName);
-            if (column >= 0 && m_control->hasObject(expression.controlMemberName))
-                targets.append({column, expression.controlMemberName});
+            const int object = m_control->objectIndex(expression.controlMemberName);
+            if (column >= 0 && object >= 0)
+                targets.append({column, object});
         }
         const int displayColumn = table->columnIndex(m_displayField);
+        m_control->reserveItems(table->rowCount());
         for (int row = 0; row < table->rowCount(); ++row) {
-            const int item = m_control->addItem(table->value(row, displayColumn));
+            const int item = m_control->addItem(table->text(row, displayColumn));
             for (const Target& target : std::as_const(targets))
-                m_control->setObjectText(item, target.object, table->value(row, target.column));
+                m_control->setObjectTextAt(item, target.object, table->text(row, target.column));
         }
     }
     m_control->endFill();

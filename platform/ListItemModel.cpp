@@ -1,5 +1,7 @@
 #include "platform/ListItemModel.h"
 
+#include "platform/LargeBuffers.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -83,6 +85,32 @@ void ListItemModel::endFill()
     endResetModel();
 }
 
+void ListItemModel::reserveItems(int count)
+{
+    m_itemTexts.reserve(count);
+    m_objectTexts.reserve(static_cast<qsizetype>(count) * m_layout.objectCount());
+    m_objectColors.reserve(static_cast<qsizetype>(count) * m_layout.objectCount());
+    LargeBuffers::preferHugePages(m_itemTexts.constData(), static_cast<std::size_t>(m_itemTexts.capacity()) * sizeof(QString));
+    LargeBuffers::preferHugePages(m_objectTexts.constData(),
+                                  static_cast<std::size_t>(m_objectTexts.capacity()) * sizeof(QString));
+    LargeBuffers::preferHugePages(m_objectColors.constData(),
+                                  static_cast<std::size_t>(m_objectColors.capacity()) * sizeof(ObjectColor));
+}
+
+void ListItemModel::beginUpdate()
+{
+    ++m_updating;
+}
+
+void ListItemModel::endUpdate()
+{
+    if (m_updating == 0 || --m_updating > 0)
+        return;
+    if (m_coloursChanged && !m_filling && shownCount() > 0)
+        emit dataChanged(index(0), index(shownCount() - 1));
+    m_coloursChanged = false;
+}
+
 QString ListItemModel::itemText(int item) const
 {
     return isValidItem(item) ? m_itemTexts.at(item) : QString();
@@ -110,6 +138,10 @@ void ListItemModel::setObjectColor(int item, int object, quint32 argb)
     if (!isValidItem(item) || object < 0 || object >= m_layout.objectCount())
         return;
     m_objectColors[slot(item, object)] = {argb, true};
+    if (m_updating > 0) {
+        m_coloursChanged = true;
+        return;
+    }
     const int row = m_filling ? -1 : rowOf(item);
     if (row >= 0) {
         const QModelIndex changed = index(row);
@@ -185,15 +217,7 @@ QString ListItemModel::searchTextOf(int item) const
 
 void ListItemModel::rebuildSearchIndex()
 {
-    m_searchIndex.clear();
-    int characters = 0;
-    for (const QString& text : std::as_const(m_objectTexts))
-        characters += text.size() + 1;
-    m_searchIndex.reserve(itemCount(), characters);
-    // One lower-casing per item keeps filling a long list quick.
-    const QLocale locale;
-    for (int item = 0; item < itemCount(); ++item)
-        m_searchIndex.append(locale.toLower(searchTextOf(item)));
+    m_searchIndex.rebuild(m_objectTexts, m_layout.objectCount(), QLocale());
 }
 
 bool ListItemModel::matchesObjectByObject(int item, const QString& text) const

@@ -35,6 +35,11 @@ public:
     int addItem(const QString& itemText);
     void setObjectText(int item, int object, const QString& text);
     void endFill();
+    void reserveItems(int count);
+
+    // Between beginUpdate() and endUpdate() colour changes are told to the view once, at the end.
+    void beginUpdate();
+    void endUpdate();
 
     int itemCount() const { return m_itemTexts.size(); }
     int shownCount() const { return m_filtered ? m_shown.size() : itemCount(); }
@@ -79,4 +84,6 @@ private:
     QString m_searchText;
     bool m_filtered = false;
     bool m_filling = false;
+    int m_updating = 0;
+    bool m_coloursChanged = false;
 };

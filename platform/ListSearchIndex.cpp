@@ -1,5 +1,7 @@
 #include "platform/ListSearchIndex.h"
 
+#include "platform/LargeBuffers.h"
+
 ListSearchIndex::ListSearchIndex()
     : m_start{0}
     , m_frequency(0x10000, 0)
@@ -17,6 +19,7 @@ void ListSearchIndex::reserve(int items, int characters)
 {
     m_start.reserve(items + 1);
     m_text.reserve(characters);
+    LargeBuffers::preferHugePages(m_text.constData(), static_cast<std::size_t>(m_text.capacity()) * 2);
 }
 
 void ListSearchIndex::append(const QString& lowerCaseText)
@@ -25,6 +28,97 @@ void ListSearchIndex::append(const QString& lowerCaseText)
     m_text += Separator;
     m_start.append(m_text.size());
     count(lowerCaseText, 1);
+}
+
+namespace
+{
+// Whether lower-casing under the locale maps every character of the Latin-1 and Cyrillic blocks one
+// to one, as the simple case mapping does: true except in the three languages with special rules
+// for I and J.
+bool simpleCaseLocale(const QLocale& locale)
+{
+    const QLocale::Language language = locale.language();
+    return language != QLocale::Turkish && language != QLocale::Azerbaijani && language != QLocale::Lithuanian;
+}
+
+// The blocks whose lower case needs no context and keeps the length: Latin-1 and Cyrillic.
+bool simpleCaseCharacter(char16_t c)
+{
+    return c < 0x100 || (c >= 0x400 && c < 0x500);
+}
+} // namespace
+
+void ListSearchIndex::rebuild(const QVector<QString>& texts, int perItem, const QLocale& locale)
+{
+    clear();
+    const qsizetype items = perItem > 0 ? texts.size() / perItem : 0;
+    qsizetype characters = 0;
+    for (const QString& text : texts)
+        characters += text.size() + 1;
+    m_start.reserve(items + 1);
+    m_text.reserve(characters);
+
+    // Items are joined as they are, then lower-cased in place in one pass; the rare item with a
+    // character outside the simple blocks is lower-cased under the locale on its own.
+    QVector<int> special;
+    const bool simpleLocale = simpleCaseLocale(locale);
+    for (qsizetype item = 0; item < items; ++item) {
+        const QString* first = texts.constData() + item * perItem;
+        for (int object = 0; object < perItem; ++object) {
+            if (object > 0)
+                m_text += Separator;
+            m_text += first[object];
+        }
+        m_text += Separator;
+        m_start.append(m_text.size());
+    }
+    char16_t* const text = reinterpret_cast<char16_t*>(m_text.data());
+    quint32* const frequency = m_frequency.data();
+    for (qsizetype item = 0; item < items; ++item) {
+        const qsizetype end = m_start.at(item + 1) - 1;
+        bool simple = simpleLocale;
+        for (qsizetype i = m_start.at(item); i < end && simple; ++i)
+            simple = simpleCaseCharacter(text[i]);
+        if (!simple) {
+            special.append(static_cast<int>(item));
+            continue;
+        }
+        for (qsizetype i = m_start.at(item); i < end; ++i) {
+            char16_t c = text[i];
+            if (c < 0x80) {
+                if (c >= u'A' && c <= u'Z')
+                    c += 0x20;
+            } else {
+                c = static_cast<char16_t>(QChar::toLower(char32_t(c)));
+            }
+            text[i] = c;
+            ++frequency[c];
+        }
+    }
+    if (special.isEmpty())
+        return;
+    // Lower case under the locale may change a text's length; those items are joined again.
+    QVector<QString> lowered(items);
+    int next = 0;
+    for (qsizetype item = 0; item < items; ++item) {
+        if (next < special.size() && special.at(next) == item) {
+            ++next;
+            QString joined;
+            const QString* first = texts.constData() + item * perItem;
+            for (int object = 0; object < perItem; ++object) {
+                if (object > 0)
+                    joined += Separator;
+                joined += first[object];
+            }
+            lowered[item] = locale.toLower(joined);
+        } else {
+            lowered[item] = textOf(static_cast<int>(item)).toString();
+        }
+    }
+    clear();
+    m_text.reserve(characters);
+    for (const QString& itemText : std::as_const(lowered))
+        append(itemText);
 }
 
 void ListSearchIndex::replace(int item, const QString& lowerCaseText)

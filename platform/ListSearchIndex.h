@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QVector>
 
@@ -21,6 +22,9 @@ public:
     // The item's text, lower case already; the objects' texts are joined by Separator.
     void append(const QString& lowerCaseText);
     void replace(int item, const QString& lowerCaseText);
+    // Makes the index anew: item i's text is texts[i * perItem] up to texts[i * perItem + perItem - 1],
+    // joined by Separator and turned into lower case under the locale, as QLocale::toLower() does.
+    void rebuild(const QVector<QString>& texts, int perItem, const QLocale& locale);
     int count() const { return m_start.size() - 1; }
 
     // The items whose text contains the search text, ascending. The search text must not hold the

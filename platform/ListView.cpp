@@ -105,6 +105,47 @@ void ListView::endFill()
     m_model->endFill();
 }
 
+void ListView::reserveItems(int count)
+{
+    m_model->reserveItems(count);
+}
+
+void ListView::beginUpdate()
+{
+    m_model->beginUpdate();
+}
+
+void ListView::endUpdate()
+{
+    m_model->endUpdate();
+}
+
+int ListView::objectIndex(const QString& object) const
+{
+    return itemLayout().objectIndex(object);
+}
+
+bool ListView::setObjectTextAt(int item, int objectIndex, const QString& text)
+{
+    if (objectIndex < 0 || objectIndex >= itemLayout().objectCount() || !m_model->isValidItem(item))
+        return false;
+    m_model->setObjectText(item, objectIndex, text);
+    return true;
+}
+
+QString ListView::objectTextAt(int item, int objectIndex) const
+{
+    return m_model->objectText(item, objectIndex);
+}
+
+bool ListView::setObjectColorAt(int item, int objectIndex, quint32 argb)
+{
+    if (objectIndex < 0 || objectIndex >= itemLayout().objectCount() || !m_model->isValidItem(item))
+        return false;
+    m_model->setObjectColor(item, objectIndex, argb);
+    return true;
+}
+
 int ListView::itemCount() const
 {
     return m_model->itemCount();

@@ -36,6 +36,19 @@ public:
     // False for an unknown object or item.
     bool setObjectText(int item, const QString& object, const QString& text);
     void endFill();
+    // Room for this many items in the next fill.
+    void reserveItems(int count);
+
+    // Colours set between beginUpdate() and endUpdate() reach the view at once, at endUpdate().
+    void beginUpdate();
+    void endUpdate();
+
+    // The index of a layout object, for the calls below that take one; -1 for an unknown object.
+    int objectIndex(const QString& object) const;
+    // The same as the calls by name; an unknown object index or item changes nothing.
+    bool setObjectTextAt(int item, int objectIndex, const QString& text);
+    QString objectTextAt(int item, int objectIndex) const;
+    bool setObjectColorAt(int item, int objectIndex, quint32 argb);
 
     int itemCount() const;
     // The items shown under the current search text.

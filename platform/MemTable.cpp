@@ -1,5 +1,7 @@
 #include "platform/MemTable.h"
 
+#include "platform/LargeBuffers.h"
+
 #include <stdexcept>
 
 MemTable::MemTable(const QList<MemTableColumn>& columns)
@@ -17,6 +19,7 @@ void MemTable::setColumns(const QList<MemTableColumn>& columns)
     m_cells.clear();
     m_rowCount = 0;
     m_currentRow = -1;
+    clearShared();
 }
 
 int MemTable::columnIndex(const QString& name) const
@@ -35,12 +38,21 @@ void MemTable::close()
     m_cells.clear();
     m_rowCount = 0;
     m_currentRow = -1;
+    clearShared();
 }
 
 QString MemTable::value(int row, int column) const
 {
     if (row < 0 || row >= m_rowCount || column < 0 || column >= columnCount())
         return QString();
+    return m_cells.at(row * columnCount() + column);
+}
+
+const QString& MemTable::text(int row, int column) const
+{
+    static const QString none;
+    if (row < 0 || row >= m_rowCount || column < 0 || column >= columnCount())
+        return none;
     return m_cells.at(row * columnCount() + column);
 }
 
@@ -71,12 +83,39 @@ void MemTable::setValue(int row, int column, const QString& text)
 {
     if (row < 0 || row >= m_rowCount || column < 0 || column >= columnCount())
         throw std::out_of_range("MemTable: no such cell");
-    cell(row, column) = cutToWidth(text, m_columns.at(column).width);
+    cell(row, column) = shared(column, cutToWidth(text, m_columns.at(column).width));
+}
+
+QString MemTable::shared(int column, QString text)
+{
+    constexpr qsizetype ShortText = 32;
+    if (text.isEmpty() || text.size() > ShortText)
+        return text;
+    if (m_shared.size() != columnCount())
+        m_shared.resize(columnCount());
+    SharedTexts& texts = m_shared[column];
+    // After 256 tries a column that found its text less than one time in eight is left alone.
+    if (texts.tries >= 256 && texts.hits * 8 < texts.tries)
+        return text;
+    ++texts.tries;
+    QString& recent = texts.recent[qHash(text) % 64];
+    if (recent == text) {
+        ++texts.hits;
+        return recent;
+    }
+    recent = text;
+    return text;
+}
+
+void MemTable::clearShared()
+{
+    m_shared.clear();
 }
 
 void MemTable::reserveRows(int rows)
 {
-    m_cells.reserve(rows * columnCount());
+    m_cells.reserve(static_cast<qsizetype>(rows) * columnCount());
+    LargeBuffers::preferHugePages(m_cells.constData(), static_cast<std::size_t>(m_cells.capacity()) * sizeof(QString));
 }
 
 void MemTable::setCurrentRow(int row)

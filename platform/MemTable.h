@@ -31,6 +31,8 @@ public:
     int rowCount() const { return m_rowCount; }
     QString value(int row, int column) const;
     QString value(int row, const QString& columnName) const;
+    // The same as value(), without a copy; an empty text for no such cell.
+    const QString& text(int row, int column) const;
 
     // Appends a row of empty texts (or of the given texts, in column order), makes it the current row
     // and returns its index. The table must be open.
@@ -49,10 +51,22 @@ public:
 
 private:
     QString& cell(int row, int column);
+    // An equal short text that a recent row of the column holds, so that both share one copy.
+    QString shared(int column, QString text);
+    void clearShared();
 
     QList<MemTableColumn> m_columns;
     QHash<QString, int> m_columnByFoldedName;
     QVector<QString> m_cells; // row by row, columnCount() cells each
+    // Short texts repeat from row to row (status texts, codes, dates): per column a small table of
+    // recent texts by hash, and how often it helped, so that a column of unique texts stops using it.
+    struct SharedTexts
+    {
+        QString recent[64];
+        int tries = 0;
+        int hits = 0;
+    };
+    QVector<SharedTexts> m_shared;
     int m_rowCount = 0;
     int m_currentRow = -1;
     bool m_open = false;

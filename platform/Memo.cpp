@@ -4,21 +4,30 @@ namespace
 {
 const QString crlf = QStringLiteral("\r\n");
 
+// True when every line break is CR LF and none ends the text.
+template <typename Char>
+bool hasOnlyCrLfBreaks(const Char* begin, const Char* end)
+{
+    for (const Char* p = begin; p < end; ++p) {
+        if (*p > '\r')
+            continue;
+        if (*p == '\r' && p + 2 < end && p[1] == '\n') {
+            ++p;
+            continue;
+        }
+        if (*p == '\r' || *p == '\n')
+            return false;
+    }
+    return true;
+}
+
 // Every line break (CR LF, LF or CR) as CR LF, and no break at the end. A text that already has only
 // CR LF breaks is returned as it is, without a copy.
 QString withCrLfBreaks(const QString& text)
 {
-    bool clean = true;
     const int size = text.size();
-    for (int i = 0; i < size && clean; ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r'))
-            clean = i + 1 < size && text.at(i + 1) == QLatin1Char('\n') && i + 2 < size;
-        else if (c == QLatin1Char('\n'))
-            clean = i > 0 && text.at(i - 1) == QLatin1Char('\r');
-        if (c == QLatin1Char('\r'))
-            ++i;
-    }
+    const char16_t* const begin = reinterpret_cast<const char16_t*>(text.utf16());
+    const bool clean = hasOnlyCrLfBreaks(begin, begin + size);
     if (clean)
         return text;
     QString result;
@@ -47,11 +56,18 @@ Memo::Memo(QWidget* parent)
 void Memo::Clear()
 {
     m_text.clear();
+    m_utf8.clear();
+    m_isUtf8 = false;
     m_empty = true;
 }
 
 void Memo::addLine(const QString& line)
 {
+    if (m_isUtf8) {
+        m_text = QString::fromUtf8(m_utf8);
+        m_utf8.clear();
+        m_isUtf8 = false;
+    }
     QString cleaned = line;
     cleaned.remove(QChar(QChar::Null));
     if (m_empty)
@@ -63,11 +79,31 @@ void Memo::addLine(const QString& line)
 
 QString Memo::text() const
 {
-    return m_text;
+    return m_isUtf8 ? QString::fromUtf8(m_utf8) : m_text;
 }
 
 void Memo::setText(const QString& text)
 {
+    m_utf8.clear();
+    m_isUtf8 = false;
     m_text = withCrLfBreaks(text);
     m_empty = text.isEmpty();
+}
+
+void Memo::setTextUtf8(const QByteArray& text)
+{
+    const auto* begin = reinterpret_cast<const unsigned char*>(text.constData());
+    if (!hasOnlyCrLfBreaks(begin, begin + text.size())) {
+        setText(QString::fromUtf8(text));
+        return;
+    }
+    m_text.clear();
+    m_utf8 = text;
+    m_isUtf8 = true;
+    m_empty = text.isEmpty();
+}
+
+QByteArray Memo::textUtf8() const
+{
+    return m_isUtf8 ? m_utf8 : m_text.toUtf8();
 }

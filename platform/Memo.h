@@ -20,7 +20,14 @@ public:
     // Splits the text into lines at CR LF, LF or CR.
     void setText(const QString& text);
 
+    // The same text as UTF-8. A text given as UTF-8 is kept so, which for the long texts the memo
+    // carries from one handler to another takes about half the room of UTF-16.
+    void setTextUtf8(const QByteArray& text);
+    QByteArray textUtf8() const;
+
 private:
-    QString m_text; // lines already joined by CR LF
+    QString m_text;    // lines already joined by CR LF
+    QByteArray m_utf8; // the same, when the text was given as UTF-8
+    bool m_isUtf8 = false;
     bool m_empty = true;
 };

@@ -5,7 +5,23 @@
 namespace
 {
 const char ProductToken[] = "Vectris/1.0";
+
+RestClient::Timeouts& timeoutsOnReset()
+{
+    static RestClient::Timeouts timeouts;
+    return timeouts;
+}
 } // namespace
+
+RestClient::Timeouts RestClient::defaultTimeouts()
+{
+    return timeoutsOnReset();
+}
+
+void RestClient::setDefaultTimeouts(const Timeouts& timeouts)
+{
+    timeoutsOnReset() = timeouts;
+}
 
 RestClient::RestClient()
 {
@@ -28,9 +44,9 @@ void RestClient::ResetToDefaults()
     FallbackCharsetEncoding = QStringLiteral("utf-8");
     RaiseExceptionOn500 = true;
     AutoCreateParams = true;
-    ConnectTimeout = 30000;
-    ReadTimeout = 30000;
-    SendTimeout = 60000;
+    ConnectTimeout = timeoutsOnReset().connect;
+    ReadTimeout = timeoutsOnReset().read;
+    SendTimeout = timeoutsOnReset().send;
     HandleRedirects = true;
     AllowCookies = true;
     MaxRedirects = 5;

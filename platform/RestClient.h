@@ -42,6 +42,17 @@ public:
     // Restores the settings above and replaces the transport, so no connection or cookie survives.
     void ResetToDefaults();
 
+    // The time-outs that ResetToDefaults restores (30000, 30000 and 60000 ms). Only tests change
+    // them, to see a time-out of a whole lookup without waiting half a minute for it.
+    struct Timeouts
+    {
+        int connect = 30000;
+        int read = 30000;
+        int send = 60000;
+    };
+    static Timeouts defaultTimeouts();
+    static void setDefaultTimeouts(const Timeouts& timeouts);
+
     HttpTransport& transport() { return *m_transport; }
     // The transport shared with a request that runs on it, so that a reset meanwhile cannot free it.
     std::shared_ptr<HttpTransport> sharedTransport() const { return m_transport; }

@@ -82,37 +82,58 @@ void RestResponseDataSetAdapter::rebuild()
     emit rebuilt();
 }
 
-void RestResponseDataSetAdapter::fillTable(const JsonValue& value)
+void RestResponseDataSetAdapter::fillTable(const JsonRef& value)
 {
-    m_columnByFoldedPath.clear();
-    for (int i = m_dataset->columnCount() - 1; i >= 0; --i)
-        m_columnByFoldedPath.insert(m_dataset->column(i).name.toCaseFolded(), i);
+    m_columnNames.clear();
+    for (int i = 0; i < m_dataset->columnCount(); ++i)
+        m_columnNames.append(m_dataset->column(i).name);
 
     if (value.is_array()) {
         m_dataset->reserveRows(static_cast<int>(value.size()));
         // An element that is no object still makes its row, with every column empty.
-        for (const JsonValue& element : value) {
+        QString path;
+        value.forEachElement([this, &path](const JsonRef& element) {
             const int row = m_dataset->appendRow();
             if (element.is_object())
-                fillRow(row, element, QString());
-        }
+                fillRow(row, element, path);
+        });
     } else {
         const int row = m_dataset->appendRow();
+        QString path;
         if (value.is_object())
-            fillRow(row, value, QString());
+            fillRow(row, value, path);
     }
     m_dataset->setCurrentRow(m_dataset->rowCount() > 0 ? 0 : -1);
 }
 
-void RestResponseDataSetAdapter::fillRow(int row, const JsonValue& object, const QString& pathPrefix)
+int RestResponseDataSetAdapter::columnOf(QStringView pathPrefix, QStringView name) const
 {
-    for (auto member = object.begin(); member != object.end(); ++member) {
-        const QString path = pathPrefix + QString::fromStdString(member.key());
-        const int column = m_columnByFoldedPath.value(path.toCaseFolded(), -1);
-        if (column < 0)
-            continue; // and with it everything inside the member
-        m_dataset->setValue(row, column, JsonFieldText::of(member.value()));
-        if (member.value().is_object())
-            fillRow(row, member.value(), path + QLatin1Char('.'));
+    // The first column whose name is the member's path, letter case aside.
+    const qsizetype length = pathPrefix.size() + name.size();
+    for (int column = 0; column < m_columnNames.size(); ++column) {
+        const QStringView columnName(m_columnNames.at(column));
+        if (columnName.size() != length)
+            continue;
+        if (columnName.left(pathPrefix.size()).compare(pathPrefix, Qt::CaseInsensitive) == 0
+            && columnName.mid(pathPrefix.size()).compare(name, Qt::CaseInsensitive) == 0)
+            return column;
     }
+    return -1;
+}
+
+void RestResponseDataSetAdapter::fillRow(int row, const JsonRef& object, QString& pathPrefix)
+{
+    object.forEachMember([this, row, &pathPrefix](QStringView name, const JsonRef& value) {
+        const int column = columnOf(pathPrefix, name);
+        if (column < 0)
+            return; // and with it everything inside the member
+        m_dataset->setValue(row, column, JsonFieldText::of(value));
+        if (value.is_object()) {
+            const qsizetype prefixLength = pathPrefix.size();
+            pathPrefix += name;
+            pathPrefix += QLatin1Char('.');
+            fillRow(row, value, pathPrefix);
+            pathPrefix.truncate(prefixLength);
+        }
+    });
 }

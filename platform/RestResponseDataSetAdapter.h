@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -15,8 +16,9 @@
 class MemTable;
 class RestResponse;
 
-// Turns the JSON value of a source into the rows of a MemTable. Each rebuild works on a deep copy of
-// the source's value (or on the value itself when the source hands it over), closes the table, opens
+// Turns the JSON value of a source into the rows of a MemTable. Each rebuild works on a copy of the
+// source's value (or on the value itself when the source hands it over); a JsonValue never changes,
+// so the copy shares the parsed document instead of duplicating it, closes the table, opens
 // it again with its columns and makes one row per element of a top-level array, one row for a
 // top-level object and one empty row for any other value.
 class RestResponseDataSetAdapter : public QObject
@@ -79,8 +81,10 @@ signals:
 
 private:
     void sourceChanged();
-    void fillTable(const JsonValue& value);
-    void fillRow(int row, const JsonValue& object, const QString& pathPrefix);
+    void fillTable(const JsonRef& value);
+    // The member's path is pathPrefix followed by its name; the prefix is given back as it came.
+    void fillRow(int row, const JsonRef& object, QString& pathPrefix);
+    int columnOf(QStringView pathPrefix, QStringView name) const;
 
     MemTable* m_dataset = nullptr;
     RestResponse* m_response = nullptr;
@@ -88,7 +92,7 @@ private:
     IRESTResponseJSON::JSONChangeHandler m_changeHandler;
     std::unique_ptr<const JsonValue> m_workingValue;
     QList<MemTableColumn> m_fieldDefs;
-    QHash<QString, int> m_columnByFoldedPath;
+    QStringList m_columnNames; // the table's, while a rebuild fills it
     bool m_active = false;
     bool m_builtFromSource = false;
     bool m_nestedElements = false;

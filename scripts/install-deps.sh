@@ -6,7 +6,8 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-webengine-dev qt6-svg-dev libgl-dev
     libcurl4-openssl-dev zlib1g-dev nlohmann-json3-dev
-    libbenchmark-dev
+    libbenchmark-dev time
+    clang libclang-rt-14-dev
     xvfb xauth imagemagick
     fonts-dejavu-core fonts-noto-color-emoji
 )

@@ -2,14 +2,13 @@
 
 #include "platform/Edit.h"
 #include "platform/HttpBasicAuthenticator.h"
-#include "platform/Json.h"
 #include "platform/ListView.h"
 #include "platform/Memo.h"
 #include "platform/RestClient.h"
 #include "platform/RestRequest.h"
 #include "platform/RestResponse.h"
 #include "platform/RestResponseDataSetAdapter.h"
-#include "search/TAdapterJSONValue.h"
+#include "search/NameSearchAnswer.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,22 +71,16 @@ void TTabbedForm::EditButton2Click(QObject* /*Sender*/)
     HTTPBasic_Tarquen->setPassword(QString());
     RESTRequest->Execute();
 
-    std::optional<JsonValue> parsed = Json::parseStrict(Memo1->text());
-    if (!parsed)
+    if (!NameSearchAnswer::handOver(*Memo1, *RESTResponseDataSetAdapter))
         throw std::runtime_error(searchErrorMessage);
-    auto holder = std::make_shared<TAdapterJSONValue>(std::make_unique<JsonValue>(std::move(*parsed)));
-    RESTResponseDataSetAdapter->setResponseJSON(holder);
-    RESTResponseDataSetAdapter->setActive(true);
     colourStatuses();
 }
 
 void TTabbedForm::RESTRequestAfterExecute(QObject* /*Sender*/)
 {
-    const JsonValue* value = RESTResponse->JSONValue();
-    if (!value) {
+    if (!NameSearchAnswer::keepFormatted(*RESTResponse, *Memo1)) {
         Label3->setVisible(true);
         throw std::runtime_error(searchErrorMessage);
     }
-    Memo1->setText(Json::formatIndented(*value));
     Label3->setVisible(false);
 }

@@ -10,32 +10,33 @@ namespace
 {
 const QString StatusText = QStringLiteral("Text7");
 const QString StatusCode = QStringLiteral("Text8");
+const QString Active = QStringLiteral("Действующий");
 
 // Runs the five tests on one item; false as soon as an object is missing, which ends the item's tests.
-bool colourItem(ListView& list, int item)
+bool colourItem(ListView& list, int item, int statusText, int statusCode)
 {
-    const std::optional<QString> text = list.findObjectText(item, StatusText);
-    if (!text)
+    if (statusText < 0)
         return false;
-    if (*text == QStringLiteral("Действующий") && !list.setObjectColor(item, StatusText, StatusColours::Green))
+    if (list.objectTextAt(item, statusText) == Active && !list.setObjectColorAt(item, statusText, StatusColours::Green))
+        return false;
+    if (statusCode < 0)
         return false;
 
     struct CodeTest
     {
-        const char* code;
+        char16_t code;
         quint32 colour;
     };
     static constexpr CodeTest codeTests[] = {
-        {"2", StatusColours::Red},
-        {"5", StatusColours::Red},
-        {"3", StatusColours::OrangeRed},
-        {"4", StatusColours::OrangeRed},
+        {u'2', StatusColours::Red},
+        {u'5', StatusColours::Red},
+        {u'3', StatusColours::OrangeRed},
+        {u'4', StatusColours::OrangeRed},
     };
+    const QString code = list.objectTextAt(item, statusCode);
     for (const CodeTest& test : codeTests) {
-        const std::optional<QString> code = list.findObjectText(item, StatusCode);
-        if (!code)
-            return false;
-        if (*code == QLatin1String(test.code) && !list.setObjectColor(item, StatusText, test.colour))
+        if (code.size() == 1 && code.at(0) == QChar(test.code)
+            && !list.setObjectColorAt(item, statusText, test.colour))
             return false;
     }
     return true;
@@ -44,7 +45,12 @@ bool colourItem(ListView& list, int item)
 
 void colourStatuses(ListView& list)
 {
+    const int statusText = list.objectIndex(StatusText);
+    const int statusCode = list.objectIndex(StatusCode);
     const int count = list.itemCount();
+    // The view hears of the new colours once, when every item has been tested.
+    list.beginUpdate();
     for (int item = 0; item < count; ++item)
-        colourItem(list, item);
+        colourItem(list, item, statusText, statusCode);
+    list.endUpdate();
 }

@@ -2,6 +2,7 @@
 
 #include "tools/standin/SampleRegisters.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 namespace SamplePages
@@ -35,23 +36,26 @@ QString row(const QString& caption, const QString& value)
         .arg(caption.toHtmlEscaped(), value.isEmpty() ? QStringLiteral("—") : value.toHtmlEscaped());
 }
 
-// A date of the register search's long form, shown as day.month.year.
+// A date of the register search's long form, shown as day.month.year. The long form is midnight in
+// Minsk written in UTC, so it reads as the evening before; three hours on give the day meant.
 QString shortDate(const QString& longDate)
 {
-    const QStringList parts = longDate.left(10).split(QLatin1Char('-'));
-    return parts.size() == 3 ? parts.at(2) + '.' + parts.at(1) + '.' + parts.at(0) : longDate;
+    const QDateTime moment = QDateTime::fromString(longDate, Qt::ISODateWithMs);
+    return moment.isValid() ? moment.addSecs(3 * 3600).toUTC().date().toString(QStringLiteral("dd.MM.yyyy")) : longDate;
 }
 } // namespace
 
 QByteArray extractPage(const QString& number)
 {
-    const QString heading = QStringLiteral("<h1>Единый государственный регистр юридических лиц и индивидуальных "
-                                           "предпринимателей</h1>\n<h2>Краткие сведения о субъекте хозяйствования</h2>\n");
+    const QString heading =
+        QStringLiteral("<h1>Единый государственный регистр юридических лиц и индивидуальных "
+                       "предпринимателей</h1>\n<h2>Краткие сведения о субъекте хозяйствования</h2>\n");
     const SampleRegisters::Entity* entity = SampleRegisters::entityByNumber(number);
     if (!entity) {
         return page(QStringLiteral("ЕГР: сведения не найдены"),
-                    heading + QStringLiteral("<p>По регистрационному номеру <b>%1</b> сведения в ЕГР не найдены.</p>")
-                                  .arg(number.toHtmlEscaped()));
+                    heading
+                        + QStringLiteral("<p>По регистрационному номеру <b>%1</b> сведения в ЕГР не найдены.</p>")
+                              .arg(number.toHtmlEscaped()));
     }
     QString table = QStringLiteral("<table>\n");
     table += row(QStringLiteral("Регистрационный номер"), entity->number);
@@ -64,7 +68,8 @@ QByteArray extractPage(const QString& number)
         table += row(QStringLiteral("Дата исключения из ЕГР"), shortDate(entity->registeredUntil));
     table += QStringLiteral("</table>\n");
     return page(QStringLiteral("ЕГР: ") + entity->shortName,
-                heading + table + QStringLiteral("<p class=\"note\">Учебная страница-образец: все сведения вымышлены.</p>"));
+                heading + table
+                    + QStringLiteral("<p class=\"note\">Учебная страница-образец: все сведения вымышлены.</p>"));
 }
 
 QByteArray debtorPage()

@@ -8,8 +8,8 @@ namespace SampleRegisters
 {
 namespace
 {
-const std::array<const char*, 5> statusTexts = {
-    "Действующий", "Ликвидирован", "В процессе ликвидации", "В процессе реорганизации", "Исключен из ЕГР"};
+const std::array<const char*, 5> statusTexts = {"Действующий", "Ликвидирован", "В процессе ликвидации",
+                                                "В процессе реорганизации", "Исключен из ЕГР"};
 
 QString statusText(int code)
 {
@@ -22,48 +22,69 @@ int statusRecordId(int code)
     return 33510 + code;
 }
 
+// The entities as written here; makeEntities() turns them into Entity values.
+struct Sample
+{
+    const char* number;
+    const char* shortName;
+    const char* fullName;
+    const char* address;
+    const char* registered;
+    const char* inspectorateCode;
+    const char* inspectorate;
+    int statusCode;
+    const char* statusChanged;
+    const char* statusGround;
+    const char* registeredSince;
+    const char* registeredUntil;
+};
+
+const Sample samples[] = {
+    {"191000011", "ООО \"Ромашка-Плюс\"", "Общество с ограниченной ответственностью \"Ромашка-Плюс\"",
+     "г. Минск, ул. Цветочная, д. 12, пом. 3", "13.02.2003", "104", "Инспекция МНС по Ленинскому району г.Минска", 1,
+     "", "", "2003-02-12T22:00:00.000+00:00", ""},
+    {"191000029", "ЧУП \"Ромашка\"", "Частное унитарное предприятие \"Ромашка\"", "г. Гомель, ул. Садовая, д. 5",
+     "02.05.2010", "301", "Инспекция МНС по Советскому району г.Гомеля", 2, "01.12.2019",
+     "Решение собственника имущества о ликвидации", "2010-05-01T21:00:00.000+00:00", "2019-11-30T21:00:00.000+00:00"},
+    {"191000037", "ОАО \"Ромашка-Агро\"", "Открытое акционерное общество \"Ромашка-Агро\"",
+     "Минская обл., Слуцкий р-н, аг. Полевое, ул. Центральная, д. 1", "20.03.1995", "624",
+     "Инспекция МНС по Слуцкому району", 3, "15.08.2024", "Решение общего собрания акционеров о ликвидации",
+     "1995-03-19T21:00:00.000+00:00", ""},
+    {"191000045", "ЗАО \"Ромашка и Василёк\"", "Закрытое акционерное общество \"Ромашка и Василёк\"",
+     "г. Брест, ул. Луговая, д. 7, оф. 21", "11.11.2008", "201", "Инспекция МНС по Ленинскому району г.Бреста", 4,
+     "03.03.2025", "Реорганизация в форме присоединения", "2008-11-10T21:00:00.000+00:00", ""},
+    {"191000053", "ООО \"Лютик-Ромашка\"", "Общество с ограниченной ответственностью \"Лютик-Ромашка\"",
+     "г. Витебск, пр-т Строителей, д. 9", "25.06.2012", "401", "Инспекция МНС по Первомайскому району г.Витебска", 5,
+     "10.01.2022", "Решение регистрирующего органа об исключении из ЕГР", "2012-06-24T21:00:00.000+00:00",
+     "2022-01-09T21:00:00.000+00:00"},
+    {"191000061", "УП \"Василёк-Сервис\"", "Унитарное предприятие \"Василёк-Сервис\"", "г. Гродно, ул. Озёрная, д. 4",
+     "07.09.2016", "501", "Инспекция МНС по Ленинскому району г.Гродно", 1, "", "", "2016-09-06T21:00:00.000+00:00",
+     ""},
+};
+
 QList<Entity> makeEntities()
 {
-    const auto entity = [](const char* number, const char* shortName, const char* fullName, const char* address,
-                           const char* registered, const char* inspectorateCode, const char* inspectorate,
-                           int statusCode, const char* statusChanged, const char* statusGround,
-                           const char* registeredSince, const char* registeredUntil) {
-        return Entity{QString::fromUtf8(number),        QString::fromUtf8(shortName),
-                      QString::fromUtf8(fullName),      QString::fromUtf8(address),
-                      QString::fromUtf8(registered),    QString::fromUtf8(inspectorateCode),
-                      QString::fromUtf8(inspectorate),  statusCode,
-                      statusText(statusCode),           QString::fromUtf8(statusChanged),
-                      QString::fromUtf8(statusGround),  QString::fromUtf8(registeredSince),
-                      QString::fromUtf8(registeredUntil)};
-    };
-    return {
-        entity("191000011", "ООО \"Ромашка-Плюс\"", "Общество с ограниченной ответственностью \"Ромашка-Плюс\"",
-               "г. Минск, ул. Цветочная, д. 12, пом. 3", "13.02.2003", "104",
-               "Инспекция МНС по Ленинскому району г.Минска", 1, "", "", "2003-02-12T22:00:00.000+00:00", ""),
-        entity("191000029", "ЧУП \"Ромашка\"", "Частное унитарное предприятие \"Ромашка\"",
-               "г. Гомель, ул. Садовая, д. 5", "02.05.2010", "301", "Инспекция МНС по Советскому району г.Гомеля",
-               2, "01.12.2019", "Решение собственника имущества о ликвидации",
-               "2010-05-01T21:00:00.000+00:00", "2019-11-30T21:00:00.000+00:00"),
-        entity("191000037", "ОАО \"Ромашка-Агро\"", "Открытое акционерное общество \"Ромашка-Агро\"",
-               "Минская обл., Слуцкий р-н, аг. Полевое, ул. Центральная, д. 1", "20.03.1995", "624",
-               "Инспекция МНС по Слуцкому району", 3, "15.08.2024",
-               "Решение общего собрания акционеров о ликвидации", "1995-03-19T21:00:00.000+00:00", ""),
-        entity("191000045", "ЗАО \"Ромашка и Василёк\"", "Закрытое акционерное общество \"Ромашка и Василёк\"",
-               "г. Брест, ул. Луговая, д. 7, оф. 21", "11.11.2008", "201",
-               "Инспекция МНС по Ленинскому району г.Бреста", 4, "03.03.2025", "Реорганизация в форме присоединения",
-               "2008-11-10T21:00:00.000+00:00", ""),
-        entity("191000053", "ООО \"Лютик\"", "Общество с ограниченной ответственностью \"Лютик\"",
-               "г. Витебск, пр-т Строителей, д. 9", "25.06.2012", "401",
-               "Инспекция МНС по Первомайскому району г.Витебска", 5, "10.01.2022",
-               "Решение регистрирующего органа об исключении из ЕГР", "2012-06-24T21:00:00.000+00:00",
-               "2022-01-09T21:00:00.000+00:00"),
-        entity("191000061", "УП \"Василёк-Сервис\"", "Унитарное предприятие \"Василёк-Сервис\"",
-               "г. Гродно, ул. Озёрная, д. 4", "07.09.2016", "501", "Инспекция МНС по Ленинскому району г.Гродно", 1,
-               "", "", "2016-09-06T21:00:00.000+00:00", ""),
-    };
+    QList<Entity> entities;
+    for (const Sample& sample : samples) {
+        Entity entity;
+        entity.number = QString::fromUtf8(sample.number);
+        entity.shortName = QString::fromUtf8(sample.shortName);
+        entity.fullName = QString::fromUtf8(sample.fullName);
+        entity.address = QString::fromUtf8(sample.address);
+        entity.registered = QString::fromUtf8(sample.registered);
+        entity.inspectorateCode = QString::fromUtf8(sample.inspectorateCode);
+        entity.inspectorate = QString::fromUtf8(sample.inspectorate);
+        entity.statusCode = sample.statusCode;
+        entity.statusText = statusText(sample.statusCode);
+        entity.statusChanged = QString::fromUtf8(sample.statusChanged);
+        entity.statusGround = QString::fromUtf8(sample.statusGround);
+        entity.registeredSince = QString::fromUtf8(sample.registeredSince);
+        entity.registeredUntil = QString::fromUtf8(sample.registeredUntil);
+        entities.append(entity);
+    }
+    return entities;
 }
 
-// The portal writes &, <, > and the double quote as entities, so names carry &quot; around the quoted part.
 QString xmlEscaped(const QString& text)
 {
     return text.toHtmlEscaped();
@@ -74,8 +95,8 @@ std::string utf8(const QString& text)
     return text.toStdString();
 }
 
-nlohmann::json hit(qint64 number, const QString& fullName, const QString& shortName, int statusCode,
-                   const QString& since, const QString& until)
+nlohmann::ordered_json hit(qint64 number, const QString& fullName, const QString& shortName, int statusCode,
+                           const QString& since, const QString& until)
 {
     return {
         {"ngrn", number},
@@ -83,15 +104,15 @@ nlohmann::json hit(qint64 number, const QString& fullName, const QString& shortN
         {"vn", utf8(shortName)},
         {"vfn", utf8(shortName)},
         {"dfrom", utf8(since)},
-        {"dto", until.isEmpty() ? nlohmann::json(nullptr) : nlohmann::json(utf8(until))},
+        {"dto", until.isEmpty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(utf8(until))},
         {"nsi00219",
          {{"vnsostk", utf8(statusText(statusCode))}, {"nsi00219", statusRecordId(statusCode)}, {"nksost", statusCode}}},
     };
 }
 
-QByteArray bytes(const nlohmann::json& value)
+QByteArray bytes(const nlohmann::ordered_json& value)
 {
-    return QByteArray::fromStdString(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return QByteArray::fromStdString(value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 } // namespace
 
@@ -148,7 +169,7 @@ QByteArray taxpayerAnswer(const Entity& entity)
 
 QByteArray searchAnswer(const QString& name)
 {
-    nlohmann::json hits = nlohmann::json::array();
+    nlohmann::ordered_json hits = nlohmann::ordered_json::array();
     const QString wanted = name.trimmed();
     for (const Entity& entity : entities()) {
         if (wanted.isEmpty())
@@ -176,7 +197,7 @@ QByteArray generatedHits(int count)
                                                       "Аист",    "Лён",     "Янтарь", "Сож",   "Неман",   "Припять"};
     static const std::array<const char*, 6> endings = {"", "-Плюс", "-Сервис", "-Агро", "-Строй", "-Трейд"};
 
-    nlohmann::json hits = nlohmann::json::array();
+    nlohmann::ordered_json hits = nlohmann::ordered_json::array();
     for (int i = 0; i < count; ++i) {
         const auto& form = forms.at(i % forms.size());
         const QString name = QStringLiteral("\"%1%2 %3\"")
@@ -189,8 +210,8 @@ QByteArray generatedHits(int count)
                                   .arg(year)
                                   .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
                                   .arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
-        const QString until = statusCode == 1 ? QString()
-                                              : QStringLiteral("%1-06-30T21:00:00.000+00:00").arg(year + 1 + i % 7);
+        const QString until =
+            statusCode == 1 ? QString() : QStringLiteral("%1-06-30T21:00:00.000+00:00").arg(year + 1 + i % 7);
         hits.push_back(hit(290000000 + i, QString::fromUtf8(form.second) + ' ' + name,
                            QString::fromUtf8(form.first) + ' ' + name, statusCode, since, until));
     }

@@ -10,22 +10,22 @@ namespace SampleRegisters
 {
 struct Entity
 {
-    QString number;           // taxpayer number, nine digits; also the registration number of the hits
-    QString shortName;        // with plain double quotes, e.g. ООО "Ромашка-Плюс"
+    QString number;    // taxpayer number, nine digits; also the registration number of the hits
+    QString shortName; // with plain double quotes, e.g. ООО "Ромашка-Плюс"
     QString fullName;
     QString address;
-    QString registered;       // date of registration with the tax authority, as the tax portal writes it
+    QString registered; // date of registration with the tax authority, as the tax portal writes it
     QString inspectorateCode;
     QString inspectorate;
-    int statusCode = 1;       // 1 to 5, as the register search codes it
+    int statusCode = 1; // 1 to 5, as the register search codes it
     QString statusText;
-    QString statusChanged;    // date of the status change, empty while active
-    QString statusGround;     // ground for the status change, empty while active
-    QString registeredSince;  // long date of the register search, e.g. 2003-02-12T22:00:00.000+00:00
-    QString registeredUntil;  // long date, empty while active
+    QString statusChanged;   // date of the status change, empty while active
+    QString statusGround;    // ground for the status change, empty while active
+    QString registeredSince; // long date of the register search, e.g. 2003-02-12T22:00:00.000+00:00
+    QString registeredUntil; // long date, empty while active
 };
 
-// All sample entities: every status code 1 to 5, several of them named "Ромашка".
+// All sample entities. The five whose names hold "Ромашка" have the status codes 1 to 5, one each.
 const QList<Entity>& entities();
 // The entity with this taxpayer number, or nullptr.
 const Entity* entityByNumber(const QString& number);

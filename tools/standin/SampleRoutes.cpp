@@ -16,11 +16,19 @@ QString queryValue(const RecordedRequest& request, const QString& name)
     return QUrlQuery(QString::fromUtf8(request.query())).queryItemValue(name, QUrl::FullyDecoded);
 }
 
+LoopbackServer::Reply errorPage(int status, const QByteArray& reason)
+{
+    LoopbackServer::Reply reply = LoopbackServer::text(SampleRegisters::errorPage(), html);
+    reply.status = status;
+    reply.reason = reason;
+    return reply;
+}
+
 LoopbackServer::Reply taxpayer(const RecordedRequest& request)
 {
     const SampleRegisters::Entity* entity = SampleRegisters::entityByNumber(queryValue(request, "unp"));
     if (!entity)
-        return LoopbackServer::status(404, "Not Found", SampleRegisters::errorPage());
+        return errorPage(404, "Not Found");
     return LoopbackServer::text(SampleRegisters::taxpayerAnswer(*entity), "text/xml; charset=UTF-8");
 }
 
@@ -30,13 +38,9 @@ LoopbackServer::Reply search(const RecordedRequest& request)
     const QByteArray encoded = request.path().mid(searchPath.size() + 1);
     const QString name = QString::fromUtf8(QByteArray::fromPercentEncoding(encoded)).trimmed();
     if (name.compare(SampleRegisters::failingName(), Qt::CaseInsensitive) == 0)
-        return LoopbackServer::text(SampleRegisters::errorPage(), html);
-    if (name.compare(SampleRegisters::serverErrorName(), Qt::CaseInsensitive) == 0) {
-        LoopbackServer::Reply reply = LoopbackServer::text(SampleRegisters::errorPage(), html);
-        reply.status = 500;
-        reply.reason = "Internal Server Error";
-        return reply;
-    }
+        return errorPage(200, "OK");
+    if (name.compare(SampleRegisters::serverErrorName(), Qt::CaseInsensitive) == 0)
+        return errorPage(500, "Internal Server Error");
     return LoopbackServer::text(SampleRegisters::searchAnswer(name), "application/json;charset=UTF-8");
 }
 

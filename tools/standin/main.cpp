@@ -1,55 +1,60 @@
 #include "tests/support/LoopbackServer.h"
 #include "tools/standin/SampleRoutes.h"
 
-#include <QCoreApplication>
-#include <QStringList>
-#include <QTextStream>
-
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <thread>
 
-// Serves the stand-in registers on 127.0.0.1 until it is stopped.
-// Usage: vectris-standin [port] [--delay-ms N]    (port 8765 when not given)
+namespace
+{
+volatile std::sig_atomic_t stopRequested = 0;
+
+int usage()
+{
+    std::fprintf(stderr, "usage: vectris-standin [port] [--delay-ms N]\n");
+    return 2;
+}
+
+// A whole decimal number from lowest to highest, or -1.
+long parseNumber(const char* text, long lowest, long highest)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return (*text != '\0' && *end == '\0' && value >= lowest && value <= highest) ? value : -1;
+}
+} // namespace
+
+// Serves the stand-in registers on 127.0.0.1 until it is stopped (Ctrl+C or SIGTERM).
+// Usage: vectris-standin [port] [--delay-ms N]; the port is 8765 when none is given.
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    QTextStream err(stderr);
-    const auto usage = [&err] {
-        err << "usage: vectris-standin [port] [--delay-ms N]\n";
-        return 2;
-    };
-
-    quint16 port = 8765;
-    int delayMs = 0;
-    QStringList arguments = QCoreApplication::arguments().mid(1);
-    while (!arguments.isEmpty()) {
-        const QString argument = arguments.takeFirst();
-        bool ok = false;
-        if (argument == QLatin1String("--delay-ms")) {
-            if (arguments.isEmpty())
+    long port = 8765;
+    long delayMs = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--delay-ms") == 0) {
+            if (++i == argc || (delayMs = parseNumber(argv[i], 0, 600000)) < 0)
                 return usage();
-            delayMs = arguments.takeFirst().toInt(&ok);
-            if (!ok || delayMs < 0)
-                return usage();
-        } else {
-            port = argument.toUShort(&ok);
-            if (!ok || port == 0)
-                return usage();
+        } else if ((port = parseNumber(argv[i], 1, 65535)) < 0) {
+            return usage();
         }
     }
 
+    std::signal(SIGINT, [](int) { stopRequested = 1; });
+    std::signal(SIGTERM, [](int) { stopRequested = 1; });
     try {
-        LoopbackServer server(port);
-        installSampleRegisters(server, delayMs);
+        LoopbackServer server(static_cast<quint16>(port));
+        installSampleRegisters(server, static_cast<int>(delayMs));
         std::printf("%s\n", qPrintable(server.baseUrl()));
         std::fflush(stdout);
-        // Quit cleanly on the usual stop signals so that the server shuts its connections down.
-        for (int signal : {SIGINT, SIGTERM})
-            std::signal(signal, [](int) { QCoreApplication::quit(); });
-        return QCoreApplication::exec();
+        while (stopRequested == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } catch (const std::exception& error) {
-        err << "vectris-standin: " << error.what() << " (port " << port << ")\n";
+        std::fprintf(stderr, "vectris-standin: %s (port %ld)\n", error.what(), port);
         return 1;
     }
+    return 0;
 }

@@ -1,0 +1,72 @@
+#include "fuzz/targets/FuzzTargets.h"
+
+#include "platform/BodyDecoder.h"
+
+#include <zlib.h>
+
+#include <stdexcept>
+
+namespace
+{
+enum Flags : std::uint8_t
+{
+    LabelledGzip = 1,   // Content-Encoding: gzip
+    GzipTheBody = 2,    // the body is compressed first, so that the decoder gets past the inflating
+    LeaveBinaryEmpty = 4,
+};
+
+QByteArray gzipped(const QByteArray& data)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(data.size()))) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(static_cast<qsizetype>(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+} // namespace
+
+namespace FuzzTargets
+{
+void bodyToText(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return;
+    const std::uint8_t flags = data[0];
+    const QByteArray rest(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
+    const qsizetype lineEnd = rest.indexOf('\n');
+    const QByteArray contentType = lineEnd < 0 ? rest : rest.left(lineEnd);
+    const QByteArray body = lineEnd < 0 ? QByteArray() : rest.mid(lineEnd + 1);
+
+    HttpHeaderList headers;
+    headers.append(qMakePair(QByteArray("Content-Type"), contentType));
+    if (flags & LabelledGzip)
+        headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+
+    // The header helpers on their own.
+    const QByteArray charset = BodyDecoder::charsetOf(contentType);
+    const QByteArray withoutCharset = BodyDecoder::withoutCharset(contentType);
+    FUZZ_CHECK(BodyDecoder::charsetOf(withoutCharset).isNull());
+    BodyDecoder::isBinaryMediaType(contentType);
+    FUZZ_CHECK(BodyDecoder::headerValue(headers, "content-type") == contentType);
+
+    const QByteArray sent = (flags & GzipTheBody) ? gzipped(body) : body;
+    const auto mode = (flags & LeaveBinaryEmpty) ? BodyDecoder::BinaryTypes::LeaveEmpty
+                                                 : BodyDecoder::BinaryTypes::DecodeAnyway;
+    try {
+        const QString text = BodyDecoder::decode(sent, headers, QStringLiteral("utf-8"), mode);
+        // UTF-8 decoding replaces what it cannot read; it never loses a whole body.
+        const bool labelledGzip = flags & LabelledGzip;
+        if (charset.isNull() && mode == BodyDecoder::BinaryTypes::DecodeAnyway && (!labelledGzip || (flags & GzipTheBody)))
+            FUZZ_CHECK((labelledGzip ? body : sent).isEmpty() == text.isEmpty());
+    } catch (const std::runtime_error&) {
+        // "Invalid encoding name" or "Error decompressing data": both reach the user as a message.
+    }
+}
+} // namespace FuzzTargets

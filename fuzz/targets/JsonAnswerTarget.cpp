@@ -1,0 +1,67 @@
+#include "fuzz/targets/FuzzTargets.h"
+
+#include "platform/HttpTransport.h"
+#include "platform/Json.h"
+#include "platform/JsonFieldText.h"
+#include "platform/MemTable.h"
+#include "platform/RestResponse.h"
+#include "platform/RestResponseDataSetAdapter.h"
+#include "search/ResultListLayout.h"
+#include "search/TAdapterJSONValue.h"
+
+#include <QStringDecoder>
+
+#include <memory>
+#include <optional>
+
+namespace FuzzTargets
+{
+void jsonAnswer(const std::uint8_t* data, std::size_t size)
+{
+    // The answer as the request set records it: the body decoded as UTF-8.
+    HttpAnswer answer;
+    answer.httpVersion = "HTTP/1.1";
+    answer.statusCode = 200;
+    answer.reasonPhrase = "OK";
+    answer.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")));
+    answer.body = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString content = decoder.decode(answer.body);
+    RestResponse response;
+    response.record(answer, content, QStringLiteral("http://egr.gov.by/api/v2/egr/getShortInfoByRegName/x"));
+
+    // The answer check: a JSON value or none. Reading it twice gives the value parsed the first time.
+    const JsonValue* value = response.JSONValue();
+    FUZZ_CHECK(response.JSONValue() == value);
+    if (value == nullptr)
+        return;
+
+    // The formatted text carried in the hidden memo parses back to the same value, and so does the
+    // compact form that the table's cells use.
+    const QString formatted = Json::formatIndented(*value);
+    std::optional<JsonValue> parsedBack = Json::parseStrict(formatted);
+    FUZZ_CHECK(parsedBack.has_value());
+    FUZZ_CHECK(*parsedBack == *value);
+    const std::optional<JsonValue> compactBack = Json::parseStrict(Json::compact(*value));
+    FUZZ_CHECK(compactBack.has_value() && *compactBack == *value);
+    JsonFieldText::of(*value);
+
+    // The hand-over: the holder takes the value, the adapter rebuilds the result list's table from it.
+    const qsizetype expectedRows = value->is_array() ? static_cast<qsizetype>(value->size()) : 1;
+    MemTable table(ResultListLayout::tableColumns());
+    RestResponseDataSetAdapter adapter;
+    adapter.setDataset(&table);
+    adapter.setNestedElements(true);
+    adapter.setNestedElementsDepth(2);
+    adapter.setResponseJSON(std::make_shared<TAdapterJSONValue>(std::make_unique<JsonValue>(std::move(*parsedBack))));
+    adapter.setActive(true);
+    FUZZ_CHECK(table.isOpen());
+    FUZZ_CHECK(table.rowCount() == expectedRows);
+    for (int row = 0; row < table.rowCount(); ++row) {
+        for (int column = 0; column < table.columnCount(); ++column)
+            FUZZ_CHECK(table.value(row, column).size() <= table.column(column).width);
+    }
+    adapter.setResponseJSON(nullptr);
+    FUZZ_CHECK(table.rowCount() == 0);
+}
+} // namespace FuzzTargets

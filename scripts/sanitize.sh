@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer (-DVECTRIS_SANITIZE=ON) into
+# build-asan/ and runs the whole test suite there on a virtual display. A sanitizer report fails the
+# test that made it. Extra arguments go to ctest (for example -R tst_namesearch).
+#
+# Leaks of libraries' own process-wide state (Qt, its web engine, fontconfig and the like) are
+# suppressed by tests/sanitizers/lsan.supp; nothing of ours may be listed there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+scripts/install-deps.sh
+BUILD_DIR=${BUILD_DIR:-build-asan} scripts/build.sh -DVECTRIS_SANITIZE=ON
+cd "${BUILD_DIR:-build-asan}"
+
+# The web engine's renderer processes are not ours and are not instrumented; its browser side runs
+# in our process and is covered by the suppressions.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=0:strict_init_order=1:check_initialization_order=1:print_summary=1"
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:print_summary=1:suppressions=$root/tests/sanitizers/ubsan.supp"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j2 "$@"

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Takes the screenshots in docs/ on a virtual display: the program's window driven against the stand-in
+# registers (invented entities) by build/tools/vectris-screenshots. Builds what it needs into build/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+build_dir=${BUILD_DIR:-build}
+mkdir -p "$build_dir"
+log="$build_dir/last-build.log"
+if [ ! -f "$build_dir/build.ninja" ]; then
+    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >"$log" 2>&1 \
+        || { cat "$log"; exit 1; }
+fi
+if ! cmake --build "$build_dir" -j"$(nproc)" --target vectris-screenshots >"$log" 2>&1; then
+    cat "$log"
+    exit 1
+fi
+
+if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
+export QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu LC_ALL=C.UTF-8 LANG=C.UTF-8
+shots_log="$build_dir/screenshots.log"
+if ! xvfb-run -a -s "-screen 0 1280x1024x24" "$build_dir/tools/vectris-screenshots" docs >"$shots_log" 2>&1; then
+    cat "$shots_log"
+    exit 1
+fi
+grep '^wrote ' "$shots_log"

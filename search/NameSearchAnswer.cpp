@@ -1,0 +1,34 @@
+#include "search/NameSearchAnswer.h"
+
+#include "platform/Json.h"
+#include "platform/Memo.h"
+#include "platform/RestResponse.h"
+#include "platform/RestResponseDataSetAdapter.h"
+#include "search/TAdapterJSONValue.h"
+
+#include <memory>
+#include <optional>
+
+namespace NameSearchAnswer
+{
+bool keepFormatted(const RestResponse& response, Memo& memo)
+{
+    const JsonValue* value = response.JSONValue();
+    if (!value)
+        return false;
+    // The memo keeps the text as UTF-8: the same text in half the room.
+    memo.setTextUtf8(Json::formatIndentedUtf8(*value));
+    return true;
+}
+
+bool handOver(const Memo& memo, RestResponseDataSetAdapter& adapter)
+{
+    std::optional<JsonValue> parsed = Json::parseStrictUtf8(memo.textUtf8());
+    if (!parsed)
+        return false;
+    auto holder = std::make_shared<TAdapterJSONValue>(std::make_unique<JsonValue>(std::move(*parsed)));
+    adapter.setResponseJSON(holder);
+    adapter.setActive(true);
+    return true;
+}
+} // namespace NameSearchAnswer

@@ -1,0 +1,112 @@
+// The bounds and decoding rules that keep a hostile answer from crashing the program, as pure
+// functions: the nesting bound in front of the JSON parser and UTF-8 decoding of a cut-off body.
+#include "platform/BodyDecoder.h"
+#include "platform/Json.h"
+#include "platform/JsonDepth.h"
+
+#include <QTest>
+
+class InputBoundsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void nestingDepth_data();
+    void nestingDepth();
+    void deepAnswersAreNoJson_data();
+    void deepAnswersAreNoJson();
+    void cutOffUtf8_data();
+    void cutOffUtf8();
+};
+
+void InputBoundsTest::nestingDepth_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("bound");
+    QTest::addColumn<bool>("within");
+
+    QTest::newRow("empty") << QByteArray() << 1 << true;
+    QTest::newRow("flat") << QByteArray("[1, 2, {\"a\": 3}]") << 2 << true;
+    QTest::newRow("one too deep") << QByteArray("[1, 2, {\"a\": [3]}]") << 2 << false;
+    QTest::newRow("siblings do not add up") << QByteArray("[[1], [2], [3], {\"a\": 4}]") << 2 << true;
+    QTest::newRow("brackets in a text") << QByteArray("[\"[[[{{{\"]") << 1 << true;
+    QTest::newRow("escaped quote in a text") << QByteArray("[\"a\\\"[[[\"]") << 1 << true;
+    QTest::newRow("escaped backslash ends a text") << QByteArray("[\"a\\\\\", [[1]]]") << 2 << false;
+    QTest::newRow("unbalanced closings") << QByteArray("]]]]}}[[") << 2 << true;
+    QTest::newRow("unterminated text") << QByteArray("[\"[[[[") << 1 << true;
+    QTest::newRow("bound itself") << QByteArray(512, '[') + QByteArray(512, ']') << JsonDepth::MaxDepth << true;
+    QTest::newRow("past the bound") << QByteArray(513, '[') << JsonDepth::MaxDepth << false;
+    QTest::newRow("non-ASCII bytes") << QByteArray("[\"\xD0\xAF\xFF\", {\"\xF0\x9F\x94\x8E\": []}]") << 3 << true;
+}
+
+void InputBoundsTest::nestingDepth()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, bound);
+    QFETCH(bool, within);
+    QCOMPARE(JsonDepth::isWithin(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), bound),
+             within);
+    QCOMPARE(JsonDepth::isWithin(QString::fromUtf8(text), bound), within);
+}
+
+void InputBoundsTest::deepAnswersAreNoJson_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("isJson");
+
+    const auto nested = [](int depth, const QByteArray& inner) {
+        return QByteArray(depth, '[') + inner + QByteArray(depth, ']');
+    };
+    QTest::newRow("512 levels") << nested(512, "") << true;
+    QTest::newRow("512 levels around an object") << nested(511, "{\"a\": 1}") << true;
+    QTest::newRow("513 levels") << nested(513, "") << false;
+    QTest::newRow("100000 levels") << nested(100000, "") << false;
+    // A repeated member name takes the parser through its slower path; the bound comes first.
+    QTest::newRow("100000 levels around a repeated name") << nested(100000, "{\"a\": 1, \"a\": 2}") << false;
+    QTest::newRow("100000 objects") << QByteArray("{\"a\":").repeated(100000) + "1" + QByteArray(100000, '}')
+                                    << false;
+    QTest::newRow("100000 brackets inside a text") << "[\"" + QByteArray(100000, '[') + "\"]" << true;
+}
+
+void InputBoundsTest::deepAnswersAreNoJson()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, isJson);
+    const std::optional<JsonValue> value = Json::parseStrict(QString::fromUtf8(text));
+    QCOMPARE(value.has_value(), isJson);
+    if (value) {
+        // What the name search does with an accepted answer: format it, parse it back.
+        const std::optional<JsonValue> back = Json::parseStrict(Json::formatIndented(*value));
+        QVERIFY(back.has_value());
+        QVERIFY(*back == *value);
+    }
+}
+
+void InputBoundsTest::cutOffUtf8_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");
+
+    const QString replacement(1, QChar(0xFFFD));
+    QTest::newRow("two of four bytes") << QByteArray("\xF0\x9F") << replacement.repeated(2);
+    QTest::newRow("three of four bytes after text") << QByteArray("ab\xF0\x9F\x94") << QStringLiteral("ab") + replacement.repeated(3);
+    QTest::newRow("one of two bytes after a letter")
+        << QByteArray("[\"\xD0\xAF\xD0") << QStringLiteral("[\"Я") + replacement;
+    QTest::newRow("whole sequence") << QByteArray("\xF0\x9F\x94\x8E") << QStringLiteral("\U0001F50E");
+}
+
+void InputBoundsTest::cutOffUtf8()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+    // A body cut off inside a character ends with a replacement character for each byte of the cut
+    // sequence, as any byte that is not UTF-8 gets; nothing is held back or lost.
+    HttpHeaderList headers;
+    headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+    QCOMPARE(BodyDecoder::decode(body, headers, QStringLiteral("utf-8"), BodyDecoder::BinaryTypes::LeaveEmpty), text);
+    headers.first().second = "text/plain; charset=UTF-8";
+    QCOMPARE(BodyDecoder::decode(body, headers, QStringLiteral("utf-8"), BodyDecoder::BinaryTypes::LeaveEmpty), text);
+}
+
+QTEST_GUILESS_MAIN(InputBoundsTest)
+#include "tst_inputbounds.moc"

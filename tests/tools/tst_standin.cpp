@@ -1,0 +1,362 @@
+#include "app/TabbedTemplate.h"
+#include "platform/Edit.h"
+#include "platform/ListView.h"
+#include "platform/WebBrowser.h"
+#include "tests/support/ErrorBoxCatcher.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/LoopbackSettings.h"
+#include "tests/support/TestMain.h"
+#include "tools/standin/SampleRegisters.h"
+#include "tools/standin/SampleRoutes.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSet>
+#include <QTabWidget>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+// The stand-in registers, driven through the window as a user would, and their raw answers.
+class StandinTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void taxpayerAnswerHasTheServiceShape();
+    void searchAnswerHasTheServiceShape();
+    void searchMatchesTypedTextWithoutLetterCase();
+    void numberLookupFillsTheRecord_data();
+    void numberLookupFillsTheRecord();
+    void notFoundNumberShowsTheMessage();
+    void nameSearchListsEveryStatusColour();
+    void nameWithoutHitsGivesAnEmptyList();
+    void failingNameShowsTheSearchError();
+    void serverErrorNameShowsTheStatus();
+    void generatedHitsFillTheList();
+    void extractAndDebtorPagesShowTheEntity();
+    void serverListensAtAGivenPort();
+    void delayedAnswersWait();
+
+private:
+    struct Answer
+    {
+        int status = 0;
+        QByteArray contentType;
+        QByteArray body;
+    };
+    Answer get(const QByteArray& target);
+    void lookUp(const QString& number);
+    void search(const QString& name);
+    QString pageText(WebBrowser* browser, const QString& addressPart);
+
+    std::unique_ptr<LoopbackServer> m_server;
+    std::unique_ptr<TTabbedForm> m_window;
+    std::unique_ptr<ErrorBoxCatcher> m_boxes;
+};
+
+namespace
+{
+const QString searchError = QStringLiteral("Сервер Минюста выдал ошибку при обработке запроса. Поиск осуществляется "
+                                           "только по коммерческим юрлицам, либо сервер недоступен.");
+const QString notFound = QStringLiteral("Информация по данному юрлицу не найдена в базе данных Министерства по "
+                                        "налогам и сборам Республики Беларусь.");
+constexpr quint32 green = 0xFF008000;
+constexpr quint32 red = 0xFFFF0000;
+constexpr quint32 orangeRed = 0xFFFF4500;
+
+QByteArray searchTarget(const QString& name)
+{
+    return "/api/v2/egr/getShortInfoByRegName/" + name.toUtf8().toPercentEncoding();
+}
+} // namespace
+
+void StandinTest::init()
+{
+    m_server = std::make_unique<LoopbackServer>();
+    installSampleRegisters(*m_server);
+    m_window = std::make_unique<TTabbedForm>(loopbackSettings(*m_server));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_boxes = std::make_unique<ErrorBoxCatcher>(m_window.get());
+}
+
+void StandinTest::cleanup()
+{
+    m_boxes.reset();
+    m_window.reset();
+    m_server.reset();
+}
+
+StandinTest::Answer StandinTest::get(const QByteArray& target)
+{
+    QNetworkAccessManager manager;
+    QNetworkReply* reply = manager.get(QNetworkRequest(QUrl::fromEncoded(m_server->baseUrl().toUtf8() + target)));
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                  reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), reply->readAll()};
+    reply->deleteLater();
+    return answer;
+}
+
+void StandinTest::lookUp(const QString& number)
+{
+    m_window->TabControl1->setCurrentWidget(m_window->TabItem2);
+    m_window->Edit1->setFocus();
+    m_window->Edit1->clear();
+    QTest::keyClicks(m_window->Edit1, number);
+    QVERIFY(m_window->EditButton1->isEnabled());
+    QTest::mouseClick(m_window->EditButton1, Qt::LeftButton);
+}
+
+void StandinTest::search(const QString& name)
+{
+    m_window->TabControl1->setCurrentWidget(m_window->TabItem3);
+    m_window->Edit2->setText(name);
+    QTest::mouseClick(m_window->EditButton2, Qt::LeftButton);
+}
+
+// The text of the page once the view has loaded an address containing addressPart; empty on a time-out.
+QString StandinTest::pageText(WebBrowser* browser, const QString& addressPart)
+{
+    const bool loaded = QTest::qWaitFor(
+        [&] {
+            QWebEngineView* view = browser->view();
+            return view && view->url().toString().contains(addressPart) && !view->page()->isLoading();
+        },
+        30000);
+    if (!loaded)
+        return {};
+    // The answer may come after a time-out, so it lands in storage that outlives this call.
+    auto text = std::make_shared<std::optional<QString>>();
+    browser->view()->page()->runJavaScript(QStringLiteral("document.body.innerText"),
+                                           [text](const QVariant& result) { *text = result.toString(); });
+    if (!QTest::qWaitFor([&] { return text->has_value(); }, 10000))
+        return {};
+    return **text;
+}
+
+void StandinTest::taxpayerAnswerHasTheServiceShape()
+{
+    const Answer answer = get("/grp/getData?unp=191000011");
+    QCOMPARE(answer.status, 200);
+    QVERIFY(answer.contentType.contains("xml"));
+    QCOMPARE(QString::fromUtf8(answer.body),
+             QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ROWSET><ROW><VUNP>191000011</VUNP>"
+                            "<VNAIMP>Общество с ограниченной ответственностью &quot;Ромашка-Плюс&quot;</VNAIMP>"
+                            "<VNAIMK>ООО &quot;Ромашка-Плюс&quot;</VNAIMK>"
+                            "<VPADRES>г. Минск, ул. Цветочная, д. 12, пом. 3</VPADRES><DREG>13.02.2003</DREG>"
+                            "<NMNS>104</NMNS><VMNS>Инспекция МНС по Ленинскому району г.Минска</VMNS>"
+                            "<CKODSOST>1</CKODSOST><VKODS>Действующий</VKODS><DLIKV></DLIKV><VLIKV></VLIKV>"
+                            "</ROW></ROWSET>"));
+    QCOMPARE(get("/grp/getData?unp=" + SampleRegisters::notFoundNumber().toLatin1()).status, 404);
+    QCOMPARE(get("/grp/getData?unp=").status, 404);
+}
+
+void StandinTest::searchAnswerHasTheServiceShape()
+{
+    const Answer answer = get(searchTarget(QStringLiteral("Ромашка-Плюс")));
+    QCOMPARE(answer.status, 200);
+    QVERIFY(answer.contentType.startsWith("application/json"));
+    const QJsonArray hits = QJsonDocument::fromJson(answer.body).array();
+    QCOMPARE(hits.size(), 1);
+    const QJsonObject hit = hits.at(0).toObject();
+    QVERIFY(hit.value("ngrn").isDouble());
+    QCOMPARE(hit.value("ngrn").toInteger(), 191000011);
+    QCOMPARE(hit.value("vnaim").toString(),
+             QStringLiteral("Общество с ограниченной ответственностью \"Ромашка-Плюс\""));
+    QCOMPARE(hit.value("vn").toString(), QStringLiteral("ООО \"Ромашка-Плюс\""));
+    QCOMPARE(hit.value("vfn").toString(), QStringLiteral("ООО \"Ромашка-Плюс\""));
+    QCOMPARE(hit.value("dfrom").toString(), QStringLiteral("2003-02-12T22:00:00.000+00:00"));
+    QVERIFY(hit.value("dto").isNull());
+    const QJsonObject status = hit.value("nsi00219").toObject();
+    QCOMPARE(status.value("vnsostk").toString(), QStringLiteral("Действующий"));
+    QVERIFY(status.value("nsi00219").isDouble());
+    QCOMPARE(status.value("nksost").toInt(), 1);
+}
+
+void StandinTest::searchMatchesTypedTextWithoutLetterCase()
+{
+    const auto count = [this](const QByteArray& target) {
+        return QJsonDocument::fromJson(get(target).body).array().size();
+    };
+    QCOMPARE(count(searchTarget(QStringLiteral("Ромашка"))), 5);
+    QCOMPARE(count(searchTarget(QStringLiteral("рОМАШКА"))), 5);
+    QCOMPARE(count(searchTarget(QStringLiteral("  ромашка"))), 5);
+    QCOMPARE(count(searchTarget(QStringLiteral("ооо"))), 2); // short names count too
+    QCOMPARE(count(searchTarget(QStringLiteral("Одуванчик"))), 0);
+    QCOMPARE(count("/api/v2/egr/getShortInfoByRegName"), 0);
+    const Answer failing = get(searchTarget(SampleRegisters::failingName()));
+    QCOMPARE(failing.status, 200);
+    QVERIFY(failing.contentType.startsWith("text/html"));
+    const Answer serverError = get(searchTarget(SampleRegisters::serverErrorName()));
+    QCOMPARE(serverError.status, 500);
+    QVERIFY(serverError.contentType.startsWith("text/html"));
+}
+
+void StandinTest::numberLookupFillsTheRecord_data()
+{
+    QTest::addColumn<QString>("number");
+    for (const SampleRegisters::Entity& entity : SampleRegisters::entities())
+        QTest::newRow(qPrintable(entity.number)) << entity.number;
+}
+
+void StandinTest::numberLookupFillsTheRecord()
+{
+    QFETCH(QString, number);
+    const SampleRegisters::Entity& entity = *SampleRegisters::entityByNumber(number);
+    lookUp(number);
+    QVERIFY2(m_boxes->boxes().isEmpty(), qPrintable(m_boxes->texts().join(" / ")));
+    QCOMPARE(m_window->VUNP->text(), entity.number);
+    QCOMPARE(m_window->VNAIMK->text(), entity.shortName);
+    QCOMPARE(m_window->VNAIMP->text(), entity.fullName);
+    QCOMPARE(m_window->VPADRES->text(), entity.address);
+    QCOMPARE(m_window->DREG->text(), entity.registered);
+    QCOMPARE(m_window->NMNS->text(), entity.inspectorateCode);
+    QCOMPARE(m_window->VMNS->text(), entity.inspectorate);
+    QCOMPARE(m_window->VKODS->text(), entity.statusText);
+    QCOMPARE(m_window->DLIKV->text(), entity.statusChanged);
+    QCOMPARE(m_window->VLIKV->text(), entity.statusGround);
+    QVERIFY(m_window->WebBrowser1->URL().endsWith(QStringLiteral("/egrn/QR.jsp?N=") + number));
+    QVERIFY(m_window->WebBrowser3->URL().endsWith(QStringLiteral("/debtor/#!ul;unp=") + number));
+    QVERIFY(m_window->TabControl2->isTabVisible(m_window->TabControl2->indexOf(m_window->TI4)));
+}
+
+void StandinTest::notFoundNumberShowsTheMessage()
+{
+    lookUp(SampleRegisters::notFoundNumber());
+    QCOMPARE(m_boxes->texts(), QStringList{notFound});
+    QCOMPARE(m_window->VUNP->text(), QStringLiteral("-"));
+}
+
+void StandinTest::nameSearchListsEveryStatusColour()
+{
+    search(QStringLiteral("ромашка"));
+    QVERIFY2(m_boxes->boxes().isEmpty(), qPrintable(m_boxes->texts().join(" / ")));
+    ListView* list = m_window->ListView1;
+    QCOMPARE(list->itemCount(), 5);
+    const QHash<QString, quint32> colourOfCode{
+        {"1", green}, {"2", red}, {"3", orangeRed}, {"4", orangeRed}, {"5", red}};
+    QSet<QString> codes;
+    for (int i = 0; i < list->itemCount(); ++i) {
+        const QString code = list->objectText(i, "Text8");
+        codes.insert(code);
+        QCOMPARE(list->objectColor(i, "Text7"), colourOfCode.value(code));
+        const SampleRegisters::Entity* entity = SampleRegisters::entityByNumber(list->objectText(i, "Text1"));
+        QVERIFY(entity);
+        QCOMPARE(list->objectText(i, "Text2"), entity->fullName);
+        QCOMPARE(list->objectText(i, "Text4"), entity->shortName);
+        QCOMPARE(list->objectText(i, "Text5"), entity->registeredSince.left(10));
+        QCOMPARE(list->objectText(i, "Text6"), entity->registeredUntil.left(10));
+        QCOMPARE(list->objectText(i, "Text7"), entity->statusText);
+    }
+    QCOMPARE(codes, (QSet<QString>{"1", "2", "3", "4", "5"}));
+}
+
+void StandinTest::nameWithoutHitsGivesAnEmptyList()
+{
+    search(QStringLiteral("Ромашка"));
+    search(QStringLiteral("Одуванчик"));
+    QVERIFY(m_boxes->boxes().isEmpty());
+    QCOMPARE(m_window->ListView1->itemCount(), 0);
+}
+
+void StandinTest::failingNameShowsTheSearchError()
+{
+    search(QStringLiteral("Ромашка"));
+    search(SampleRegisters::failingName());
+    QCOMPARE(m_boxes->texts(), QStringList{searchError});
+    QCOMPARE(m_window->ListView1->itemCount(), 5); // the previous hits stay
+}
+
+void StandinTest::serverErrorNameShowsTheStatus()
+{
+    search(SampleRegisters::serverErrorName());
+    QCOMPARE(m_boxes->boxes().size(), 1);
+    QVERIFY2(m_boxes->texts().at(0).contains(QStringLiteral("500")), qPrintable(m_boxes->texts().at(0)));
+}
+
+void StandinTest::generatedHitsFillTheList()
+{
+    const QByteArray body = SampleRegisters::generatedHits(250);
+    const QJsonArray hits = QJsonDocument::fromJson(body).array();
+    QCOMPARE(hits.size(), 250);
+    QSet<int> codes;
+    QSet<qint64> numbers;
+    for (const QJsonValue& hit : hits) {
+        codes.insert(hit["nsi00219"]["nksost"].toInt());
+        numbers.insert(hit["ngrn"].toInteger());
+        QVERIFY(!hit["vnaim"].toString().isEmpty());
+    }
+    QCOMPARE(codes, (QSet<int>{1, 2, 3, 4, 5}));
+    QCOMPARE(numbers.size(), 250);
+    QCOMPARE(QJsonDocument::fromJson(SampleRegisters::generatedHits(0)).array().size(), 0);
+
+    m_server->on(searchTarget(QStringLiteral("много")), LoopbackServer::text(body, "application/json"));
+    search(QStringLiteral("много"));
+    QVERIFY(m_boxes->boxes().isEmpty());
+    QCOMPARE(m_window->ListView1->itemCount(), 250);
+}
+
+void StandinTest::extractAndDebtorPagesShowTheEntity()
+{
+    lookUp(QStringLiteral("191000053"));
+    QVERIFY(m_boxes->boxes().isEmpty());
+    const QString extract = pageText(m_window->WebBrowser1, QStringLiteral("QR.jsp?N=191000053"));
+    QVERIFY2(extract.contains(QStringLiteral("ООО \"Лютик-Ромашка\"")), qPrintable(extract));
+    QVERIFY(extract.contains(QStringLiteral("Исключен из ЕГР")));
+    m_window->TabControl2->setCurrentWidget(m_window->TI4);
+    const QString debtor = pageText(m_window->WebBrowser3, QStringLiteral("unp=191000053"));
+    QVERIFY2(debtor.contains(QStringLiteral("ООО \"Лютик-Ромашка\"")), qPrintable(debtor));
+    QVERIFY(debtor.contains(QStringLiteral("имеется задолженность")));
+
+    const Answer unknown = get("/egrn/QR.jsp?N=" + SampleRegisters::notFoundNumber().toLatin1());
+    QCOMPARE(unknown.status, 200);
+    QVERIFY(QString::fromUtf8(unknown.body).contains(QStringLiteral("не найдены")));
+}
+
+void StandinTest::serverListensAtAGivenPort()
+{
+    quint16 port = 0;
+    {
+        const LoopbackServer ephemeral;
+        port = ephemeral.port();
+    }
+    LoopbackServer fixed(port);
+    QCOMPARE(fixed.port(), port);
+    QCOMPARE(fixed.baseUrl(), QStringLiteral("http://127.0.0.1:%1").arg(port));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, LoopbackServer{port});
+}
+
+void StandinTest::delayedAnswersWait()
+{
+    LoopbackServer slow;
+    installSampleRegisters(slow, 400);
+    QNetworkAccessManager manager;
+    QElapsedTimer timer;
+    timer.start();
+    QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(slow.baseUrl() + "/grp/getData?unp=191000011")));
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    QVERIFY(timer.elapsed() >= 400);
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    reply->deleteLater();
+}
+
+VECTRIS_TEST_MAIN(StandinTest)
+#include "tst_standin.moc"
