@@ -4,8 +4,8 @@
 #include "platform/HttpTransport.h"
 #include "platform/LinkFillControlToField.h"
 #include "platform/ListView.h"
-#include "platform/MemTable.h"
 #include "platform/Memo.h"
+#include "platform/MemTable.h"
 #include "platform/RestResponse.h"
 #include "platform/RestResponseDataSetAdapter.h"
 

@@ -5,9 +5,9 @@
 #include "bench/PipelineRig.h"
 #include "platform/BodyDecoder.h"
 #include "platform/Json.h"
+#include "requests/RequestAddress.h"
 #include "search/StatusColouring.h"
 #include "search/TAdapterJSONValue.h"
-#include "requests/RequestAddress.h"
 #include "taxpayer/TaxpayerExtraction.h"
 
 #include <benchmark/benchmark.h>
@@ -76,8 +76,8 @@ void pipelineStages(benchmark::State& state)
         answer.statusCode = 200;
         answer.headers = {{"Content-Type", "application/json; charset=utf-8"}};
         answer.body = body;
-        const QString content =
-            BodyDecoder::decode(answer.body, answer.headers, QStringLiteral("utf-8"), BodyDecoder::BinaryTypes::LeaveEmpty);
+        const QString content = BodyDecoder::decode(answer.body, answer.headers, QStringLiteral("utf-8"),
+                                                    BodyDecoder::BinaryTypes::LeaveEmpty);
         stage("1_decode");
         rig.response.record(answer, content, QString());
         rig.response.JSONValue();
@@ -127,9 +127,8 @@ void filter(benchmark::State& state)
         double seconds = 0;
         int shown = 0;
     };
-    std::array<Change, 3> changes = {{{QStringLiteral("ромашка"), "romashka_ms"},
-                                      {QStringLiteral("2"), "digit2_ms"},
-                                      {QString(), "empty_ms"}}};
+    std::array<Change, 3> changes = {
+        {{QStringLiteral("ромашка"), "romashka_ms"}, {QStringLiteral("2"), "digit2_ms"}, {QString(), "empty_ms"}}};
     for (auto _ : state) {
         double total = 0;
         for (Change& change : changes) {

@@ -118,8 +118,8 @@ int main(int argc, char** argv)
         const bool measured = has(pipeline) && has(bare) && times[bare] > 0;
         const double ratio = measured ? times[pipeline] / times[bare] : 0;
         const bool targeted = hits >= 10000;
-        targets.push_back({pipeline + " ÷ " + bare, ratio, targeted ? "≤ 1.0" : "(no target)",
-                           !targeted || ratio <= 1.0, measured});
+        targets.push_back(
+            {pipeline + " ÷ " + bare, ratio, targeted ? "≤ 1.0" : "(no target)", !targeted || ratio <= 1.0, measured});
     }
     {
         const bool measured = has("pipeline/100000") && has("pipeline/10000");

@@ -47,7 +47,8 @@ void nlohmannParse(benchmark::State& state)
 {
     const QByteArray& bytes = answerOf(static_cast<int>(state.range(0))).bytes;
     for (auto _ : state) {
-        nlohmann::ordered_json value = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
+        nlohmann::ordered_json value =
+            nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
         benchmark::DoNotOptimize(value.size());
     }
 }
@@ -114,7 +115,8 @@ void oursParseUtf8(benchmark::State& state)
 void nlohmannFormat(benchmark::State& state)
 {
     const QByteArray& bytes = answerOf(static_cast<int>(state.range(0))).bytes;
-    const nlohmann::ordered_json value = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
+    const nlohmann::ordered_json value =
+        nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
     for (auto _ : state) {
         std::string text = value.dump(4, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
         benchmark::DoNotOptimize(text.size());
@@ -128,7 +130,8 @@ void rapidUtf16Format(benchmark::State& state)
     document.Parse<RapidFlags>(reinterpret_cast<const char16_t*>(text.utf16()));
     for (auto _ : state) {
         rapidjson::GenericStringBuffer<rapidjson::UTF16<char16_t>> buffer;
-        rapidjson::PrettyWriter<decltype(buffer), rapidjson::UTF16<char16_t>, rapidjson::UTF16<char16_t>> writer(buffer);
+        rapidjson::PrettyWriter<decltype(buffer), rapidjson::UTF16<char16_t>, rapidjson::UTF16<char16_t>> writer(
+            buffer);
         writer.SetIndent(' ', 4);
         document.Accept(writer);
         benchmark::DoNotOptimize(buffer.GetSize());
@@ -147,7 +150,8 @@ void oursFormat(benchmark::State& state)
 void nlohmannCopy(benchmark::State& state)
 {
     const QByteArray& bytes = answerOf(static_cast<int>(state.range(0))).bytes;
-    const nlohmann::ordered_json value = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
+    const nlohmann::ordered_json value =
+        nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
     for (auto _ : state) {
         nlohmann::ordered_json copy = value;
         benchmark::DoNotOptimize(copy.size());

@@ -249,7 +249,8 @@ QString of(const Document& document, std::uint32_t node)
     case Storage::EscapedText:
     case Storage::WrittenText:
         if (document.utf8)
-            return unescapedUtf8(reinterpret_cast<const unsigned char*>(document.utf8Source.constData()) + n.value, length);
+            return unescapedUtf8(reinterpret_cast<const unsigned char*>(document.utf8Source.constData()) + n.value,
+                                 length);
         return unescaped(QStringView(document.source).mid(n.value, length));
     case Storage::ExtraText:
         return document.plainText(node).toString();
@@ -510,7 +511,7 @@ private:
     {
         const Char* const start = ++m_p;
         bool escaped = false;
-        bool written = true;   // every escape is the one the writer makes for its character
+        bool written = true; // every escape is the one the writer makes for its character
         bool loneSurrogate = false;
         for (;;) {
             while (m_p < m_end) {
@@ -569,8 +570,8 @@ private:
                 const int unit = hex4(m_p);
                 // The writer escapes only control characters that have no short escape, as \u00xx.
                 const bool shortEscape = unit == 0x08 || unit == 0x0C || unit == 0x0A || unit == 0x0D || unit == 0x09;
-                if (unit >= 0x20 || shortEscape || m_p[0] != u'0' || m_p[1] != u'0' || (m_p[2] >= u'A' && m_p[2] <= u'F')
-                    || (m_p[3] >= u'A' && m_p[3] <= u'F'))
+                if (unit >= 0x20 || shortEscape || m_p[0] != u'0' || m_p[1] != u'0'
+                    || (m_p[2] >= u'A' && m_p[2] <= u'F') || (m_p[3] >= u'A' && m_p[3] <= u'F'))
                     written = false;
                 m_p += 4;
                 if (isLowSurrogate(static_cast<char16_t>(unit)))
@@ -694,12 +695,13 @@ private:
         for (qsizetype i = 0; i < size; ++i)
             hash = (hash ^ name[i]) * 16777619u;
         KnownName& known = m_knownNames[hash % std::size(m_knownNames)];
-        if (known.size == size && known.bytes != nullptr && std::memcmp(known.bytes, name, static_cast<std::size_t>(size)) == 0) {
+        if (known.size == size && known.bytes != nullptr
+            && std::memcmp(known.bytes, name, static_cast<std::size_t>(size)) == 0) {
             m_nodes.add(Storage::ExtraText, known.offset, known.length);
             return true;
         }
-        const QString text = escaped ? unescapedUtf8(name, size)
-                                     : QString::fromUtf8(reinterpret_cast<const char*>(name), size);
+        const QString text =
+            escaped ? unescapedUtf8(name, size) : QString::fromUtf8(reinterpret_cast<const char*>(name), size);
         const auto offset = static_cast<std::uint32_t>(m_document.extra.size());
         if (!m_nodes.addExtra(text))
             return false;
@@ -1144,7 +1146,7 @@ bool sameNumber(const JsonRef& a, const JsonRef& b)
         return withSign.integer() >= 0 && static_cast<std::uint64_t>(withSign.integer()) == without.unsignedInteger();
     }
     const auto asDouble = [](const JsonRef& n) {
-        return n.is_number_float() ? n.floating()
+        return n.is_number_float()         ? n.floating()
                : n.kind() == Kind::Integer ? static_cast<double>(n.integer())
                                            : static_cast<double>(n.unsignedInteger());
     };
@@ -1357,8 +1359,8 @@ std::optional<JsonValue> parseStrictUtf8(const QByteArray& text)
     if (!parser.parse())
         return std::nullopt;
     if (parser.repeatedNames()) {
-        const nlohmann::ordered_json value = nlohmann::ordered_json::parse(text.constData(), text.constData() + text.size(),
-                                                                           nullptr, false);
+        const nlohmann::ordered_json value =
+            nlohmann::ordered_json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
         if (value.is_discarded())
             return std::nullopt;
         document = std::make_shared<Document>();

@@ -44,11 +44,11 @@ struct Node
 
 struct Document
 {
-    QString source;                    // the parsed text, when it was UTF-16; texts are read from it
-    QByteArray utf8Source;             // the parsed text, when it was UTF-8 (then every name is in extra)
-    bool utf8 = false;                 // which of the two the texts point into
-    QString extra;                     // texts that had to be made: names with escapes, lone surrogates
-    std::vector<Node> nodes;           // the root first
+    QString source;                     // the parsed text, when it was UTF-16; texts are read from it
+    QByteArray utf8Source;              // the parsed text, when it was UTF-8 (then every name is in extra)
+    bool utf8 = false;                  // which of the two the texts point into
+    QString extra;                      // texts that had to be made: names with escapes, lone surrogates
+    std::vector<Node> nodes;            // the root first
     std::vector<std::uint64_t> numbers; // numbers that do not fit a node
 
     Storage storage(std::uint32_t node) const { return static_cast<Storage>(nodes[node].head & 0xF); }

@@ -1,9 +1,9 @@
 #include "platform/JsonFieldText.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
 #include <string>
 #include <type_traits>
 

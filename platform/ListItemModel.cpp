@@ -90,7 +90,8 @@ void ListItemModel::reserveItems(int count)
     m_itemTexts.reserve(count);
     m_objectTexts.reserve(static_cast<qsizetype>(count) * m_layout.objectCount());
     m_objectColors.reserve(static_cast<qsizetype>(count) * m_layout.objectCount());
-    LargeBuffers::preferHugePages(m_itemTexts.constData(), static_cast<std::size_t>(m_itemTexts.capacity()) * sizeof(QString));
+    LargeBuffers::preferHugePages(m_itemTexts.constData(),
+                                  static_cast<std::size_t>(m_itemTexts.capacity()) * sizeof(QString));
     LargeBuffers::preferHugePages(m_objectTexts.constData(),
                                   static_cast<std::size_t>(m_objectTexts.capacity()) * sizeof(QString));
     LargeBuffers::preferHugePages(m_objectColors.constData(),

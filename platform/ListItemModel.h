@@ -77,10 +77,10 @@ private:
 
     ListItemLayout m_layout;
     QVector<QString> m_itemTexts;
-    QVector<QString> m_objectTexts;       // item by item, one per layout object
-    QVector<ObjectColor> m_objectColors;  // the same
+    QVector<QString> m_objectTexts;      // item by item, one per layout object
+    QVector<ObjectColor> m_objectColors; // the same
     ListSearchIndex m_searchIndex;
-    QVector<int> m_shown;                 // ascending item indexes, while a search text applies
+    QVector<int> m_shown; // ascending item indexes, while a search text applies
     QString m_searchText;
     bool m_filtered = false;
     bool m_filling = false;

@@ -88,7 +88,11 @@ void ListSearchIndex::rebuild(const QVector<QString>& texts, int perItem, const 
             if (c < 0x80) {
                 if (c >= u'A' && c <= u'Z')
                     c += 0x20;
-            } else {
+            } else if (c >= 0x410 && c <= 0x42F) { // А to Я
+                c += 0x20;
+            } else if (c >= 0x400 && c <= 0x40F) { // Ѐ to Џ, Ё among them
+                c += 0x50;
+            } else if (c < 0x430 || c > 0x45F) { // а to џ are lower case already
                 c = static_cast<char16_t>(QChar::toLower(char32_t(c)));
             }
             text[i] = c;

@@ -35,8 +35,7 @@ bool colourItem(ListView& list, int item, int statusText, int statusCode)
     };
     const QString code = list.objectTextAt(item, statusCode);
     for (const CodeTest& test : codeTests) {
-        if (code.size() == 1 && code.at(0) == QChar(test.code)
-            && !list.setObjectColorAt(item, statusText, test.colour))
+        if (code.size() == 1 && code.at(0) == QChar(test.code) && !list.setObjectColorAt(item, statusText, test.colour))
             return false;
     }
     return true;

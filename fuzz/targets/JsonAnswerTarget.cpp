@@ -2,6 +2,7 @@
 
 #include "platform/HttpTransport.h"
 #include "platform/Json.h"
+#include "platform/JsonDepth.h"
 #include "platform/JsonFieldText.h"
 #include "platform/MemTable.h"
 #include "platform/RestResponse.h"
@@ -30,18 +31,27 @@ void jsonAnswer(const std::uint8_t* data, std::size_t size)
     RestResponse response;
     response.record(answer, content, QStringLiteral("http://egr.gov.by/api/v2/egr/getShortInfoByRegName/x"));
 
+    // The parser on the raw bytes, which may not be UTF-8 at all.
+    const std::optional<JsonValue> fromBytes = Json::parseStrictUtf8(answer.body);
+    if (fromBytes)
+        FUZZ_CHECK(JsonDepth::isWithin(std::string_view(answer.body.constData(), static_cast<std::size_t>(size))));
+
     // The answer check: a JSON value or none. Reading it twice gives the value parsed the first time.
     const JsonValue* value = response.JSONValue();
     FUZZ_CHECK(response.JSONValue() == value);
     if (value == nullptr)
         return;
 
-    // The formatted text carried in the hidden memo parses back to the same value, and so does the
-    // compact form that the table's cells use.
-    const QString formatted = Json::formatIndented(*value);
-    std::optional<JsonValue> parsedBack = Json::parseStrict(formatted);
+    // Only what the nesting bound lets through is a value.
+    FUZZ_CHECK(JsonDepth::isWithin(content));
+
+    // The formatted text carried in the hidden memo (as UTF-8) parses back to the same value, and so
+    // do its UTF-16 form and the compact form that the table's cells use.
+    std::optional<JsonValue> parsedBack = Json::parseStrictUtf8(Json::formatIndentedUtf8(*value));
     FUZZ_CHECK(parsedBack.has_value());
     FUZZ_CHECK(*parsedBack == *value);
+    const std::optional<JsonValue> utf16Back = Json::parseStrict(Json::formatIndented(*value));
+    FUZZ_CHECK(utf16Back.has_value() && *utf16Back == *value);
     const std::optional<JsonValue> compactBack = Json::parseStrict(Json::compact(*value));
     FUZZ_CHECK(compactBack.has_value() && *compactBack == *value);
     JsonFieldText::of(*value);
