@@ -25,7 +25,13 @@ class BindSourceDB;
 class LinkFillControlToField;
 
 // What the window does once its close event has run; the handler leaves it as it is.
-enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+enum class TCloseAction
+{
+    caNone,
+    caHide,
+    caFree,
+    caMinimize
+};
 
 // The main window. It owns every component of the program, named as in its layout, and every handler.
 // The handlers' bodies live with the part of the program they belong to (app/, requests/, taxpayer/,

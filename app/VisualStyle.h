@@ -1,7 +1,12 @@
 #pragma once
 
 // The three desktop looks, chosen once at start by the Windows version.
-enum class VisualStyle { Windows7, Windows8, Windows10 };
+enum class VisualStyle
+{
+    Windows7,
+    Windows8,
+    Windows10
+};
 
 VisualStyle visualStyleFor(int majorVersion, int minorVersion);
 

@@ -34,7 +34,8 @@ void ListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->fillRect(option.rect, alternate ? palette.alternateBase() : palette.base());
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     const int tintAlpha = selected ? std::max(HoverAlpha, qRound(SelectionAlpha * m_selectionOpacity))
-                                   : option.state.testFlag(QStyle::State_MouseOver) ? HoverAlpha : 0;
+                          : option.state.testFlag(QStyle::State_MouseOver) ? HoverAlpha
+                                                                           : 0;
     if (tintAlpha > 0) {
         QColor tint = palette.color(QPalette::Highlight);
         tint.setAlpha(tintAlpha);
@@ -72,8 +73,8 @@ bool ListItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, con
 {
     if (!event || !view || event->type() != QEvent::ToolTip)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
-    const QString text = index.isValid() ? toolTip(index.data(ListItemModel::ItemIndexRole).toInt(), option.font)
-                                         : QString();
+    const QString text =
+        index.isValid() ? toolTip(index.data(ListItemModel::ItemIndexRole).toInt(), option.font) : QString();
     if (text.isEmpty())
         QToolTip::hideText();
     else

@@ -7,8 +7,8 @@
 #include "requests/RequestAddress.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QCursor>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMetaObject>
 
@@ -149,10 +149,9 @@ void RestRequest::Execute()
     try {
         answer = runOnWorker(m_client->sharedTransport(), exchangeFor(address.address.toUtf8()));
         const bool protocolError = answer.statusCode >= 300;
-        content = BodyDecoder::decode(answer.body, answer.headers,
-                                      protocolError ? QStringLiteral("utf-8") : m_client->FallbackCharsetEncoding,
-                                      protocolError ? BodyDecoder::BinaryTypes::DecodeAnyway
-                                                    : BodyDecoder::BinaryTypes::LeaveEmpty);
+        content = BodyDecoder::decode(
+            answer.body, answer.headers, protocolError ? QStringLiteral("utf-8") : m_client->FallbackCharsetEncoding,
+            protocolError ? BodyDecoder::BinaryTypes::DecodeAnyway : BodyDecoder::BinaryTypes::LeaveEmpty);
     } catch (const std::exception& error) {
         std::throw_with_nested(std::runtime_error(std::string("REST request failed: ") + error.what()));
     }

@@ -15,7 +15,7 @@ struct AddressParts
     QString scheme;
     QString userInfo; // without its "@"
     QString host;
-    QString port;     // digits only, empty when none was given
+    QString port; // digits only, empty when none was given
     QString path;
     bool hasQuery = false;
     QString query;

@@ -4,9 +4,9 @@ namespace TaxpayerExtraction
 {
 const QStringList& elementNames()
 {
-    static const QStringList names{QStringLiteral("VUNP"), QStringLiteral("VNAIMK"), QStringLiteral("VNAIMP"),
-                                   QStringLiteral("VPADRES"), QStringLiteral("DREG"), QStringLiteral("NMNS"),
-                                   QStringLiteral("VMNS"), QStringLiteral("VKODS"), QStringLiteral("DLIKV"),
+    static const QStringList names{QStringLiteral("VUNP"),    QStringLiteral("VNAIMK"), QStringLiteral("VNAIMP"),
+                                   QStringLiteral("VPADRES"), QStringLiteral("DREG"),   QStringLiteral("NMNS"),
+                                   QStringLiteral("VMNS"),    QStringLiteral("VKODS"),  QStringLiteral("DLIKV"),
                                    QStringLiteral("VLIKV")};
     return names;
 }

@@ -34,12 +34,12 @@ struct FieldRow
 // The record's rows, top to bottom.
 const FieldRow fieldRows[] = {
     {&TTabbedForm::Panel8, &TTabbedForm::Label7, &TTabbedForm::VUNP, 32, 105, "УНП плательщика: ", "VUNP"},
-    {&TTabbedForm::Panel9, &TTabbedForm::Label8, &TTabbedForm::VNAIMK, 48, 105, "краткое наименование плательщика: ",
-     "VNAIMK"},
-    {&TTabbedForm::Panel10, &TTabbedForm::Label9, &TTabbedForm::VNAIMP, 48, 105, "полное наименование плательщика: ",
-     "VNAIMP"},
-    {&TTabbedForm::Panel11, &TTabbedForm::Label10, &TTabbedForm::VPADRES, 48, 105, "юридический адрес плательщика: ",
-     "VPADRES"},
+    {&TTabbedForm::Panel9, &TTabbedForm::Label8, &TTabbedForm::VNAIMK, 48, 105,
+     "краткое наименование плательщика: ", "VNAIMK"},
+    {&TTabbedForm::Panel10, &TTabbedForm::Label9, &TTabbedForm::VNAIMP, 48, 105,
+     "полное наименование плательщика: ", "VNAIMP"},
+    {&TTabbedForm::Panel11, &TTabbedForm::Label10, &TTabbedForm::VPADRES, 48, 105,
+     "юридический адрес плательщика: ", "VPADRES"},
     {&TTabbedForm::Panel12, &TTabbedForm::Label12, &TTabbedForm::DREG, 24, 145, "дата постановки на учет: ", "DREG"},
     {&TTabbedForm::Panel13, &TTabbedForm::Label13, &TTabbedForm::NMNS, 24, 145, "код инспекции МНС: ", "NMNS"},
     {&TTabbedForm::Panel14, &TTabbedForm::Label11, &TTabbedForm::VMNS, 32, 145, "наименование инспекции МНС: ", "VMNS"},
@@ -85,7 +85,8 @@ void TTabbedForm::buildTaxpayerRecord()
     Label5->setFixedHeight(49);
     Label5->setAlignment(Qt::AlignCenter);
     Label5->setWordWrap(true);
-    Label6 = new QLabel(QStringLiteral("Сведения из Государственного реестра плательщиков (иных обязанных лиц)"), Panel5);
+    Label6 =
+        new QLabel(QStringLiteral("Сведения из Государственного реестра плательщиков (иных обязанных лиц)"), Panel5);
     Label6->setFixedHeight(32);
     Label6->setAlignment(Qt::AlignCenter);
     Label6->setWordWrap(true);

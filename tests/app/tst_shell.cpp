@@ -74,17 +74,36 @@ void ShellTest::errorText_data()
     QTest::addColumn<QString>("inner"); // empty: no inner error
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("letter gets a full stop") << "Connection lost" << "" << "Connection lost.";
-    QTest::newRow("digit gets a full stop") << "Error 5" << "" << "Error 5.";
-    QTest::newRow("colon gets a full stop") << "Invalid URL:" << "" << "Invalid URL:.";
-    QTest::newRow("question mark gets a full stop") << "Why?" << "" << "Why?.";
-    QTest::newRow("full stop stays single") << "Готово." << "" << "Готово.";
-    QTest::newRow("exclamation mark") << "Stop!" << "" << "Stop!";
-    QTest::newRow("closing parenthesis") << "(see above)" << "" << "(see above)";
-    QTest::newRow("Cyrillic letter") << "Ошибка" << "" << "Ошибка.";
-    QTest::newRow("inner message wins") << "REST request failed: x" << "Error sending data: (7) Couldn't connect"
+    QTest::newRow("letter gets a full stop") << "Connection lost"
+                                             << ""
+                                             << "Connection lost.";
+    QTest::newRow("digit gets a full stop") << "Error 5"
+                                            << ""
+                                            << "Error 5.";
+    QTest::newRow("colon gets a full stop") << "Invalid URL:"
+                                            << ""
+                                            << "Invalid URL:.";
+    QTest::newRow("question mark gets a full stop") << "Why?"
+                                                    << ""
+                                                    << "Why?.";
+    QTest::newRow("full stop stays single") << "Готово."
+                                            << ""
+                                            << "Готово.";
+    QTest::newRow("exclamation mark") << "Stop!"
+                                      << ""
+                                      << "Stop!";
+    QTest::newRow("closing parenthesis") << "(see above)"
+                                         << ""
+                                         << "(see above)";
+    QTest::newRow("Cyrillic letter") << "Ошибка"
+                                     << ""
+                                     << "Ошибка.";
+    QTest::newRow("inner message wins") << "REST request failed: x"
+                                        << "Error sending data: (7) Couldn't connect"
                                         << "Error sending data: (7) Couldn't connect.";
-    QTest::newRow("inner with full stop") << "outer" << "inner." << "inner.";
+    QTest::newRow("inner with full stop") << "outer"
+                                          << "inner."
+                                          << "inner.";
 }
 
 void ShellTest::errorText()
@@ -92,9 +111,8 @@ void ShellTest::errorText()
     QFETCH(QString, outer);
     QFETCH(QString, inner);
     QFETCH(QString, shown);
-    const std::exception_ptr error = inner.isEmpty()
-                                         ? std::make_exception_ptr(std::runtime_error(outer.toStdString()))
-                                         : nested(outer.toStdString(), inner.toStdString());
+    const std::exception_ptr error = inner.isEmpty() ? std::make_exception_ptr(std::runtime_error(outer.toStdString()))
+                                                     : nested(outer.toStdString(), inner.toStdString());
     QCOMPARE(displayed(error), shown);
 }
 
@@ -143,8 +161,7 @@ void ShellTest::startedWindow()
     QCOMPARE(window.WebBrowser1->URL(), QStringLiteral("qrc:/mj/disclaimer.html"));
     QVERIFY(window.WebBrowser1->view() != nullptr); // the start page is loading
     QCOMPARE(window.extractPagePrefix(), Settings::defaults().stateRegisterBase + "/egrn/QR.jsp?N=");
-    QCOMPARE(window.nameSearchPrefix(),
-             Settings::defaults().stateRegisterBase + "/api/v2/egr/getShortInfoByRegName/");
+    QCOMPARE(window.nameSearchPrefix(), Settings::defaults().stateRegisterBase + "/api/v2/egr/getShortInfoByRegName/");
     QVERIFY(window.RESTClient->BaseURL().isEmpty()); // reset at start
 }
 

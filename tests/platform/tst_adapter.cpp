@@ -15,9 +15,15 @@ namespace
 QList<MemTableColumn> hitColumns()
 {
     return {
-        {"ngrn", 20},    {"dfrom", 10},           {"dto", 10},
-        {"nsi00219", 20}, {"nsi00219.vnsostk", 500}, {"nsi00219.nsi00219", 20},
-        {"nsi00219.nksost", 20}, {"vnaim", 750}, {"vfn", 100},
+        {"ngrn", 20},
+        {"dfrom", 10},
+        {"dto", 10},
+        {"nsi00219", 20},
+        {"nsi00219.vnsostk", 500},
+        {"nsi00219.nsi00219", 20},
+        {"nsi00219.nksost", 20},
+        {"vnaim", 750},
+        {"vfn", 100},
     };
 }
 
@@ -162,59 +168,89 @@ void TestAdapter::cellText_data()
     const QString longName(800, QLatin1Char('N'));
     const QString longStatus(600, QChar(0x0416));
 
-    QTest::newRow("text unchanged") << R"([{"vnaim":"ООО \"Ромашка\""}])" << 0 << "vnaim" << "ООО \"Ромашка\"";
-    QTest::newRow("second row") << R"([{"ngrn":"1"},{"ngrn":"190000002"}])" << 1 << "ngrn" << "190000002";
+    QTest::newRow("text unchanged") << R"([{"vnaim":"ООО \"Ромашка\""}])" << 0 << "vnaim"
+                                    << "ООО \"Ромашка\"";
+    QTest::newRow("second row") << R"([{"ngrn":"1"},{"ngrn":"190000002"}])" << 1 << "ngrn"
+                                << "190000002";
     QTest::newRow("member of member") << R"([{"nsi00219":{"vnsostk":"Действующий","nksost":"1"}}])" << 0
-                                      << "nsi00219.vnsostk" << "Действующий";
-    QTest::newRow("code as number 2") << R"([{"nsi00219":{"nksost":2}}])" << 0 << "nsi00219.nksost" << "2";
-    QTest::newRow("number as ngrn") << R"([{"ngrn":190000001}])" << 0 << "ngrn" << "190000001";
-    QTest::newRow("negative whole") << R"([{"ngrn":-7}])" << 0 << "ngrn" << "-7";
-    QTest::newRow("fraction") << R"([{"ngrn":1.5}])" << 0 << "ngrn" << "1.5";
-    QTest::newRow("whole float") << R"([{"ngrn":2.0}])" << 0 << "ngrn" << "2";
-    QTest::newRow("tenth") << R"([{"ngrn":0.1}])" << 0 << "ngrn" << "0.1";
-    QTest::newRow("small") << R"([{"ngrn":0.00002}])" << 0 << "ngrn" << "0.00002";
-    QTest::newRow("tiny") << R"([{"ngrn":1e-7}])" << 0 << "ngrn" << "1E-7";
-    QTest::newRow("15 digits") << R"([{"ngrn":123456789012345}])" << 0 << "ngrn" << "123456789012345";
-    QTest::newRow("16 digits") << R"([{"ngrn":1234567890123456}])" << 0 << "ngrn" << "1.23456789012346E15";
+                                      << "nsi00219.vnsostk"
+                                      << "Действующий";
+    QTest::newRow("code as number 2") << R"([{"nsi00219":{"nksost":2}}])" << 0 << "nsi00219.nksost"
+                                      << "2";
+    QTest::newRow("number as ngrn") << R"([{"ngrn":190000001}])" << 0 << "ngrn"
+                                    << "190000001";
+    QTest::newRow("negative whole") << R"([{"ngrn":-7}])" << 0 << "ngrn"
+                                    << "-7";
+    QTest::newRow("fraction") << R"([{"ngrn":1.5}])" << 0 << "ngrn"
+                              << "1.5";
+    QTest::newRow("whole float") << R"([{"ngrn":2.0}])" << 0 << "ngrn"
+                                 << "2";
+    QTest::newRow("tenth") << R"([{"ngrn":0.1}])" << 0 << "ngrn"
+                           << "0.1";
+    QTest::newRow("small") << R"([{"ngrn":0.00002}])" << 0 << "ngrn"
+                           << "0.00002";
+    QTest::newRow("tiny") << R"([{"ngrn":1e-7}])" << 0 << "ngrn"
+                          << "1E-7";
+    QTest::newRow("15 digits") << R"([{"ngrn":123456789012345}])" << 0 << "ngrn"
+                               << "123456789012345";
+    QTest::newRow("16 digits") << R"([{"ngrn":1234567890123456}])" << 0 << "ngrn"
+                               << "1.23456789012346E15";
     QTest::newRow("very large whole") << R"([{"ngrn":12345678901234567890}])" << 0 << "ngrn"
                                       << "1.23456789012346E19";
-    QTest::newRow("very large float") << R"([{"ngrn":1e300}])" << 0 << "ngrn" << "1E300";
+    QTest::newRow("very large float") << R"([{"ngrn":1e300}])" << 0 << "ngrn"
+                                      << "1E300";
     QTest::newRow("many fraction digits") << R"([{"ngrn":3.14159265358979323846}])" << 0 << "ngrn"
                                           << "3.14159265358979";
-    QTest::newRow("true") << R"([{"dfrom":true}])" << 0 << "dfrom" << "T";
-    QTest::newRow("false") << R"([{"dfrom":false}])" << 0 << "dfrom" << "F";
-    QTest::newRow("null") << R"([{"dfrom":null}])" << 0 << "dfrom" << "";
-    QTest::newRow("missing nsi00219: status") << R"([{"ngrn":"1"}])" << 0 << "nsi00219.vnsostk" << "";
-    QTest::newRow("missing nsi00219: code") << R"([{"ngrn":"1"}])" << 0 << "nsi00219.nksost" << "";
-    QTest::newRow("upper-case member") << R"([{"NGRN":"190000001"}])" << 0 << "ngrn" << "190000001";
-    QTest::newRow("upper-case nested member") << R"([{"NSI00219":{"VNSOSTK":"Ликвидирован"}}])" << 0
-                                              << "nsi00219.vnsostk" << "Ликвидирован";
+    QTest::newRow("true") << R"([{"dfrom":true}])" << 0 << "dfrom"
+                          << "T";
+    QTest::newRow("false") << R"([{"dfrom":false}])" << 0 << "dfrom"
+                           << "F";
+    QTest::newRow("null") << R"([{"dfrom":null}])" << 0 << "dfrom"
+                          << "";
+    QTest::newRow("missing nsi00219: status") << R"([{"ngrn":"1"}])" << 0 << "nsi00219.vnsostk"
+                                              << "";
+    QTest::newRow("missing nsi00219: code") << R"([{"ngrn":"1"}])" << 0 << "nsi00219.nksost"
+                                            << "";
+    QTest::newRow("upper-case member") << R"([{"NGRN":"190000001"}])" << 0 << "ngrn"
+                                       << "190000001";
+    QTest::newRow("upper-case nested member")
+        << R"([{"NSI00219":{"VNSOSTK":"Ликвидирован"}}])" << 0 << "nsi00219.vnsostk"
+        << "Ликвидирован";
     QTest::newRow("mixed-case nested member") << R"([{"Nsi00219":{"nkSost":"3"}}])" << 0 << "nsi00219.nksost"
                                               << "3";
     QTest::newRow("name cut at 750") << QStringLiteral(R"([{"vnaim":"%1"}])").arg(longName) << 0 << "vnaim"
                                      << longName.left(750);
     QTest::newRow("status cut at 500") << QStringLiteral(R"([{"nsi00219":{"vnsostk":"%1"}}])").arg(longStatus) << 0
                                        << "nsi00219.vnsostk" << longStatus.left(500);
-    QTest::newRow("date cut at 10") << R"([{"dto":"2020-01-31T00:00:00"}])" << 0 << "dto" << "2020-01-31";
-    QTest::newRow("surrogate pair not split") << R"([{"dfrom":"123456789😀x"}])" << 0 << "dfrom" << "123456789";
+    QTest::newRow("date cut at 10") << R"([{"dto":"2020-01-31T00:00:00"}])" << 0 << "dto"
+                                    << "2020-01-31";
+    QTest::newRow("surrogate pair not split") << R"([{"dfrom":"123456789😀x"}])" << 0 << "dfrom"
+                                              << "123456789";
     QTest::newRow("surrogate pair inside width") << R"([{"dfrom":"12345678😀x"}])" << 0 << "dfrom"
                                                  << "12345678😀";
     QTest::newRow("status record as compact JSON, cut")
         << R"([{"nsi00219": {"vnsostk": "Действующий", "nksost": 1}}])" << 0 << "nsi00219"
         << R"({"vnsostk":"Действую)";
-    QTest::newRow("nested object as compact JSON") << R"([{"nsi00219":{"nsi00219":{"a":[1, 2]}}}])" << 0
-                                                   << "nsi00219.nsi00219" << R"({"a":[1,2]})";
+    QTest::newRow("nested object as compact JSON")
+        << R"([{"nsi00219":{"nsi00219":{"a":[1, 2]}}}])" << 0 << "nsi00219.nsi00219"
+        << R"({"a":[1,2]})";
     QTest::newRow("array as compact JSON") << R"([{"vfn":[1, {"b": "в"}, null]}])" << 0 << "vfn"
                                            << R"([1,{"b":"в"},null])";
     QTest::newRow("members of nested object in array not taken")
-        << R"([{"nsi00219":[{"vnsostk":"X"}]}])" << 0 << "nsi00219.vnsostk" << "";
-    QTest::newRow("unknown member skipped") << R"([{"other":"1","ngrn":"2"}])" << 0 << "ngrn" << "2";
-    QTest::newRow("unknown member's subtree skipped") << R"([{"other":{"ngrn":"X","vnsostk":"Y"},"ngrn":"2"}])" << 0
-                                                      << "ngrn" << "2";
+        << R"([{"nsi00219":[{"vnsostk":"X"}]}])" << 0 << "nsi00219.vnsostk"
+        << "";
+    QTest::newRow("unknown member skipped") << R"([{"other":"1","ngrn":"2"}])" << 0 << "ngrn"
+                                            << "2";
+    QTest::newRow("unknown member's subtree skipped")
+        << R"([{"other":{"ngrn":"X","vnsostk":"Y"},"ngrn":"2"}])" << 0 << "ngrn"
+        << "2";
     QTest::newRow("subtree of unknown member does not fill a deeper column")
-        << R"([{"x":{"nsi00219":{"vnsostk":"Y"}}}])" << 0 << "nsi00219.vnsostk" << "";
-    QTest::newRow("top-level object fills its row") << R"({"ngrn":"100","vnaim":"Один"})" << 0 << "vnaim" << "Один";
-    QTest::newRow("plain value: empty row") << R"("190000001")" << 0 << "ngrn" << "";
+        << R"([{"x":{"nsi00219":{"vnsostk":"Y"}}}])" << 0 << "nsi00219.vnsostk"
+        << "";
+    QTest::newRow("top-level object fills its row") << R"({"ngrn":"100","vnaim":"Один"})" << 0 << "vnaim"
+                                                    << "Один";
+    QTest::newRow("plain value: empty row") << R"("190000001")" << 0 << "ngrn"
+                                            << "";
 }
 
 void TestAdapter::cellText()

@@ -286,8 +286,8 @@ void TestListView::linkFillsOneItemPerRow()
     link.setDataSource(&source);
     link.setControl(&list);
     link.setFillDisplayFieldName("NAME");
-    link.setFillExpressions({{"number", "Text1"}, {"name", "Text2"}, {"code", "Text8"}, {"missing", "Text7"},
-                             {"code", "Text3"}});
+    link.setFillExpressions(
+        {{"number", "Text1"}, {"name", "Text2"}, {"code", "Text8"}, {"missing", "Text7"}, {"code", "Text3"}});
 
     link.refill();
     QCOMPARE(list.itemCount(), 0); // a closed table
@@ -325,7 +325,10 @@ void TestListView::linkFollowsAdapterWithAutoFill()
     class Holder : public IRESTResponseJSON
     {
     public:
-        explicit Holder(JsonValue value) : m_value(std::move(value)) {}
+        explicit Holder(JsonValue value)
+            : m_value(std::move(value))
+        {
+        }
         void SubscribeJSONChange(const JSONChangeHandler&) override {}
         void UnsubscribeJSONChange(const JSONChangeHandler&) override {}
         void ProvideJSON(const JsonValue*& value, bool& ownedByProvider) override

@@ -155,8 +155,8 @@ void TestRestRequest::initTestCase()
         const QByteArray next = "/chain?left=" + QByteArray::number(left - 1);
         return LoopbackServer::redirect(statuses[left % 5], left % 2 == 0 ? next : base + next);
     });
-    m_server->on("/cookie/start", withHeader(LoopbackServer::redirect(302, "/cookie/end"), "Set-Cookie",
-                                             "session=abc; Path=/"));
+    m_server->on("/cookie/start",
+                 withHeader(LoopbackServer::redirect(302, "/cookie/end"), "Set-Cookie", "session=abc; Path=/"));
     m_server->on("/cookie/end", LoopbackServer::text("end"));
 }
 
@@ -205,8 +205,10 @@ void TestRestRequest::authorization_data()
     QTest::addColumn<QByteArray>("header");
 
     QTest::newRow("empty") << QString() << QString() << QByteArray("Basic Og==");
-    QTest::newRow("ascii") << "user" << "pass" << QByteArray("Basic dXNlcjpwYXNz");
-    QTest::newRow("cyrillic as utf-8") << "Ян" << "пароль" << QByteArray("Basic 0K/QvTrQv9Cw0YDQvtC70Yw=");
+    QTest::newRow("ascii") << "user"
+                           << "pass" << QByteArray("Basic dXNlcjpwYXNz");
+    QTest::newRow("cyrillic as utf-8") << "Ян"
+                                       << "пароль" << QByteArray("Basic 0K/QvTrQv9Cw0YDQvtC70Yw=");
 }
 
 void TestRestRequest::authorization()
@@ -226,12 +228,12 @@ void TestRestRequest::statusAndEvents_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("reason");
-    QTest::addColumn<bool>("protocolHandler");   // the request has a protocol-error handler
-    QTest::addColumn<bool>("handlerRaises");     // ... and it raises
+    QTest::addColumn<bool>("protocolHandler"); // the request has a protocol-error handler
+    QTest::addColumn<bool>("handlerRaises");   // ... and it raises
     QTest::addColumn<bool>("afterExecuteRaises");
-    QTest::addColumn<int>("protocolErrors");     // events fired
+    QTest::addColumn<int>("protocolErrors"); // events fired
     QTest::addColumn<int>("afterExecutes");
-    QTest::addColumn<QString>("error");          // what leaves Execute, empty when nothing
+    QTest::addColumn<QString>("error"); // what leaves Execute, empty when nothing
 
     QTest::newRow("200") << 200 << QByteArray("OK") << true << true << false << 0 << 1 << QString();
     QTest::newRow("200, after-execute raises")
@@ -242,13 +244,13 @@ void TestRestRequest::statusAndEvents_data()
         << 404 << QByteArray("Not Found") << true << true << false << 1 << 0 << QStringLiteral("protocol-error");
     QTest::newRow("404, protocol handler returns")
         << 404 << QByteArray("Not Found") << true << false << false << 1 << 1 << QString();
-    QTest::newRow("302 without Location") << 302 << QByteArray("Found") << true << true << false << 1 << 0
-                                          << QStringLiteral("protocol-error");
+    QTest::newRow("302 without Location")
+        << 302 << QByteArray("Found") << true << true << false << 1 << 0 << QStringLiteral("protocol-error");
     QTest::newRow("503") << 503 << QByteArray("Service Unavailable") << true << true << false << 0 << 0
                          << QStringLiteral("HTTP/1.1 503 Service Unavailable");
-    QTest::newRow("500 without protocol handler") << 500 << QByteArray("Internal Server Error") << false << false
-                                                  << false << 0 << 0
-                                                  << QStringLiteral("HTTP/1.1 500 Internal Server Error");
+    QTest::newRow("500 without protocol handler")
+        << 500 << QByteArray("Internal Server Error") << false << false << false << 0 << 0
+        << QStringLiteral("HTTP/1.1 500 Internal Server Error");
 }
 
 void TestRestRequest::statusAndEvents()
@@ -335,8 +337,7 @@ void TestRestRequest::redirectionAddress_data()
 
     QTest::newRow("relative path") << QByteArray("/move/a/b") << QByteArray("c?x=1") << QByteArray("/move/a/c?x=1");
     QTest::newRow("fragment carried") << QByteArray("/move/a#top") << QByteArray("/to") << QByteArray("/to#top");
-    QTest::newRow("own fragment wins") << QByteArray("/move/a#top") << QByteArray("/to#end")
-                                       << QByteArray("/to#end");
+    QTest::newRow("own fragment wins") << QByteArray("/move/a#top") << QByteArray("/to#end") << QByteArray("/to#end");
     QTest::newRow("blank location is final") << QByteArray("/move/a") << QByteArray("  ") << QByteArray("/move/a");
 }
 
@@ -395,16 +396,16 @@ void TestRestRequest::bodyToText_data()
     QTest::newRow("no content type") << 200 << QByteArray() << QByteArray() << utf8 << false << hello << QString();
     QTest::newRow("windows-1251") << 200 << QByteArray("text/xml; charset=windows-1251") << QByteArray() << cp1251
                                   << false << hello << QString();
-    QTest::newRow("quoted charset, any case") << 200 << QByteArray("text/plain;Charset=\"UTF-8\"") << QByteArray()
-                                              << utf8 << false << hello << QString();
-    QTest::newRow("chunked") << 200 << QByteArray("text/plain; charset=utf-8") << QByteArray()
-                             << utf8.repeated(2000) << true << hello.repeated(2000) << QString();
+    QTest::newRow("quoted charset, any case")
+        << 200 << QByteArray("text/plain;Charset=\"UTF-8\"") << QByteArray() << utf8 << false << hello << QString();
+    QTest::newRow("chunked") << 200 << QByteArray("text/plain; charset=utf-8") << QByteArray() << utf8.repeated(2000)
+                             << true << hello.repeated(2000) << QString();
     QTest::newRow("gzip") << 200 << QByteArray("application/json; charset=utf-8") << QByteArray("gzip")
                           << gzipped("[\"" + utf8 + "\"]") << false << QStringLiteral("[\"Привет\"]") << QString();
-    QTest::newRow("binary type gives no text") << 200 << QByteArray("image/png") << QByteArray() << utf8 << false
-                                               << QString() << QString();
-    QTest::newRow("protocol error decoded anyway") << 404 << QByteArray("application/octet-stream") << QByteArray()
-                                                   << utf8 << false << hello << QString();
+    QTest::newRow("binary type gives no text")
+        << 200 << QByteArray("image/png") << QByteArray() << utf8 << false << QString() << QString();
+    QTest::newRow("protocol error decoded anyway")
+        << 404 << QByteArray("application/octet-stream") << QByteArray() << utf8 << false << hello << QString();
     QTest::newRow("protocol error in windows-1251") << 404 << QByteArray("text/html; charset=windows-1251")
                                                     << QByteArray() << cp1251 << false << hello << QString();
     QTest::newRow("unknown charset") << 200 << QByteArray("text/plain; charset=x-no-such-charset") << QByteArray()
@@ -456,8 +457,8 @@ void TestRestRequest::jsonValue_data()
     QTest::addColumn<bool>("hasValue");
     QTest::addColumn<QString>("compact");
 
-    QTest::newRow("array with blanks after") << QByteArray(" [1, {\"b\":2, \"a\":1}] \r\n") << true
-                                             << QStringLiteral("[1,{\"b\":2,\"a\":1}]");
+    QTest::newRow("array with blanks after")
+        << QByteArray(" [1, {\"b\":2, \"a\":1}] \r\n") << true << QStringLiteral("[1,{\"b\":2,\"a\":1}]");
     QTest::newRow("number") << QByteArray("2") << true << QStringLiteral("2");
     QTest::newRow("number with blank after") << QByteArray("2 ") << false << QString();
     QTest::newRow("empty") << QByteArray() << false << QString();
@@ -486,8 +487,7 @@ void TestRestRequest::transportFailures_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("nestedPrefix");
 
-    const auto add = [this](const char* tag, const char* path, const LoopbackServer::Reply& reply,
-                            const char* prefix) {
+    const auto add = [this](const char* tag, const char* path, const LoopbackServer::Reply& reply, const char* prefix) {
         m_server->on(path, reply);
         QTest::newRow(tag) << url(path) << QString::fromLatin1(prefix);
     };

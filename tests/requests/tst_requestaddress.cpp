@@ -54,7 +54,7 @@ void TestRequestAddress::encodedAddress_data()
 {
     QTest::addColumn<QString>("baseUrl");
     QTest::addColumn<QString>("resource");
-    QTest::addColumn<QString>("address"); // the whole encoded address
+    QTest::addColumn<QString>("address");   // the whole encoded address
     QTest::addColumn<QByteArray>("target"); // what the request line carries
 
     const QString host = QStringLiteral("http://egr.gov.by");
@@ -86,10 +86,9 @@ void TestRequestAddress::encodedAddress_data()
                                      << QString()
                                      << QStringLiteral("http://www.portal.nalog.gov.by/grp/getData?unp=123456789")
                                      << QByteArray("/grp/getData?unp=123456789");
-    QTest::newRow("taxpayer without number") << QStringLiteral("http://www.portal.nalog.gov.by/grp/getData?unp=")
-                                             << QString()
-                                             << QStringLiteral("http://www.portal.nalog.gov.by/grp/getData?unp=")
-                                             << QByteArray("/grp/getData?unp=");
+    QTest::newRow("taxpayer without number")
+        << QStringLiteral("http://www.portal.nalog.gov.by/grp/getData?unp=") << QString()
+        << QStringLiteral("http://www.portal.nalog.gov.by/grp/getData?unp=") << QByteArray("/grp/getData?unp=");
     QTest::newRow("scheme and default port") << QStringLiteral("HTTP://Host.by:80") << QStringLiteral("x")
                                              << QStringLiteral("http://Host.by/x") << QByteArray("/x");
     QTest::newRow("other port kept") << QStringLiteral("http://127.0.0.1:8080/") << QStringLiteral("x")
@@ -148,8 +147,8 @@ void TestRequestAddress::invalidAddress_data()
 
     QTest::newRow("no host") << QStringLiteral("http://") << QString() << true
                              << QStringLiteral("Invalid URL: \"http:/\"");
-    QTest::newRow("empty host with port") << QStringLiteral("http://:80/x") << QString() << true
-                                          << QStringLiteral("Invalid URL: \"http://:80/x\"");
+    QTest::newRow("empty host with port")
+        << QStringLiteral("http://:80/x") << QString() << true << QStringLiteral("Invalid URL: \"http://:80/x\"");
     QTest::newRow("port not a number") << QStringLiteral("a.by:8o/x") << QString() << true
                                        << QStringLiteral("Invalid URL: \"http://a.by:8o/x\"");
     QTest::newRow("no base address") << QString() << QStringLiteral("abc") << false

@@ -5,8 +5,8 @@
 #include "platform/RestResponse.h"
 #include "platform/RestResponseDataSetAdapter.h"
 #include "tests/support/TestMain.h"
-#include "tests/support/WindowFixture.h"
 #include "tests/support/Typing.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -134,13 +134,12 @@ void NameSearchTest::answerShapes_data()
     QTest::addColumn<QStringList>("text7");
 
     QTest::newRow("empty array") << QByteArray("[]") << QStringList{} << QStringList{};
-    QTest::newRow("top-level object")
-        << QByteArray(R"({"ngrn": "190000017", "nsi00219": {"vnsostk": "Действующий", "nksost": "1"}})")
-        << QStringList{"190000017"} << QStringList{"Действующий"};
+    QTest::newRow("top-level object") << QByteArray(
+        R"({"ngrn": "190000017", "nsi00219": {"vnsostk": "Действующий", "nksost": "1"}})")
+                                      << QStringList{"190000017"} << QStringList{"Действующий"};
     QTest::newRow("plain value") << QByteArray("42") << QStringList{""} << QStringList{""};
-    QTest::newRow("hit without status record")
-        << QByteArray(R"([{"ngrn": 190000017, "vnaim": "ООО \"Без статуса\""}])") << QStringList{"190000017"}
-        << QStringList{""};
+    QTest::newRow("hit without status record") << QByteArray(R"([{"ngrn": 190000017, "vnaim": "ООО \"Без статуса\""}])")
+                                               << QStringList{"190000017"} << QStringList{""};
     QTest::newRow("member names in capitals")
         << QByteArray(R"([{"NGRN": 190000017, "NSI00219": {"VNSOSTK": "Действующий", "NKSOST": 1}}])")
         << QStringList{"190000017"} << QStringList{"Действующий"};
@@ -165,7 +164,7 @@ void NameSearchTest::answerShapes()
 void NameSearchTest::statusColours_data()
 {
     QTest::addColumn<QByteArray>("status"); // the nsi00219 member
-    QTest::addColumn<quint32>("colour"); // 0: none of the status colours
+    QTest::addColumn<quint32>("colour");    // 0: none of the status colours
     const quint32 uncoloured = 0;
     QTest::newRow("active, code 1") << QByteArray(R"({"vnsostk": "Действующий", "nksost": 1})") << green;
     QTest::newRow("active, code 2") << QByteArray(R"({"vnsostk": "Действующий", "nksost": 2})") << red;
@@ -182,7 +181,7 @@ void NameSearchTest::statusColours()
     QFETCH(QByteArray, status);
     QFETCH(quint32, colour);
     m_fixture.server().on(searchPath("x"),
-                 LoopbackServer::text(R"([{"ngrn": 190000017, "nsi00219": )" + status + "}]", json));
+                          LoopbackServer::text(R"([{"ngrn": 190000017, "nsi00219": )" + status + "}]", json));
     m_fixture.search(QStringLiteral("x"));
     QCOMPARE(m_fixture.window().ListView1->itemCount(), 1);
     const quint32 shown = m_fixture.window().ListView1->objectColor(0, "Text7");
@@ -196,10 +195,11 @@ void NameSearchTest::overLongValuesAreCut()
 {
     const QString longName = QString(800, QChar(u'Я'));
     const QString longStatus = QString(600, QChar(u'С'));
-    const QByteArray body = QStringLiteral(R"([{"ngrn": "12345678901234567890123", "vnaim": "%1", "dfrom": "2003-02-12T22:00",
+    const QByteArray body =
+        QStringLiteral(R"([{"ngrn": "12345678901234567890123", "vnaim": "%1", "dfrom": "2003-02-12T22:00",
         "nsi00219": {"vnsostk": "%2"}}])")
-                                .arg(longName, longStatus)
-                                .toUtf8();
+            .arg(longName, longStatus)
+            .toUtf8();
     m_fixture.server().on(searchPath("x"), LoopbackServer::text(body, json));
     m_fixture.search(QStringLiteral("x"));
     ListView* list = m_fixture.window().ListView1;
@@ -261,10 +261,10 @@ void NameSearchTest::searchBox()
         typeText(box, text);
         return list->shownCount();
     };
-    QCOMPARE(shownFor(QStringLiteral("  ромашка  ")), 2);   // trimmed, lower case
+    QCOMPARE(shownFor(QStringLiteral("  ромашка  ")), 2); // trimmed, lower case
     QCOMPARE(shownFor(QStringLiteral("РОМАШКА-2")), 1);
-    QCOMPARE(shownFor(QStringLiteral("2")), 2);             // the third hit has no 2 anywhere
-    QCOMPARE(shownFor(QStringLiteral("ликвид")), 2);        // status texts count
+    QCOMPARE(shownFor(QStringLiteral("2")), 2);      // the third hit has no 2 anywhere
+    QCOMPARE(shownFor(QStringLiteral("ликвид")), 2); // status texts count
     QCOMPARE(shownFor(QStringLiteral("   ")), 3);
     QCOMPARE(shownFor(QStringLiteral("нет такого")), 0);
 
@@ -279,7 +279,7 @@ void NameSearchTest::searchBox()
     // The hidden status code counts as well.
     m_fixture.server().on(searchPath("code"), LoopbackServer::text(R"([{"ngrn": "100", "nsi00219": {"nksost": 2}},
                                                               {"ngrn": "100", "nsi00219": {"nksost": 1}}])",
-                                                          json));
+                                                                   json));
     m_fixture.search(QStringLiteral("code"));
     QCOMPARE(shownFor(QStringLiteral("2")), 1);
     QCOMPARE(list->objectText(list->shownItem(0), "Text8"), QStringLiteral("2"));
@@ -288,9 +288,9 @@ void NameSearchTest::searchBox()
 void NameSearchTest::pickRunsTheLookup()
 {
     m_fixture.server().on(searchPath("x"),
-                 LoopbackServer::text(R"([{"ngrn": "1900000171", "vnaim": "ООО \"Десять\""}])", json));
+                          LoopbackServer::text(R"([{"ngrn": "1900000171", "vnaim": "ООО \"Десять\""}])", json));
     m_fixture.server().on("/grp/getData", LoopbackServer::text("<ROWSET><ROW><VUNP>190000017</VUNP></ROW></ROWSET>",
-                                                      "text/xml; charset=utf-8"));
+                                                               "text/xml; charset=utf-8"));
     m_fixture.search(QStringLiteral("x"));
     QVERIFY(!m_fixture.window().EditButton1->isEnabled());
 

@@ -105,8 +105,8 @@ void TestStatusColouring::colourOfHit_data()
     QTest::newRow("code as number 2") << withStatus("Ликвидирован", "2") << StatusColours::Red;
     QTest::newRow("code as number 4") << withStatus("Действующий", "4") << StatusColours::OrangeRed;
     QTest::newRow("code as number 2.0") << withStatus("Ликвидирован", "2.0") << StatusColours::Red;
-    QTest::newRow("code in upper-case member") << R"({"NSI00219":{"VNSOSTK":"Действующий","NKSOST":"3"}})"
-                                               << StatusColours::OrangeRed;
+    QTest::newRow("code in upper-case member")
+        << R"({"NSI00219":{"VNSOSTK":"Действующий","NKSOST":"3"}})" << StatusColours::OrangeRed;
     QTest::newRow("without nsi00219") << R"({"ngrn":"190000001","vnaim":"ООО Ромашка"})" << Uncoloured;
     QTest::newRow("nsi00219 null") << R"({"ngrn":"190000001","nsi00219":null})" << Uncoloured;
     QTest::newRow("hit that is no object") << R"("Действующий")" << Uncoloured;

@@ -16,8 +16,8 @@ public:
     {
         QString title;
         QString text;
-        int icon = 0;        // QMessageBox::Icon
-        int buttons = 0;     // QMessageBox::StandardButtons
+        int icon = 0;    // QMessageBox::Icon
+        int buttons = 0; // QMessageBox::StandardButtons
         bool ownedByWindow = false;
     };
 

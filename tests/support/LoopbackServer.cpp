@@ -82,8 +82,7 @@ void LoopbackServer::Private::start(quint16 requestedPort)
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(requestedPort);
-    if (::bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || ::listen(listenFd, 64) != 0)
+    if (::bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listenFd, 64) != 0)
         throw std::runtime_error("LoopbackServer: cannot listen on 127.0.0.1");
     socklen_t length = sizeof address;
     ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&address), &length);
@@ -316,8 +315,8 @@ void LoopbackServer::Private::serve(int fd)
             return;
         }
 
-        const bool clientKeepsAlive = request.version == "HTTP/1.1"
-                                      && request.header("Connection").compare("close", Qt::CaseInsensitive) != 0;
+        const bool clientKeepsAlive =
+            request.version == "HTTP/1.1" && request.header("Connection").compare("close", Qt::CaseInsensitive) != 0;
         const QByteArray answer = build(reply, clientKeepsAlive);
         if (reply.stallAfterBytes >= 0) {
             sendAll(fd, answer.constData(), qMin<qsizetype>(reply.stallAfterBytes, answer.size()));
@@ -405,11 +404,21 @@ LoopbackServer::Reply LoopbackServer::redirect(int status, const QByteArray& loc
     Reply reply;
     reply.status = status;
     switch (status) {
-    case 301: reply.reason = "Moved Permanently"; break;
-    case 303: reply.reason = "See Other"; break;
-    case 307: reply.reason = "Temporary Redirect"; break;
-    case 308: reply.reason = "Permanent Redirect"; break;
-    default: reply.reason = "Found"; break;
+    case 301:
+        reply.reason = "Moved Permanently";
+        break;
+    case 303:
+        reply.reason = "See Other";
+        break;
+    case 307:
+        reply.reason = "Temporary Redirect";
+        break;
+    case 308:
+        reply.reason = "Permanent Redirect";
+        break;
+    default:
+        reply.reason = "Found";
+        break;
     }
     reply.headers.append({"Location", location});
     return reply;

@@ -24,10 +24,10 @@ public:
         QByteArray body;
         bool chunked = false;
 
-        QByteArray raw;               // when not empty: sent as it is, then the connection closes
-        int delayBeforeMs = 0;        // wait before answering
+        QByteArray raw;        // when not empty: sent as it is, then the connection closes
+        int delayBeforeMs = 0; // wait before answering
         bool closeWithoutAnswer = false;
-        int stallAfterBytes = -1;     // send this many bytes of the answer, then nothing more
+        int stallAfterBytes = -1; // send this many bytes of the answer, then nothing more
     };
     using Handler = std::function<Reply(const RecordedRequest&)>;
 

@@ -7,9 +7,9 @@
 // One request as the loopback server received it.
 struct RecordedRequest
 {
-    QByteArray method;  // "GET"
-    QByteArray target;  // as sent in the request line: path and query
-    QByteArray version; // "HTTP/1.1"
+    QByteArray method;      // "GET"
+    QByteArray target;      // as sent in the request line: path and query
+    QByteArray version;     // "HTTP/1.1"
     HttpHeaderList headers; // in the order received, names as sent
     QByteArray body;
 

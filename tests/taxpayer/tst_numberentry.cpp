@@ -1,11 +1,11 @@
 #include "app/TabbedTemplate.h"
 #include "platform/Edit.h"
+#include "taxpayer/NumberCleanUp.h"
 #include "tests/support/ErrorBoxCatcher.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSettings.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Typing.h"
-#include "taxpayer/NumberCleanUp.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -30,10 +30,10 @@ namespace
 {
 void press(QWidget* field, const QString& key)
 {
-    static const QHash<QString, Qt::Key> named{
-        {"<BS>", Qt::Key_Backspace}, {"<Del>", Qt::Key_Delete}, {"<Left>", Qt::Key_Left},
-        {"<Right>", Qt::Key_Right},  {"<Home>", Qt::Key_Home},  {"<End>", Qt::Key_End},
-        {"<Shift>", Qt::Key_Shift},  {"<Enter>", Qt::Key_Return}};
+    static const QHash<QString, Qt::Key> named{{"<BS>", Qt::Key_Backspace}, {"<Del>", Qt::Key_Delete},
+                                               {"<Left>", Qt::Key_Left},    {"<Right>", Qt::Key_Right},
+                                               {"<Home>", Qt::Key_Home},    {"<End>", Qt::Key_End},
+                                               {"<Shift>", Qt::Key_Shift},  {"<Enter>", Qt::Key_Return}};
     if (named.contains(key))
         QTest::keyClick(field, named.value(key));
     else if (key == "<SelectAll>")
@@ -45,31 +45,37 @@ void press(QWidget* field, const QString& key)
 
 void NumberEntryTest::keyFilter_data()
 {
-    QTest::addColumn<QString>("start");    // the field's text set by code before the keys
+    QTest::addColumn<QString>("start"); // the field's text set by code before the keys
     QTest::addColumn<QStringList>("keys");
-    QTest::addColumn<QString>("text");     // the field afterwards
-    QTest::addColumn<QString>("enabled");  // the button after each key: 1 enabled, 0 disabled
+    QTest::addColumn<QString>("text");    // the field afterwards
+    QTest::addColumn<QString>("enabled"); // the button after each key: 1 enabled, 0 disabled
 
     QTest::newRow("nine digits") << "" << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"} << "123456789"
                                  << "000000001";
     QTest::newRow("tenth digit dropped, button kept")
-        << "" << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"} << "123456789" << "0000000011";
+        << "" << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"} << "123456789"
+        << "0000000011";
     QTest::newRow("backspace after the ninth digit")
-        << "" << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "<BS>"} << "12345678" << "0000000011";
-    QTest::newRow("key at eight characters enables") << "12345678" << QStringList{"<Left>"} << "12345678" << "1";
-    QTest::newRow("shift at eight characters enables") << "12345678" << QStringList{"<Shift>"} << "12345678" << "1";
-    QTest::newRow("backspace at eight characters enables")
-        << "12345678" << QStringList{"<BS>", "<BS>"} << "123456" << "10";
-    QTest::newRow("digit at seven characters disables") << "123456789" << QStringList{"<BS>", "<BS>", "<BS>", "9"}
-                                                        << "1234569" << "0100";
-    QTest::newRow("letters, blanks and signs not inserted")
-        << "" << QStringList{"a", " ", "-", "Я", "1", "٣"} << "1" << "000000";
+        << "" << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "<BS>"} << "12345678"
+        << "0000000011";
+    QTest::newRow("key at eight characters enables") << "12345678" << QStringList{"<Left>"} << "12345678"
+                                                     << "1";
+    QTest::newRow("shift at eight characters enables") << "12345678" << QStringList{"<Shift>"} << "12345678"
+                                                       << "1";
+    QTest::newRow("backspace at eight characters enables") << "12345678" << QStringList{"<BS>", "<BS>"} << "123456"
+                                                           << "10";
+    QTest::newRow("digit at seven characters disables")
+        << "123456789" << QStringList{"<BS>", "<BS>", "<BS>", "9"} << "1234569"
+        << "0100";
+    QTest::newRow("letters, blanks and signs not inserted") << "" << QStringList{"a", " ", "-", "Я", "1", "٣"} << "1"
+                                                            << "000000";
     QTest::newRow("no typing over a selection at nine characters")
-        << "123456789" << QStringList{"<SelectAll>", "5"} << "123456789" << "00";
-    QTest::newRow("delete works at nine characters")
-        << "123456789" << QStringList{"<Home>", "<Del>"} << "23456789" << "00";
-    QTest::newRow("letter at eight characters enables but is dropped")
-        << "12345678" << QStringList{"x"} << "12345678" << "1";
+        << "123456789" << QStringList{"<SelectAll>", "5"} << "123456789"
+        << "00";
+    QTest::newRow("delete works at nine characters") << "123456789" << QStringList{"<Home>", "<Del>"} << "23456789"
+                                                     << "00";
+    QTest::newRow("letter at eight characters enables but is dropped") << "12345678" << QStringList{"x"} << "12345678"
+                                                                       << "1";
 }
 
 void NumberEntryTest::keyFilter()
@@ -121,8 +127,8 @@ void NumberEntryTest::enterStartsNoLookup()
 void NumberEntryTest::pasteThenLookup()
 {
     LoopbackServer server;
-    server.on("/grp/getData", LoopbackServer::text("<ROWSET><ROW><VUNP>190000017</VUNP></ROW></ROWSET>",
-                                                   "text/xml; charset=utf-8"));
+    server.on("/grp/getData",
+              LoopbackServer::text("<ROWSET><ROW><VUNP>190000017</VUNP></ROW></ROWSET>", "text/xml; charset=utf-8"));
     TTabbedForm window(loopbackSettings(server));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -130,7 +136,7 @@ void NumberEntryTest::pasteThenLookup()
     QGuiApplication::clipboard()->setText(QStringLiteral("19-00 0017"));
     QTest::keyClick(window.Edit1, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(window.Edit1->text(), QStringLiteral("19-00 001")); // not filtered, cut to nine
-    QVERIFY(!window.EditButton1->isEnabled());                    // the paste key saw an empty field
+    QVERIFY(!window.EditButton1->isEnabled());                   // the paste key saw an empty field
 
     ErrorBoxCatcher catcher(&window);
     window.EditButton1->setEnabled(true);
@@ -145,11 +151,16 @@ void NumberEntryTest::cleanUp_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("digits");
-    QTest::newRow("digits") << "190000017" << "190000017";
-    QTest::newRow("blanks and signs") << " 19-000/00 17 " << "190000017";
-    QTest::newRow("other scripts' digits") << "١٢٣4" << "4";
-    QTest::newRow("no digits") << "abc" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("digits") << "190000017"
+                            << "190000017";
+    QTest::newRow("blanks and signs") << " 19-000/00 17 "
+                                      << "190000017";
+    QTest::newRow("other scripts' digits") << "١٢٣4"
+                                           << "4";
+    QTest::newRow("no digits") << "abc"
+                               << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void NumberEntryTest::cleanUp()

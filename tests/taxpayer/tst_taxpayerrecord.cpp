@@ -97,8 +97,7 @@ void TaxpayerRecordTest::answers_data()
     QTest::newRow("self-closing and attributed tags")
         << QByteArray("<ROW><VUNP/><VNAIMP a=\"1\">x</VNAIMP><VNAIMK></VNAIMK></ROW>") << xml << selfClosing;
     QTest::newRow("closing before opening") << QByteArray("</VUNP><VUNP>123</VUNP>") << xml << dashes();
-    QTest::newRow("other letter case") << QByteArray("<vunp>123</vunp><Vunp>4</Vunp><VUNP>5</vunp>") << xml
-                                       << dashes();
+    QTest::newRow("other letter case") << QByteArray("<vunp>123</vunp><Vunp>4</Vunp><VUNP>5</vunp>") << xml << dashes();
     QStringList quotes = dashes();
     quotes[1] = "ЗАО \"Север\" и &quot;Юг&quot;";
     quotes[2] = "\"А\"&quot;";

@@ -12,7 +12,8 @@
 
 namespace
 {
-const QByteArray recordWithNumber = "<ROWSET><ROW><VUNP>190000017</VUNP><VNAIMK>ООО &quot;Тест&quot;</VNAIMK></ROW></ROWSET>";
+const QByteArray recordWithNumber =
+    "<ROWSET><ROW><VUNP>190000017</VUNP><VNAIMK>ООО &quot;Тест&quot;</VNAIMK></ROW></ROWSET>";
 const QByteArray recordWithoutNumber = "<ROWSET><ROW><VNAIMK>ООО &quot;Тест&quot;</VNAIMK></ROW></ROWSET>";
 
 bool debtorTabVisible(const TTabbedForm& window)
@@ -50,8 +51,8 @@ void WebPagesTest::init()
         return LoopbackServer::text(m_answer, "text/xml; charset=utf-8");
     });
     m_fixture.server().on("/egrn/QR.jsp", LoopbackServer::text("<html><head><title>Выписка</title></head><body>"
-                                                      "<h1>Краткая выписка из ЕГР</h1></body></html>",
-                                                      "text/html; charset=utf-8"));
+                                                               "<h1>Краткая выписка из ЕГР</h1></body></html>",
+                                                               "text/html; charset=utf-8"));
 }
 
 void WebPagesTest::cleanup()
