@@ -106,8 +106,14 @@ bool BodyDecoder::isBinaryMediaType(const QByteArray& contentType)
             return true;
     }
     static const char* const binaryTypes[] = {
-        "application/octet-stream", "application/pdf", "application/zip",         "application/gzip",
-        "application/x-gzip",       "application/x-tar", "application/x-7z-compressed", "application/vnd.ms-excel",
+        "application/octet-stream",
+        "application/pdf",
+        "application/zip",
+        "application/gzip",
+        "application/x-gzip",
+        "application/x-tar",
+        "application/x-7z-compressed",
+        "application/vnd.ms-excel",
         "application/msword",
     };
     for (const char* binary : binaryTypes) {

@@ -265,9 +265,11 @@ HttpAnswer HttpTransport::Handle::performHop(const QByteArray& url, curl_slist* 
 
     // Which step failed decides the message: the request going out, the answer not coming, its
     // headers, or its body.
-    CURLcode reported = state.timedOut ? CURLE_OPERATION_TIMEDOUT
-                        : state.bodyTooLarge ? CURLE_FILESIZE_EXCEEDED
-                                             : code;
+    CURLcode reported = code;
+    if (state.timedOut)
+        reported = CURLE_OPERATION_TIMEDOUT;
+    else if (state.bodyTooLarge)
+        reported = CURLE_FILESIZE_EXCEEDED;
     const bool requestSent = state.requestGoingOut;
     // curl reports a header line longer than it takes as running out of memory. For the user it is an
     // answer whose headers could not be received, as curl itself says of too many header lines.

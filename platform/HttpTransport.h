@@ -23,7 +23,7 @@ struct HttpExchange
     int responseTimeoutMs = 30000;
     bool followRedirects = true;
     int maxRedirects = 5;
-    bool allowCookies = true; // cookies of one hop go with later hops of the same exchange only
+    bool allowCookies = true;                 // cookies of one hop go with later hops of the same exchange only
     qint64 maxBodyBytes = MaxAnswerBodyBytes; // a longer body fails with "Error reading data: (63) ..."
 };
 

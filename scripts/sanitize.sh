@@ -12,9 +12,11 @@ scripts/install-deps.sh
 BUILD_DIR=${BUILD_DIR:-build-asan} scripts/build.sh -DVECTRIS_SANITIZE=ON
 cd "${BUILD_DIR:-build-asan}"
 
-# The web engine's renderer processes are not ours and are not instrumented; its browser side runs
-# in our process and is covered by the suppressions.
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=0:strict_init_order=1:check_initialization_order=1:print_summary=1"
+# new_delete_type_mismatch=0: Chromium's browser side, which Qt WebEngine runs in our process, frees
+# one of its objects through a pointer of another size when a page closes, and ASan cannot limit the
+# check to one library. Our code's way to the same fault, deleting through a base class without a
+# virtual destructor, is a compiler warning (-Wdelete-non-virtual-dtor, part of -Wall).
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:new_delete_type_mismatch=0:strict_init_order=1:check_initialization_order=1:print_summary=1"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:print_summary=1:suppressions=$root/tests/sanitizers/ubsan.supp"
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j2 "$@"

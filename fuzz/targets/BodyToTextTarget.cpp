@@ -10,8 +10,8 @@ namespace
 {
 enum Flags : std::uint8_t
 {
-    LabelledGzip = 1,   // Content-Encoding: gzip
-    GzipTheBody = 2,    // the body is compressed first, so that the decoder gets past the inflating
+    LabelledGzip = 1, // Content-Encoding: gzip
+    GzipTheBody = 2,  // the body is compressed first, so that the decoder gets past the inflating
     LeaveBinaryEmpty = 4,
 };
 
@@ -57,13 +57,14 @@ void bodyToText(const std::uint8_t* data, std::size_t size)
     FUZZ_CHECK(BodyDecoder::headerValue(headers, "content-type") == contentType);
 
     const QByteArray sent = (flags & GzipTheBody) ? gzipped(body) : body;
-    const auto mode = (flags & LeaveBinaryEmpty) ? BodyDecoder::BinaryTypes::LeaveEmpty
-                                                 : BodyDecoder::BinaryTypes::DecodeAnyway;
+    const auto mode =
+        (flags & LeaveBinaryEmpty) ? BodyDecoder::BinaryTypes::LeaveEmpty : BodyDecoder::BinaryTypes::DecodeAnyway;
     try {
         const QString text = BodyDecoder::decode(sent, headers, QStringLiteral("utf-8"), mode);
         // UTF-8 decoding replaces what it cannot read; it never loses a whole body.
         const bool labelledGzip = flags & LabelledGzip;
-        if (charset.isNull() && mode == BodyDecoder::BinaryTypes::DecodeAnyway && (!labelledGzip || (flags & GzipTheBody)))
+        if (charset.isNull() && mode == BodyDecoder::BinaryTypes::DecodeAnyway
+            && (!labelledGzip || (flags & GzipTheBody)))
             FUZZ_CHECK((labelledGzip ? body : sent).isEmpty() == text.isEmpty());
     } catch (const std::runtime_error&) {
         // "Invalid encoding name" or "Error decompressing data": both reach the user as a message.

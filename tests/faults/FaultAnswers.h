@@ -48,15 +48,15 @@ inline Reply closedMidBody(const QByteArray& contentType, const QByteArray& body
 
 inline Reply closedMidChunk(const QByteArray& contentType, const QByteArray& body)
 {
-    return raw(headerBlock(contentType, "Transfer-Encoding: chunked\r\n") + QByteArray::number(body.size(), 16)
-               + "\r\n" + body.left(body.size() / 2));
+    return raw(headerBlock(contentType, "Transfer-Encoding: chunked\r\n") + QByteArray::number(body.size(), 16) + "\r\n"
+               + body.left(body.size() / 2));
 }
 
 // Every chunk arrives, the closing empty chunk does not.
 inline Reply closedBeforeLastChunk(const QByteArray& contentType, const QByteArray& body)
 {
-    return raw(headerBlock(contentType, "Transfer-Encoding: chunked\r\n") + QByteArray::number(body.size(), 16)
-               + "\r\n" + body + "\r\n");
+    return raw(headerBlock(contentType, "Transfer-Encoding: chunked\r\n") + QByteArray::number(body.size(), 16) + "\r\n"
+               + body + "\r\n");
 }
 
 inline Reply garbageStatusLine()
@@ -145,8 +145,7 @@ struct FailingCase
 
 // The answers that fail whichever service gives them, built around a good body of that service.
 // `path` is where the service answers, for a redirection back to it.
-inline QList<FailingCase> failingAnswers(const QByteArray& contentType, const QByteArray& body,
-                                         const QByteArray& path)
+inline QList<FailingCase> failingAnswers(const QByteArray& contentType, const QByteArray& body, const QByteArray& path)
 {
     const QString partial = transportMessage("Error reading data", CURLE_PARTIAL_FILE);
     const QString badHeaders = transportMessage("Error querying headers", CURLE_UNSUPPORTED_PROTOCOL);

@@ -44,8 +44,7 @@ void FuzzReplayTest::inputs_data()
         for (const char* kind : {"corpus", "regressions"}) {
             const QDir folder(QStringLiteral(VECTRIS_FUZZ_DIR "/%1/%2").arg(kind, target.folder));
             for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
-                QTest::addRow("%s/%s/%s", kind, target.folder, qPrintable(name))
-                    << target.run << folder.filePath(name);
+                QTest::addRow("%s/%s/%s", kind, target.folder, qPrintable(name)) << target.run << folder.filePath(name);
                 seeds += kind[0] == 'c';
             }
         }

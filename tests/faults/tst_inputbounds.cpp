@@ -63,8 +63,7 @@ void InputBoundsTest::deepAnswersAreNoJson_data()
     QTest::newRow("100000 levels") << nested(100000, "") << false;
     // A repeated member name takes the parser through its slower path; the bound comes first.
     QTest::newRow("100000 levels around a repeated name") << nested(100000, "{\"a\": 1, \"a\": 2}") << false;
-    QTest::newRow("100000 objects") << QByteArray("{\"a\":").repeated(100000) + "1" + QByteArray(100000, '}')
-                                    << false;
+    QTest::newRow("100000 objects") << QByteArray("{\"a\":").repeated(100000) + "1" + QByteArray(100000, '}') << false;
     QTest::newRow("100000 brackets inside a text") << "[\"" + QByteArray(100000, '[') + "\"]" << true;
 }
 
@@ -89,7 +88,8 @@ void InputBoundsTest::cutOffUtf8_data()
 
     const QString replacement(1, QChar(0xFFFD));
     QTest::newRow("two of four bytes") << QByteArray("\xF0\x9F") << replacement.repeated(2);
-    QTest::newRow("three of four bytes after text") << QByteArray("ab\xF0\x9F\x94") << QStringLiteral("ab") + replacement.repeated(3);
+    QTest::newRow("three of four bytes after text")
+        << QByteArray("ab\xF0\x9F\x94") << QStringLiteral("ab") + replacement.repeated(3);
     QTest::newRow("one of two bytes after a letter")
         << QByteArray("[\"\xD0\xAF\xD0") << QStringLiteral("[\"Я") + replacement;
     QTest::newRow("whole sequence") << QByteArray("\xF0\x9F\x94\x8E") << QStringLiteral("\U0001F50E");

@@ -145,8 +145,8 @@ void LargeAnswersTest::largeAnswerThatIsNoJson()
 {
     m_fixture.window().TabControl1->setCurrentIndex(1);
     m_fixture.server().on(searchPrefix + "good", LoopbackServer::text("[{\"ngrn\": 190000017, \"nsi00219\": "
-                                                                    "{\"vnsostk\": \"Действующий\", \"nksost\": 1}}]",
-                                                                    "application/json"));
+                                                                      "{\"vnsostk\": \"Действующий\", \"nksost\": 1}}]",
+                                                                      "application/json"));
     m_fixture.search(QStringLiteral("good"));
     QCOMPARE(m_fixture.window().ListView1->itemCount(), 1);
 

@@ -29,13 +29,12 @@ constexpr quint32 red = 0xFFFF0000;
 constexpr quint32 orangeRed = 0xFFFF4500;
 
 // Invented entities in the register search's usual shape.
-const QByteArray threeHits =
-    "[{\"ngrn\": 190000017, \"vnaim\": \"ООО \\\"Ромашка\\\"\", "
-    "\"nsi00219\": {\"vnsostk\": \"Действующий\", \"nksost\": 1}},\n"
-    " {\"ngrn\": 190000025, \"vnaim\": \"ЧУП \\\"Ромашка-2\\\"\", "
-    "\"nsi00219\": {\"vnsostk\": \"Ликвидирован\", \"nksost\": 2}},\n"
-    " {\"ngrn\": 190000033, \"vnaim\": \"ОАО \\\"Василёк\\\"\", "
-    "\"nsi00219\": {\"vnsostk\": \"В процессе ликвидации\", \"nksost\": 3}}]";
+const QByteArray threeHits = "[{\"ngrn\": 190000017, \"vnaim\": \"ООО \\\"Ромашка\\\"\", "
+                             "\"nsi00219\": {\"vnsostk\": \"Действующий\", \"nksost\": 1}},\n"
+                             " {\"ngrn\": 190000025, \"vnaim\": \"ЧУП \\\"Ромашка-2\\\"\", "
+                             "\"nsi00219\": {\"vnsostk\": \"Ликвидирован\", \"nksost\": 2}},\n"
+                             " {\"ngrn\": 190000033, \"vnaim\": \"ОАО \\\"Василёк\\\"\", "
+                             "\"nsi00219\": {\"vnsostk\": \"В процессе ликвидации\", \"nksost\": 3}}]";
 const QByteArray oneHit = "[{\"ngrn\": 190000041, \"vnaim\": \"ООО \\\"Лютик\\\"\", "
                           "\"nsi00219\": {\"vnsostk\": \"Действующий\", \"nksost\": 1}}]";
 
@@ -129,8 +128,8 @@ void SearchFaultsTest::faultyAnswers_data()
 {
     using namespace FaultAnswers;
     QTest::addColumn<LoopbackServer::Reply>("reply");
-    QTest::addColumn<QString>("message"); // a pattern; empty when the search succeeds
-    QTest::addColumn<bool>("spacerShown"); // Label3 after a failure: shown when the answer was no JSON
+    QTest::addColumn<QString>("message");   // a pattern; empty when the search succeeds
+    QTest::addColumn<bool>("spacerShown");  // Label3 after a failure: shown when the answer was no JSON
     QTest::addColumn<QString>("firstName"); // Text2 of the only hit when the search succeeds
 
     for (const FailingCase& failing : failingAnswers(json, oneHit, searchPrefix + "bad"))
@@ -160,11 +159,11 @@ void SearchFaultsTest::faultyAnswers_data()
     QTest::newRow("escaped NUL in a JSON text")
         << labelled(json, escapedNul) << QString() << false << QStringLiteral("ООО \"Лю") + QChar(0) + "тик\"";
 
-    QTest::newRow("nested 100000 levels deep") << labelled(json, nested(100000)) << exactly(searchError) << true
-                                               << QString();
+    QTest::newRow("nested 100000 levels deep")
+        << labelled(json, nested(100000)) << exactly(searchError) << true << QString();
     QTest::newRow("100000 levels deep inside a hit")
-        << labelled(json, "[{\"ngrn\": 1, \"vnaim\": " + nested(100000, "\"x\"") + "}]") << exactly(searchError)
-        << true << QString();
+        << labelled(json, "[{\"ngrn\": 1, \"vnaim\": " + nested(100000, "\"x\"") + "}]") << exactly(searchError) << true
+        << QString();
     QTest::newRow("513 levels deep") << labelled(json, nested(513)) << exactly(searchError) << true << QString();
     // The bound leaves every real answer alone: 512 levels still make a hit, and brackets inside texts
     // do not count.
@@ -243,13 +242,15 @@ void SearchFaultsTest::typedNamesStayOnTheRegistersHost_data()
     QTest::newRow("user information") << QStringLiteral("@evil.example:81/x") << path + "@evil.example:81/x";
     QTest::newRow("leading slashes") << QStringLiteral("//evil.example/x") << path + "evil.example/x";
     QTest::newRow("backslashes") << QStringLiteral("\\\\evil.example\\x") << path + "%5C%5Cevil.example%5Cx";
-    QTest::newRow("line breaks and a header") << QStringLiteral("a\r\nHost: evil.example\r\n")
-                                            << path + "a%0D%0AHost:%20evil.example";
+    QTest::newRow("line breaks and a header")
+        << QStringLiteral("a\r\nHost: evil.example\r\n") << path + "a%0D%0AHost:%20evil.example";
     QTest::newRow("encoded line break") << QStringLiteral("a%0d%0aHost:x") << path + "a%0d%0aHost:x";
     QTest::newRow("braces") << QStringLiteral("{evil.example}x{y}") << path + "x/";
     // Dot segments are resolved by the transport: the path may change, the host may not.
-    QTest::newRow("dot segments") << QStringLiteral("../../../../grp/getData?unp=1") << QByteArray("/grp/getData?unp=1");
-    QTest::newRow("a name of 9000 letters") << QString(9000, QChar(0x044F)) << path + QByteArray("%D1%8F").repeated(9000);
+    QTest::newRow("dot segments") << QStringLiteral("../../../../grp/getData?unp=1")
+                                  << QByteArray("/grp/getData?unp=1");
+    QTest::newRow("a name of 9000 letters")
+        << QString(9000, QChar(0x044F)) << path + QByteArray("%D1%8F").repeated(9000);
 }
 
 void SearchFaultsTest::typedNamesStayOnTheRegistersHost()

@@ -9,15 +9,15 @@
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
 
-#include <QElapsedTimer>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <memory>
 
@@ -161,8 +161,8 @@ void TaxpayerFaultsTest::faultyAnswers_data()
     for (const FailingCase& failing : failingAnswers(xml, body, "/grp/getData?unp=" + faultyNumber))
         QTest::newRow(failing.tag) << failing.reply << failing.message << QStringList();
     for (const QByteArray& location : unusableLocations())
-        QTest::addRow("Location %s", location.toPercentEncoding().constData()) << redirect(location)
-                                                                               << exactly(notFound) << QStringList();
+        QTest::addRow("Location %s", location.toPercentEncoding().constData())
+            << redirect(location) << exactly(notFound) << QStringList();
 
     QStringList replaced = record;
     replaced[1] = QStringLiteral("ООО \"Ром\uFFFD\uFFFDашка\"");
