@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include <algorithm>
@@ -78,7 +79,9 @@ bool ListItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, con
     if (text.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(event->globalPos(), text, view->viewport(), view->visualRect(index));
+        // Names come from the server: shown as plain text, never as markup.
+        QToolTip::showText(event->globalPos(), Qt::convertFromPlainText(text), view->viewport(),
+                           view->visualRect(index));
     return true;
 }
 
