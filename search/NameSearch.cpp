@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <limits>
 #include <stdexcept>
 
 namespace
@@ -40,6 +41,7 @@ void TTabbedForm::buildNameSearch()
     Edit2 = new Edit(Panel2);
     Edit2->setFixedSize(229, 57);
     Edit2->setPlaceholderText(QStringLiteral("Ромашка"));
+    Edit2->setMaxLength(std::numeric_limits<int>::max()); // no limit on the name
     QFont nameFont = Edit2->font();
     nameFont.setPixelSize(16);
     nameFont.setBold(true);
