@@ -2,7 +2,7 @@
 
 #include "platform/BodyDecoder.h"
 
-#include <zlib.h>
+#include "tests/support/Gzip.h"
 
 #include <stdexcept>
 
@@ -15,21 +15,6 @@ enum Flags : std::uint8_t
     LeaveBinaryEmpty = 4,
 };
 
-QByteArray gzipped(const QByteArray& data)
-{
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return {};
-    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(data.size()))) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(static_cast<qsizetype>(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
 } // namespace
 
 namespace FuzzTargets
@@ -56,7 +41,7 @@ void bodyToText(const std::uint8_t* data, std::size_t size)
     BodyDecoder::isBinaryMediaType(contentType);
     FUZZ_CHECK(BodyDecoder::headerValue(headers, "content-type") == contentType);
 
-    const QByteArray sent = (flags & GzipTheBody) ? gzipped(body) : body;
+    const QByteArray sent = (flags & GzipTheBody) ? gzipped(body, Z_BEST_SPEED) : body;
     const auto mode =
         (flags & LeaveBinaryEmpty) ? BodyDecoder::BinaryTypes::LeaveEmpty : BodyDecoder::BinaryTypes::DecodeAnyway;
     try {

@@ -6,6 +6,7 @@
 #include "tests/faults/FaultAnswers.h"
 #include "tests/faults/ShortTimeouts.h"
 #include "tests/faults/TrickleServer.h"
+#include "tests/support/ProgramMessages.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
 
@@ -20,8 +21,6 @@ Q_DECLARE_METATYPE(LoopbackServer::Reply)
 
 namespace
 {
-const QString searchError = QStringLiteral("Сервер Минюста выдал ошибку при обработке запроса. Поиск осуществляется "
-                                           "только по коммерческим юрлицам, либо сервер недоступен.");
 const QByteArray json = "application/json; charset=utf-8";
 const QByteArray searchPrefix = "/api/v2/egr/getShortInfoByRegName/";
 constexpr quint32 green = 0xFF008000;

@@ -6,8 +6,10 @@
 #include "tests/faults/FaultAnswers.h"
 #include "tests/faults/ShortTimeouts.h"
 #include "tests/faults/TrickleServer.h"
+#include "tests/support/ProgramMessages.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
+#include "tests/support/WindowReadings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,8 +27,6 @@ Q_DECLARE_METATYPE(LoopbackServer::Reply)
 
 namespace
 {
-const QString notFound = QStringLiteral("Информация по данному юрлицу не найдена в базе данных Министерства по "
-                                        "налогам и сборам Республики Беларусь.");
 const QByteArray xml = "text/xml; charset=utf-8";
 const QByteArray goodNumber = "190000017";
 const QByteArray faultyNumber = "190000025";
@@ -54,24 +54,6 @@ QStringList recordFields(const QString& number)
             QString(),
             QString()};
 }
-
-QStringList dashes()
-{
-    return QStringList(10, QStringLiteral("-"));
-}
-
-QStringList shownRecord(const TTabbedForm& window)
-{
-    return {window.VUNP->text(),  window.VNAIMK->text(), window.VNAIMP->text(), window.VPADRES->text(),
-            window.DREG->text(),  window.NMNS->text(),   window.VMNS->text(),   window.VKODS->text(),
-            window.DLIKV->text(), window.VLIKV->text()};
-}
-
-bool debtorTabVisible(const TTabbedForm& window)
-{
-    return window.TabControl2->isTabVisible(window.TabControl2->indexOf(window.TI4));
-}
-
 } // namespace
 
 class TaxpayerFaultsTest : public QObject

@@ -4,6 +4,7 @@
 #include "platform/MemTable.h"
 #include "platform/RestResponse.h"
 #include "platform/RestResponseDataSetAdapter.h"
+#include "tests/support/ProgramMessages.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Typing.h"
 #include "tests/support/WindowFixture.h"
@@ -42,10 +43,6 @@ private:
 
 namespace
 {
-const QString searchError = QStringLiteral("Сервер Минюста выдал ошибку при обработке запроса. Поиск осуществляется "
-                                           "только по коммерческим юрлицам, либо сервер недоступен.");
-const QString notFound = QStringLiteral("Информация по данному юрлицу не найдена в базе данных Министерства по "
-                                        "налогам и сборам Республики Беларусь.");
 constexpr quint32 green = 0xFF008000;
 constexpr quint32 red = 0xFFFF0000;
 constexpr quint32 orangeRed = 0xFFFF4500;

@@ -1,8 +1,10 @@
 #include "app/TabbedTemplate.h"
 #include "platform/Edit.h"
 #include "tests/support/LoopbackSettings.h"
+#include "tests/support/ProgramMessages.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
+#include "tests/support/WindowReadings.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -11,8 +13,6 @@
 
 namespace
 {
-const QString notFound = QStringLiteral("Информация по данному юрлицу не найдена в базе данных Министерства по "
-                                        "налогам и сборам Республики Беларусь.");
 
 // The answer's usual shape, with invented data.
 const QByteArray fullRecord =
@@ -23,18 +23,6 @@ const QByteArray fullRecord =
     "<VPADRES>г. Минск, ул. Примерная, д. 1, пом. 2</VPADRES><DREG>2003-02-13</DREG><NMNS>104</NMNS>"
     "<VMNS>Инспекция МНС по Советскому району г. Минска</VMNS><CKODSOST>1</CKODSOST>"
     "<VKODS>Действующий</VKODS><DLIKV></DLIKV><VLIKV></VLIKV></ROW></ROWSET>";
-
-QStringList record(const TTabbedForm& window)
-{
-    return {window.VUNP->text(),  window.VNAIMK->text(), window.VNAIMP->text(), window.VPADRES->text(),
-            window.DREG->text(),  window.NMNS->text(),   window.VMNS->text(),   window.VKODS->text(),
-            window.DLIKV->text(), window.VLIKV->text()};
-}
-
-QStringList dashes()
-{
-    return QStringList(10, QStringLiteral("-"));
-}
 } // namespace
 
 class TaxpayerRecordTest : public QObject
@@ -130,7 +118,7 @@ void TaxpayerRecordTest::answers()
 
     m_fixture.lookUp(QStringLiteral("190000017"));
 
-    QCOMPARE(record(m_fixture.window()), expected);
+    QCOMPARE(shownRecord(m_fixture.window()), expected);
     QVERIFY(m_fixture.boxes().boxes().isEmpty());
     QCOMPARE(m_fixture.server().requests().size(), 1);
     QCOMPARE(m_fixture.server().requests().first().target, QByteArray("/grp/getData?unp=190000017"));
@@ -148,7 +136,7 @@ void TaxpayerRecordTest::notFoundClearsPreviousRecord()
 
     m_fixture.lookUp(QStringLiteral("999999999"));
     QTRY_COMPARE(m_fixture.boxes().texts(), QStringList{notFound});
-    QCOMPARE(record(m_fixture.window()), dashes());
+    QCOMPARE(shownRecord(m_fixture.window()), dashes());
 }
 
 void TaxpayerRecordTest::serverErrorsShowTheRequestMessage_data()
@@ -171,7 +159,7 @@ void TaxpayerRecordTest::serverErrorsShowTheRequestMessage()
     m_fixture.window().VUNP->setText(QStringLiteral("old"));
     m_fixture.lookUp(QStringLiteral("190000017"));
     QTRY_COMPARE(m_fixture.boxes().texts(), QStringList{message});
-    QCOMPARE(record(m_fixture.window()), dashes());
+    QCOMPARE(shownRecord(m_fixture.window()), dashes());
 }
 
 void TaxpayerRecordTest::refusedConnection()
@@ -193,7 +181,7 @@ void TaxpayerRecordTest::refusedConnection()
     QTRY_COMPARE(boxes.boxes().size(), 1);
     QVERIFY2(boxes.texts().first().startsWith(QStringLiteral("Error sending data: (7) ")),
              qPrintable(boxes.texts().first()));
-    QCOMPARE(record(window), dashes());
+    QCOMPARE(shownRecord(window), dashes());
 }
 
 void TaxpayerRecordTest::emptyNumberIsSentEmpty()

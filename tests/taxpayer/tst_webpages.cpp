@@ -3,6 +3,7 @@
 #include "platform/WebBrowser.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
+#include "tests/support/WindowReadings.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -15,11 +16,6 @@ namespace
 const QByteArray recordWithNumber =
     "<ROWSET><ROW><VUNP>190000017</VUNP><VNAIMK>ООО &quot;Тест&quot;</VNAIMK></ROW></ROWSET>";
 const QByteArray recordWithoutNumber = "<ROWSET><ROW><VNAIMK>ООО &quot;Тест&quot;</VNAIMK></ROW></ROWSET>";
-
-bool debtorTabVisible(const TTabbedForm& window)
-{
-    return window.TabControl2->isTabVisible(window.TabControl2->indexOf(window.TI4));
-}
 } // namespace
 
 class WebPagesTest : public QObject

@@ -2,10 +2,10 @@
 #include "platform/Edit.h"
 #include "platform/ListView.h"
 #include "platform/WebBrowser.h"
-#include "tests/support/ErrorBoxCatcher.h"
 #include "tests/support/LoopbackServer.h"
-#include "tests/support/LoopbackSettings.h"
+#include "tests/support/ProgramMessages.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WindowFixture.h"
 #include "tools/standin/SampleRegisters.h"
 #include "tools/standin/SampleRoutes.h"
 
@@ -62,17 +62,11 @@ private:
     void search(const QString& name);
     QString pageText(WebBrowser* browser, const QString& addressPart);
 
-    std::unique_ptr<LoopbackServer> m_server;
-    std::unique_ptr<TTabbedForm> m_window;
-    std::unique_ptr<ErrorBoxCatcher> m_boxes;
+    WindowFixture m_fixture;
 };
 
 namespace
 {
-const QString searchError = QStringLiteral("Сервер Минюста выдал ошибку при обработке запроса. Поиск осуществляется "
-                                           "только по коммерческим юрлицам, либо сервер недоступен.");
-const QString notFound = QStringLiteral("Информация по данному юрлицу не найдена в базе данных Министерства по "
-                                        "налогам и сборам Республики Беларусь.");
 constexpr quint32 green = 0xFF008000;
 constexpr quint32 red = 0xFFFF0000;
 constexpr quint32 orangeRed = 0xFFFF4500;
@@ -85,25 +79,20 @@ QByteArray searchTarget(const QString& name)
 
 void StandinTest::init()
 {
-    m_server = std::make_unique<LoopbackServer>();
-    installSampleRegisters(*m_server);
-    m_window = std::make_unique<TTabbedForm>(loopbackSettings(*m_server));
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_boxes = std::make_unique<ErrorBoxCatcher>(m_window.get());
+    QVERIFY(m_fixture.start());
+    installSampleRegisters(m_fixture.server());
 }
 
 void StandinTest::cleanup()
 {
-    m_boxes.reset();
-    m_window.reset();
-    m_server.reset();
+    m_fixture.stop();
 }
 
 StandinTest::Answer StandinTest::get(const QByteArray& target)
 {
     QNetworkAccessManager manager;
-    QNetworkReply* reply = manager.get(QNetworkRequest(QUrl::fromEncoded(m_server->baseUrl().toUtf8() + target)));
+    QNetworkReply* reply =
+        manager.get(QNetworkRequest(QUrl::fromEncoded(m_fixture.server().baseUrl().toUtf8() + target)));
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
@@ -115,19 +104,19 @@ StandinTest::Answer StandinTest::get(const QByteArray& target)
 
 void StandinTest::lookUp(const QString& number)
 {
-    m_window->TabControl1->setCurrentWidget(m_window->TabItem2);
-    m_window->Edit1->setFocus();
-    m_window->Edit1->clear();
-    QTest::keyClicks(m_window->Edit1, number);
-    QVERIFY(m_window->EditButton1->isEnabled());
-    QTest::mouseClick(m_window->EditButton1, Qt::LeftButton);
+    m_fixture.window().TabControl1->setCurrentWidget(m_fixture.window().TabItem2);
+    m_fixture.window().Edit1->setFocus();
+    m_fixture.window().Edit1->clear();
+    QTest::keyClicks(m_fixture.window().Edit1, number);
+    QVERIFY(m_fixture.window().EditButton1->isEnabled());
+    QTest::mouseClick(m_fixture.window().EditButton1, Qt::LeftButton);
 }
 
 void StandinTest::search(const QString& name)
 {
-    m_window->TabControl1->setCurrentWidget(m_window->TabItem3);
-    m_window->Edit2->setText(name);
-    QTest::mouseClick(m_window->EditButton2, Qt::LeftButton);
+    m_fixture.window().TabControl1->setCurrentWidget(m_fixture.window().TabItem3);
+    m_fixture.window().Edit2->setText(name);
+    QTest::mouseClick(m_fixture.window().EditButton2, Qt::LeftButton);
 }
 
 // The text of the page once the view has loaded an address containing addressPart; empty on a time-out.
@@ -220,34 +209,35 @@ void StandinTest::numberLookupFillsTheRecord()
     QFETCH(QString, number);
     const SampleRegisters::Entity& entity = *SampleRegisters::entityByNumber(number);
     lookUp(number);
-    QVERIFY2(m_boxes->boxes().isEmpty(), qPrintable(m_boxes->texts().join(" / ")));
-    QCOMPARE(m_window->VUNP->text(), entity.number);
-    QCOMPARE(m_window->VNAIMK->text(), entity.shortName);
-    QCOMPARE(m_window->VNAIMP->text(), entity.fullName);
-    QCOMPARE(m_window->VPADRES->text(), entity.address);
-    QCOMPARE(m_window->DREG->text(), entity.registered);
-    QCOMPARE(m_window->NMNS->text(), entity.inspectorateCode);
-    QCOMPARE(m_window->VMNS->text(), entity.inspectorate);
-    QCOMPARE(m_window->VKODS->text(), entity.statusText);
-    QCOMPARE(m_window->DLIKV->text(), entity.statusChanged);
-    QCOMPARE(m_window->VLIKV->text(), entity.statusGround);
-    QVERIFY(m_window->WebBrowser1->URL().endsWith(QStringLiteral("/egrn/QR.jsp?N=") + number));
-    QVERIFY(m_window->WebBrowser3->URL().endsWith(QStringLiteral("/debtor/#!ul;unp=") + number));
-    QVERIFY(m_window->TabControl2->isTabVisible(m_window->TabControl2->indexOf(m_window->TI4)));
+    QVERIFY2(m_fixture.boxes().boxes().isEmpty(), qPrintable(m_fixture.boxes().texts().join(" / ")));
+    QCOMPARE(m_fixture.window().VUNP->text(), entity.number);
+    QCOMPARE(m_fixture.window().VNAIMK->text(), entity.shortName);
+    QCOMPARE(m_fixture.window().VNAIMP->text(), entity.fullName);
+    QCOMPARE(m_fixture.window().VPADRES->text(), entity.address);
+    QCOMPARE(m_fixture.window().DREG->text(), entity.registered);
+    QCOMPARE(m_fixture.window().NMNS->text(), entity.inspectorateCode);
+    QCOMPARE(m_fixture.window().VMNS->text(), entity.inspectorate);
+    QCOMPARE(m_fixture.window().VKODS->text(), entity.statusText);
+    QCOMPARE(m_fixture.window().DLIKV->text(), entity.statusChanged);
+    QCOMPARE(m_fixture.window().VLIKV->text(), entity.statusGround);
+    QVERIFY(m_fixture.window().WebBrowser1->URL().endsWith(QStringLiteral("/egrn/QR.jsp?N=") + number));
+    QVERIFY(m_fixture.window().WebBrowser3->URL().endsWith(QStringLiteral("/debtor/#!ul;unp=") + number));
+    QVERIFY(
+        m_fixture.window().TabControl2->isTabVisible(m_fixture.window().TabControl2->indexOf(m_fixture.window().TI4)));
 }
 
 void StandinTest::notFoundNumberShowsTheMessage()
 {
     lookUp(SampleRegisters::notFoundNumber());
-    QCOMPARE(m_boxes->texts(), QStringList{notFound});
-    QCOMPARE(m_window->VUNP->text(), QStringLiteral("-"));
+    QCOMPARE(m_fixture.boxes().texts(), QStringList{notFound});
+    QCOMPARE(m_fixture.window().VUNP->text(), QStringLiteral("-"));
 }
 
 void StandinTest::nameSearchListsEveryStatusColour()
 {
     search(QStringLiteral("ромашка"));
-    QVERIFY2(m_boxes->boxes().isEmpty(), qPrintable(m_boxes->texts().join(" / ")));
-    ListView* list = m_window->ListView1;
+    QVERIFY2(m_fixture.boxes().boxes().isEmpty(), qPrintable(m_fixture.boxes().texts().join(" / ")));
+    ListView* list = m_fixture.window().ListView1;
     QCOMPARE(list->itemCount(), 5);
     const QHash<QString, quint32> colourOfCode{
         {"1", green}, {"2", red}, {"3", orangeRed}, {"4", orangeRed}, {"5", red}};
@@ -271,23 +261,24 @@ void StandinTest::nameWithoutHitsGivesAnEmptyList()
 {
     search(QStringLiteral("Ромашка"));
     search(QStringLiteral("Одуванчик"));
-    QVERIFY(m_boxes->boxes().isEmpty());
-    QCOMPARE(m_window->ListView1->itemCount(), 0);
+    QVERIFY(m_fixture.boxes().boxes().isEmpty());
+    QCOMPARE(m_fixture.window().ListView1->itemCount(), 0);
 }
 
 void StandinTest::failingNameShowsTheSearchError()
 {
     search(QStringLiteral("Ромашка"));
     search(SampleRegisters::failingName());
-    QCOMPARE(m_boxes->texts(), QStringList{searchError});
-    QCOMPARE(m_window->ListView1->itemCount(), 5); // the previous hits stay
+    QCOMPARE(m_fixture.boxes().texts(), QStringList{searchError});
+    QCOMPARE(m_fixture.window().ListView1->itemCount(), 5); // the previous hits stay
 }
 
 void StandinTest::serverErrorNameShowsTheStatus()
 {
     search(SampleRegisters::serverErrorName());
-    QCOMPARE(m_boxes->boxes().size(), 1);
-    QVERIFY2(m_boxes->texts().at(0).contains(QStringLiteral("500")), qPrintable(m_boxes->texts().at(0)));
+    QCOMPARE(m_fixture.boxes().boxes().size(), 1);
+    QVERIFY2(m_fixture.boxes().texts().at(0).contains(QStringLiteral("500")),
+             qPrintable(m_fixture.boxes().texts().at(0)));
 }
 
 void StandinTest::generatedHitsFillTheList()
@@ -306,21 +297,21 @@ void StandinTest::generatedHitsFillTheList()
     QCOMPARE(numbers.size(), 250);
     QCOMPARE(QJsonDocument::fromJson(SampleRegisters::generatedHits(0)).array().size(), 0);
 
-    m_server->on(searchTarget(QStringLiteral("много")), LoopbackServer::text(body, "application/json"));
+    m_fixture.server().on(searchTarget(QStringLiteral("много")), LoopbackServer::text(body, "application/json"));
     search(QStringLiteral("много"));
-    QVERIFY(m_boxes->boxes().isEmpty());
-    QCOMPARE(m_window->ListView1->itemCount(), 250);
+    QVERIFY(m_fixture.boxes().boxes().isEmpty());
+    QCOMPARE(m_fixture.window().ListView1->itemCount(), 250);
 }
 
 void StandinTest::extractAndDebtorPagesShowTheEntity()
 {
     lookUp(QStringLiteral("191000053"));
-    QVERIFY(m_boxes->boxes().isEmpty());
-    const QString extract = pageText(m_window->WebBrowser1, QStringLiteral("QR.jsp?N=191000053"));
+    QVERIFY(m_fixture.boxes().boxes().isEmpty());
+    const QString extract = pageText(m_fixture.window().WebBrowser1, QStringLiteral("QR.jsp?N=191000053"));
     QVERIFY2(extract.contains(QStringLiteral("ООО \"Лютик-Ромашка\"")), qPrintable(extract));
     QVERIFY(extract.contains(QStringLiteral("Исключен из ЕГР")));
-    m_window->TabControl2->setCurrentWidget(m_window->TI4);
-    const QString debtor = pageText(m_window->WebBrowser3, QStringLiteral("unp=191000053"));
+    m_fixture.window().TabControl2->setCurrentWidget(m_fixture.window().TI4);
+    const QString debtor = pageText(m_fixture.window().WebBrowser3, QStringLiteral("unp=191000053"));
     QVERIFY2(debtor.contains(QStringLiteral("ООО \"Лютик-Ромашка\"")), qPrintable(debtor));
     QVERIFY(debtor.contains(QStringLiteral("имеется задолженность")));
 
