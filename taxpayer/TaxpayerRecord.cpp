@@ -28,26 +28,23 @@ struct FieldRow
     int height;
     int captionWidth;
     const char* captionText;
-    const char* valueName;
 };
 
-// The record's rows, top to bottom.
+// The record's rows, top to bottom, in the order of the answer's elements (TaxpayerExtraction::elementNames()):
+// each value label is named after its element.
 const FieldRow fieldRows[] = {
-    {&TTabbedForm::Panel8, &TTabbedForm::Label7, &TTabbedForm::VUNP, 32, 105, "УНП плательщика: ", "VUNP"},
-    {&TTabbedForm::Panel9, &TTabbedForm::Label8, &TTabbedForm::VNAIMK, 48, 105,
-     "краткое наименование плательщика: ", "VNAIMK"},
-    {&TTabbedForm::Panel10, &TTabbedForm::Label9, &TTabbedForm::VNAIMP, 48, 105,
-     "полное наименование плательщика: ", "VNAIMP"},
-    {&TTabbedForm::Panel11, &TTabbedForm::Label10, &TTabbedForm::VPADRES, 48, 105,
-     "юридический адрес плательщика: ", "VPADRES"},
-    {&TTabbedForm::Panel12, &TTabbedForm::Label12, &TTabbedForm::DREG, 24, 145, "дата постановки на учет: ", "DREG"},
-    {&TTabbedForm::Panel13, &TTabbedForm::Label13, &TTabbedForm::NMNS, 24, 145, "код инспекции МНС: ", "NMNS"},
-    {&TTabbedForm::Panel14, &TTabbedForm::Label11, &TTabbedForm::VMNS, 32, 145, "наименование инспекции МНС: ", "VMNS"},
-    {&TTabbedForm::Panel17, &TTabbedForm::Label19, &TTabbedForm::VKODS, 24, 145, "состояние плательщика: ", "VKODS"},
+    {&TTabbedForm::Panel8, &TTabbedForm::Label7, &TTabbedForm::VUNP, 32, 105, "УНП плательщика: "},
+    {&TTabbedForm::Panel9, &TTabbedForm::Label8, &TTabbedForm::VNAIMK, 48, 105, "краткое наименование плательщика: "},
+    {&TTabbedForm::Panel10, &TTabbedForm::Label9, &TTabbedForm::VNAIMP, 48, 105, "полное наименование плательщика: "},
+    {&TTabbedForm::Panel11, &TTabbedForm::Label10, &TTabbedForm::VPADRES, 48, 105, "юридический адрес плательщика: "},
+    {&TTabbedForm::Panel12, &TTabbedForm::Label12, &TTabbedForm::DREG, 24, 145, "дата постановки на учет: "},
+    {&TTabbedForm::Panel13, &TTabbedForm::Label13, &TTabbedForm::NMNS, 24, 145, "код инспекции МНС: "},
+    {&TTabbedForm::Panel14, &TTabbedForm::Label11, &TTabbedForm::VMNS, 32, 145, "наименование инспекции МНС: "},
+    {&TTabbedForm::Panel17, &TTabbedForm::Label19, &TTabbedForm::VKODS, 24, 145, "состояние плательщика: "},
     {&TTabbedForm::Panel16, &TTabbedForm::Label17, &TTabbedForm::DLIKV, 48, 145,
-     "дата изменения состояния плательщика: ", "DLIKV"},
+     "дата изменения состояния плательщика: "},
     {&TTabbedForm::Panel15, &TTabbedForm::Label15, &TTabbedForm::VLIKV, 64, 145,
-     "основание изменения состояния плательщика: ", "VLIKV"},
+     "основание изменения состояния плательщика: "},
 };
 
 QFont sizedFont(QFont font, int pixelSize, bool bold)
@@ -96,7 +93,9 @@ void TTabbedForm::buildTaxpayerRecord()
     headingLayout->addLayout(headingLines, 1);
     panelLayout->addWidget(Panel5);
 
-    for (const FieldRow& row : fieldRows) {
+    const QStringList& elements = TaxpayerExtraction::elementNames();
+    for (int i = 0; i < elements.size(); ++i) {
+        const FieldRow& row = fieldRows[i];
         auto* panel = new QFrame(Taxpanel);
         panel->setFixedHeight(row.height);
         auto* rowLayout = new QHBoxLayout(panel);
@@ -111,7 +110,7 @@ void TTabbedForm::buildTaxpayerRecord()
         rowLayout->addWidget(caption);
 
         auto* value = new QLabel(QStringLiteral("-"), panel);
-        value->setObjectName(QString::fromLatin1(row.valueName));
+        value->setObjectName(elements.at(i));
         value->setWordWrap(true);
         value->setTextFormat(Qt::PlainText);
         // Accountants copy names and addresses from here into their documents.
@@ -155,8 +154,9 @@ void TTabbedForm::RESTRequest1AfterExecute(QObject* /*Sender*/)
     const QString answer = Memo2->text();
     if (answer.size() <= 2)
         return;
-    for (const FieldRow& row : fieldRows)
-        (this->*row.value)->setText(TaxpayerExtraction::elementValue(answer, QString::fromLatin1(row.valueName)));
+    const QStringList& elements = TaxpayerExtraction::elementNames();
+    for (int i = 0; i < elements.size(); ++i)
+        (this->*fieldRows[i].value)->setText(TaxpayerExtraction::elementValue(answer, elements.at(i)));
     VNAIMK->setText(TaxpayerExtraction::withFirstTwoQuotesDecoded(VNAIMK->text()));
     VNAIMP->setText(TaxpayerExtraction::withFirstTwoQuotesDecoded(VNAIMP->text()));
 }
