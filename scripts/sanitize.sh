@@ -19,4 +19,21 @@ cd "${BUILD_DIR:-build-asan}"
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:new_delete_type_mismatch=0:strict_init_order=1:check_initialization_order=1:print_summary=1"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:print_summary=1:suppressions=$root/tests/sanitizers/ubsan.supp"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j2 "$@"
+run_ctest() { xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure "$@"; }
+
+status=0
+run_ctest -j2 "$@" || status=$?
+[ "$status" -eq 0 ] && exit 0
+
+# LeakSanitizer stops every thread with a tracer at exit; now and then the tracer itself crashes on
+# one of the web engine's threads that is ending at that moment ("Tracer caught signal 11"), and the
+# test fails without any report. Only when that is the sole kind of failure in the run are the failed
+# tests run once more; a sanitizer report, a failed check or a crash of ours fails the step at once.
+log=Testing/Temporary/LastTest.log
+if grep -q 'LeakSanitizer has encountered a fatal error' "$log" &&
+    ! grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer: detected)|runtime error:|^FAIL!|Received signal|\*\*\*Timeout' "$log"; then
+    echo "LeakSanitizer's tracer crashed at exit; running the failed tests once more"
+    run_ctest --rerun-failed
+else
+    exit "$status"
+fi
