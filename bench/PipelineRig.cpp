@@ -35,8 +35,8 @@ void PipelineRig::run(QByteArray body)
         answer.reasonPhrase = "OK";
         answer.headers = {{"Content-Type", "application/json; charset=utf-8"}};
         answer.body = std::move(body);
-        const QString content = BodyDecoder::decode(answer.body, answer.headers, QStringLiteral("utf-8"),
-                                                    BodyDecoder::BinaryTypes::LeaveEmpty);
+        const BodyText content = BodyDecoder::decode(answer.body, answer.headers, QStringLiteral("utf-8"),
+                                                     BodyDecoder::BinaryTypes::LeaveEmpty);
         response.record(answer, content, QStringLiteral("http://127.0.0.1/api/v2/egr/getShortInfoByRegName/x"));
         if (!NameSearchAnswer::keepFormatted(response, memo))
             throw std::runtime_error("the answer check refused the answer");

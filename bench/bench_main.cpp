@@ -76,8 +76,8 @@ void pipelineStages(benchmark::State& state)
         answer.statusCode = 200;
         answer.headers = {{"Content-Type", "application/json; charset=utf-8"}};
         answer.body = body;
-        const QString content = BodyDecoder::decode(answer.body, answer.headers, QStringLiteral("utf-8"),
-                                                    BodyDecoder::BinaryTypes::LeaveEmpty);
+        const BodyText content = BodyDecoder::decode(answer.body, answer.headers, QStringLiteral("utf-8"),
+                                                     BodyDecoder::BinaryTypes::LeaveEmpty);
         stage("1_decode");
         rig.response.record(answer, content, QString());
         rig.response.JSONValue();
@@ -153,7 +153,7 @@ void filter(benchmark::State& state)
 void taxpayerExtract(benchmark::State& state)
 {
     const QByteArray bytes = AnswerGenerator::taxpayerAnswer();
-    const QString answer = BodyDecoder::decodeCharset(bytes, "utf-8");
+    const QString answer = BodyDecoder::decodeCharset(bytes, "utf-8").text();
     const QStringList& names = TaxpayerExtraction::elementNames();
     for (auto _ : state) {
         std::array<QString, 10> values;

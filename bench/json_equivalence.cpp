@@ -247,6 +247,10 @@ int main(int argc, char** argv)
         withUnits({u'"', 0xD83D, 0xDE00, u'"'}),
         withUnits({u'[', 0xD800, u']'}),
         withUnits({u'"', u'\\', u'"', 0xD800, u'"'}),
+        // U+FEFF opening a text or a name is a character there, not a byte order mark.
+        withUnits({u'"', 0xFEFF, u'a', u'"'}),
+        withUnits({u'[', u'"', 0xFEFF, u'"', u']'}),
+        withUnits({u'{', u'"', 0xFEFF, u'"', u':', u'1', u'}'}),
     };
     for (const QString& text : corners)
         check(text, "corner case");

@@ -161,9 +161,14 @@ QByteArray BodyDecoder::gunzip(const QByteArray& body, qint64 maxBytes)
     return out;
 }
 
-QString BodyDecoder::decodeCharset(const QByteArray& bytes, const QByteArray& charset)
+BodyText BodyDecoder::decodeCharset(const QByteArray& bytes, const QByteArray& charset)
 {
     if (isUtf8Name(charset)) {
+        if (BodyText::isValidUtf8(bytes)) {
+            // Kept as it came; only a leading byte order mark goes, as decoding drops it.
+            const bool byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
+            return BodyText::fromValidUtf8(byteOrderMark ? bytes.sliced(3) : bytes);
+        }
         // Stateless: the bytes of a sequence cut off at the end of the body become replacement
         // characters, as invalid bytes do, instead of being kept back for a call that never comes.
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -173,7 +178,7 @@ QString BodyDecoder::decodeCharset(const QByteArray& bytes, const QByteArray& ch
         LargeBuffers::preferHugePages(text.constData(), static_cast<std::size_t>(text.size()) * 2);
         const QChar* end = decoder.appendToBuffer(text.data(), bytes);
         text.truncate(end - text.constData());
-        return text;
+        return BodyText(text);
     }
     if (!isPlausibleCharsetName(charset))
         throw std::runtime_error("Invalid encoding name");
@@ -206,11 +211,11 @@ QString BodyDecoder::decodeCharset(const QByteArray& bytes, const QByteArray& ch
     size_t outLeft = sizeof chunk;
     iconv(converter.get(), nullptr, nullptr, &out, &outLeft);
     utf8.append(chunk, static_cast<qsizetype>(sizeof chunk - outLeft));
-    return QString::fromUtf8(utf8);
+    return BodyText(QString::fromUtf8(utf8));
 }
 
-QString BodyDecoder::decode(const QByteArray& body, const HttpHeaderList& headers, const QString& fallbackCharset,
-                            BinaryTypes binaryTypes)
+BodyText BodyDecoder::decode(const QByteArray& body, const HttpHeaderList& headers, const QString& fallbackCharset,
+                             BinaryTypes binaryTypes)
 {
     const QByteArray contentEncoding = headerValue(headers, "Content-Encoding").trimmed().toLower();
     const QByteArray bytes = contentEncoding == "gzip" || contentEncoding == "x-gzip" ? gunzip(body) : body;

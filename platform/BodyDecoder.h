@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/BodyText.h"
 #include "platform/HttpTransport.h"
 
 #include <QByteArray>
@@ -19,8 +20,8 @@ public:
     };
 
     // `fallbackCharset` applies when Content-Type names no charset.
-    static QString decode(const QByteArray& body, const HttpHeaderList& headers, const QString& fallbackCharset,
-                          BinaryTypes binaryTypes);
+    static BodyText decode(const QByteArray& body, const HttpHeaderList& headers, const QString& fallbackCharset,
+                           BinaryTypes binaryTypes);
 
     // The value of a Content-Type parameter whose name begins with "charset", trimmed and unquoted;
     // null when there is none.
@@ -31,7 +32,7 @@ public:
 
     // Throws "Error decompressing data" also when the inflated body would grow past maxBytes.
     static QByteArray gunzip(const QByteArray& body, qint64 maxBytes = MaxAnswerBodyBytes);
-    static QString decodeCharset(const QByteArray& bytes, const QByteArray& charset);
+    static BodyText decodeCharset(const QByteArray& bytes, const QByteArray& charset);
 
     // Value of the first header of that name, letter case ignored; null when there is none.
     static QByteArray headerValue(const HttpHeaderList& headers, const QByteArray& name);

@@ -1,7 +1,8 @@
 #include "platform/Json.h"
-#include "platform/JsonDepth.h"
 
+#include "platform/JsonDepth.h"
 #include "platform/LargeBuffers.h"
+#include "platform/Utf8Text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -244,7 +245,7 @@ QString of(const Document& document, std::uint32_t node)
     switch (document.storage(node)) {
     case Storage::Text:
         if (document.utf8)
-            return QString::fromUtf8(document.utf8Source.constData() + n.value, length);
+            return Utf8Text::toText(QByteArrayView(document.utf8Source.constData() + n.value, length));
         return QStringView(document.source).mid(n.value, length).toString();
     case Storage::EscapedText:
     case Storage::WrittenText:
@@ -700,8 +701,7 @@ private:
             m_nodes.add(Storage::ExtraText, known.offset, known.length);
             return true;
         }
-        const QString text =
-            escaped ? unescapedUtf8(name, size) : QString::fromUtf8(reinterpret_cast<const char*>(name), size);
+        const QString text = escaped ? unescapedUtf8(name, size) : Utf8Text::toText(QByteArrayView(name, size));
         const auto offset = static_cast<std::uint32_t>(m_document.extra.size());
         if (!m_nodes.addExtra(text))
             return false;

@@ -1,5 +1,7 @@
 #include "platform/Memo.h"
 
+#include "platform/Utf8Text.h"
+
 namespace
 {
 const QString crlf = QStringLiteral("\r\n");
@@ -64,7 +66,7 @@ void Memo::Clear()
 void Memo::addLine(const QString& line)
 {
     if (m_isUtf8) {
-        m_text = QString::fromUtf8(m_utf8);
+        m_text = Utf8Text::toText(m_utf8);
         m_utf8.clear();
         m_isUtf8 = false;
     }
@@ -79,7 +81,7 @@ void Memo::addLine(const QString& line)
 
 QString Memo::text() const
 {
-    return m_isUtf8 ? QString::fromUtf8(m_utf8) : m_text;
+    return m_isUtf8 ? Utf8Text::toText(m_utf8) : m_text;
 }
 
 void Memo::setText(const QString& text)
@@ -94,7 +96,7 @@ void Memo::setTextUtf8(const QByteArray& text)
 {
     const auto* begin = reinterpret_cast<const unsigned char*>(text.constData());
     if (!hasOnlyCrLfBreaks(begin, begin + text.size())) {
-        setText(QString::fromUtf8(text));
+        setText(Utf8Text::toText(text));
         return;
     }
     m_text.clear();

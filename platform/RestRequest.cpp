@@ -145,7 +145,7 @@ void RestRequest::Execute()
     const RequestAddress::Encoded address = RequestAddress::build(m_client->BaseURL(), m_resource, placeholders);
 
     HttpAnswer answer;
-    QString content;
+    BodyText content;
     try {
         answer = runOnWorker(m_client->sharedTransport(), exchangeFor(address.address.toUtf8()));
         const bool protocolError = answer.statusCode >= 300;

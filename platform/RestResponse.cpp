@@ -7,7 +7,7 @@ const JsonValue* RestResponse::JSONValue() const
     if (!m_jsonParsed) {
         m_jsonParsed = true;
         if (!m_content.isEmpty())
-            m_json = Json::parseStrict(m_content);
+            m_json = m_content.parseJsonStrict();
     }
     return m_json ? &*m_json : nullptr;
 }
@@ -17,7 +17,7 @@ void RestResponse::ResetToDefaults()
     *this = RestResponse();
 }
 
-void RestResponse::record(const HttpAnswer& answer, const QString& content, const QString& fullRequestUri)
+void RestResponse::record(const HttpAnswer& answer, const BodyText& content, const QString& fullRequestUri)
 {
     ResetToDefaults();
     m_statusCode = answer.statusCode;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/BodyText.h"
 #include "platform/HttpTransport.h"
 #include "platform/Json.h"
 
@@ -16,7 +17,8 @@ public:
     QString StatusText() const { return m_statusText; }
     QString ContentType() const { return m_contentType; } // without its charset parameter
     QStringList Headers() const { return m_headers; }     // "name=value" per header
-    QString Content() const { return m_content; }
+    QString Content() const { return m_content.text(); }
+    bool HasContent() const { return !m_content.isEmpty(); }
     QString FullRequestURI() const { return m_fullRequestUri; }
     QString Server() const { return m_server; }
 
@@ -27,14 +29,14 @@ public:
     void ResetToDefaults();
 
     // Records an answer; the parsed JSON of an earlier answer is dropped.
-    void record(const HttpAnswer& answer, const QString& content, const QString& fullRequestUri);
+    void record(const HttpAnswer& answer, const BodyText& content, const QString& fullRequestUri);
 
 private:
     int m_statusCode = 0;
     QString m_statusText;
     QString m_contentType;
     QStringList m_headers;
-    QString m_content;
+    BodyText m_content; // its text is made when Content() is read
     QString m_fullRequestUri;
     QString m_server;
     mutable bool m_jsonParsed = false;

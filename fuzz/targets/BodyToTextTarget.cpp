@@ -4,6 +4,8 @@
 
 #include "tests/support/Gzip.h"
 
+#include <QStringDecoder>
+
 #include <stdexcept>
 
 namespace
@@ -41,11 +43,20 @@ void bodyToText(const std::uint8_t* data, std::size_t size)
     BodyDecoder::isBinaryMediaType(contentType);
     FUZZ_CHECK(BodyDecoder::headerValue(headers, "content-type") == contentType);
 
+    // A UTF-8 body kept as its bytes reads as the decoder would have made it.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decodedText = decoder.decode(body);
+    FUZZ_CHECK(BodyText::isValidUtf8(body) == !decoder.hasError());
+    if (BodyText::isValidUtf8(body))
+        FUZZ_CHECK(BodyDecoder::decodeCharset(body, "utf-8").text() == decodedText);
+
     const QByteArray sent = (flags & GzipTheBody) ? gzipped(body, Z_BEST_SPEED) : body;
     const auto mode =
         (flags & LeaveBinaryEmpty) ? BodyDecoder::BinaryTypes::LeaveEmpty : BodyDecoder::BinaryTypes::DecodeAnyway;
     try {
-        const QString text = BodyDecoder::decode(sent, headers, QStringLiteral("utf-8"), mode);
+        const BodyText decoded = BodyDecoder::decode(sent, headers, QStringLiteral("utf-8"), mode);
+        const QString text = decoded.text();
+        FUZZ_CHECK(decoded.isEmpty() == text.isEmpty());
         // UTF-8 decoding replaces what it cannot read; it never loses a whole body.
         const bool labelledGzip = flags & LabelledGzip;
         if (charset.isNull() && mode == BodyDecoder::BinaryTypes::DecodeAnyway

@@ -1,5 +1,6 @@
 #include "fuzz/targets/FuzzTargets.h"
 
+#include "platform/BodyDecoder.h"
 #include "platform/HttpTransport.h"
 #include "platform/Json.h"
 #include "platform/JsonDepth.h"
@@ -26,10 +27,15 @@ void jsonAnswer(const std::uint8_t* data, std::size_t size)
     answer.reasonPhrase = "OK";
     answer.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")));
     answer.body = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString content = decoder.decode(answer.body);
     RestResponse response;
-    response.record(answer, content, QStringLiteral("http://egr.gov.by/api/v2/egr/getShortInfoByRegName/x"));
+    response.record(
+        answer,
+        BodyDecoder::decode(answer.body, answer.headers, QStringLiteral("utf-8"), BodyDecoder::BinaryTypes::LeaveEmpty),
+        QStringLiteral("http://egr.gov.by/api/v2/egr/getShortInfoByRegName/x"));
+    // The text as a decoder gives it, whatever form the response keeps it in.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString content = decoder.decode(answer.body);
+    FUZZ_CHECK(response.Content() == content);
 
     // The parser on the raw bytes, which may not be UTF-8 at all.
     const std::optional<JsonValue> fromBytes = Json::parseStrictUtf8(answer.body);
@@ -39,8 +45,12 @@ void jsonAnswer(const std::uint8_t* data, std::size_t size)
     // The answer check: a JSON value or none. Reading it twice gives the value parsed the first time.
     const JsonValue* value = response.JSONValue();
     FUZZ_CHECK(response.JSONValue() == value);
+    // The same value as a parse of the text: the response may have read it from the bytes.
+    const std::optional<JsonValue> fromText = content.isEmpty() ? std::nullopt : Json::parseStrict(content);
+    FUZZ_CHECK(fromText.has_value() == (value != nullptr));
     if (value == nullptr)
         return;
+    FUZZ_CHECK(*fromText == *value);
 
     // Only what the nesting bound lets through is a value.
     FUZZ_CHECK(JsonDepth::isWithin(content));

@@ -1,9 +1,11 @@
 // The bounds and decoding rules that keep a hostile answer from crashing the program, as pure
-// functions: the nesting bound in front of the JSON parser and UTF-8 decoding of a cut-off body.
+// functions: the nesting bound in front of the JSON parser, UTF-8 decoding of a cut-off body, and the
+// UTF-8 bodies kept as bytes, which must read exactly as decoded ones.
 #include "platform/BodyDecoder.h"
 #include "platform/Json.h"
 #include "platform/JsonDepth.h"
 
+#include <QStringDecoder>
 #include <QTest>
 
 class InputBoundsTest : public QObject
@@ -17,6 +19,8 @@ private slots:
     void deepAnswersAreNoJson();
     void cutOffUtf8_data();
     void cutOffUtf8();
+    void utf8KeptAsBytes_data();
+    void utf8KeptAsBytes();
 };
 
 void InputBoundsTest::nestingDepth_data()
@@ -103,9 +107,63 @@ void InputBoundsTest::cutOffUtf8()
     // sequence, as any byte that is not UTF-8 gets; nothing is held back or lost.
     HttpHeaderList headers;
     headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
-    QCOMPARE(BodyDecoder::decode(body, headers, QStringLiteral("utf-8"), BodyDecoder::BinaryTypes::LeaveEmpty), text);
+    QCOMPARE(BodyDecoder::decode(body, headers, QStringLiteral("utf-8"), BodyDecoder::BinaryTypes::LeaveEmpty).text(),
+             text);
     headers.first().second = "text/plain; charset=UTF-8";
-    QCOMPARE(BodyDecoder::decode(body, headers, QStringLiteral("utf-8"), BodyDecoder::BinaryTypes::LeaveEmpty), text);
+    QCOMPARE(BodyDecoder::decode(body, headers, QStringLiteral("utf-8"), BodyDecoder::BinaryTypes::LeaveEmpty).text(),
+             text);
+}
+
+void InputBoundsTest::utf8KeptAsBytes_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("keptAsBytes");
+
+    const QByteArray mark("\xEF\xBB\xBF");
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("ASCII JSON") << QByteArray("[{\"vnaim\": \"Romashka\"}]") << true;
+    QTest::newRow("Cyrillic at an eight-byte edge") << QByteArray("[\"abcde\xD0\xAF\xD1\x91\"]") << true;
+    QTest::newRow("byte order mark") << mark + "{\"a\": 1}" << true;
+    QTest::newRow("only a byte order mark") << mark << true;
+    QTest::newRow("two byte order marks") << mark + mark + "[]" << true;
+    QTest::newRow("mark inside") << "[\"" + mark + "\"]" << true;
+    QTest::newRow("NUL byte") << QByteArray("[\"a\0b\"]", 8) << true;
+    QTest::newRow("noncharacter U+FFFF") << QByteArray("[\"\xEF\xBF\xBF\"]") << true;
+    QTest::newRow("highest code point") << QByteArray("\xF4\x8F\xBF\xBF") << true;
+    QTest::newRow("above the highest") << QByteArray("\xF4\x90\x80\x80") << false;
+    QTest::newRow("F5 lead byte") << QByteArray("\xF5\x80\x80\x80") << false;
+    QTest::newRow("overlong two bytes") << QByteArray("[\"\xC0\x80\"]") << false;
+    QTest::newRow("overlong three bytes") << QByteArray("\xE0\x80\xAF") << false;
+    QTest::newRow("overlong four bytes") << QByteArray("\xF0\x8F\xBF\xBF") << false;
+    QTest::newRow("encoded surrogate") << QByteArray("[\"\xED\xA0\x80\"]") << false;
+    QTest::newRow("last before surrogates") << QByteArray("\xED\x9F\xBF") << true;
+    QTest::newRow("lone continuation byte") << QByteArray("[\"\x80\"]") << false;
+    QTest::newRow("cut off at the end") << QByteArray("[\"\xD0\xAF\"]\xD0") << false;
+    QTest::newRow("Latin-1 byte") << QByteArray("[\"caf\xE9\"]") << false;
+}
+
+void InputBoundsTest::utf8KeptAsBytes()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, keptAsBytes);
+    // What a UTF-8 decoder makes of the body is the text, whatever form the response keeps it in.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString expected = decoder.decode(body);
+    QCOMPARE(BodyText::isValidUtf8(body), !decoder.hasError());
+
+    HttpHeaderList headers;
+    headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")));
+    const BodyText kept =
+        BodyDecoder::decode(body, headers, QStringLiteral("utf-8"), BodyDecoder::BinaryTypes::LeaveEmpty);
+    QCOMPARE(kept.isUtf8(), keptAsBytes);
+    QCOMPARE(kept.text(), expected);
+    QCOMPARE(kept.isEmpty(), expected.isEmpty());
+
+    const std::optional<JsonValue> fromText = Json::parseStrict(expected);
+    const std::optional<JsonValue> fromKept = kept.parseJsonStrict();
+    QCOMPARE(fromKept.has_value(), fromText.has_value());
+    if (fromText)
+        QVERIFY(*fromKept == *fromText);
 }
 
 QTEST_GUILESS_MAIN(InputBoundsTest)
