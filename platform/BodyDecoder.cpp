@@ -1,8 +1,5 @@
 #include "platform/BodyDecoder.h"
 
-#include "platform/LargeBuffers.h"
-
-#include <QStringDecoder>
 
 #include <iconv.h>
 #include <zlib.h>
@@ -164,21 +161,9 @@ QByteArray BodyDecoder::gunzip(const QByteArray& body, qint64 maxBytes)
 BodyText BodyDecoder::decodeCharset(const QByteArray& bytes, const QByteArray& charset)
 {
     if (isUtf8Name(charset)) {
-        if (BodyText::isValidUtf8(bytes)) {
-            // Kept as it came; only a leading byte order mark goes, as decoding drops it.
-            const bool byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
-            return BodyText::fromValidUtf8(byteOrderMark ? bytes.sliced(3) : bytes);
-        }
-        // Stateless: the bytes of a sequence cut off at the end of the body become replacement
-        // characters, as invalid bytes do, instead of being kept back for a call that never comes.
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        // What decoder.decode(bytes) does, into a buffer that asks for huge pages first: filling tens
-        // of fresh megabytes costs far less then.
-        QString text(decoder.requiredSpace(bytes.size()), Qt::Uninitialized);
-        LargeBuffers::preferHugePages(text.constData(), static_cast<std::size_t>(text.size()) * 2);
-        const QChar* end = decoder.appendToBuffer(text.data(), bytes);
-        text.truncate(end - text.constData());
-        return BodyText(text);
+        // Kept as it came; only a leading byte order mark goes, as decoding drops it.
+        const bool byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
+        return BodyText::fromUtf8(byteOrderMark ? bytes.sliced(3) : bytes);
     }
     if (!isPlausibleCharsetName(charset))
         throw std::runtime_error("Invalid encoding name");

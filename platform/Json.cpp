@@ -79,92 +79,67 @@ double cLocaleStrtod(const char* text, char** end)
     return strtod_l(text, end, cLocale);
 }
 
-// The length of the UTF-8 sequence at p (RFC 3629: no overlong forms, no surrogates, at most
-// U+10FFFF), or 0 when the bytes there are not one.
-int utf8SequenceLength(const unsigned char* p, const unsigned char* end)
+// The UTF-16 length of valid UTF-8 text as written between its quotes, escapes checked already: an
+// escape makes one unit, a four-byte sequence two.
+qsizetype unescapedUtf8Length(const unsigned char* p, qsizetype length)
 {
-    const unsigned char c = p[0];
-    const auto continuation = [&](int i, unsigned char low = 0x80, unsigned char high = 0xBF) {
-        return p + i < end && p[i] >= low && p[i] <= high;
-    };
-    if (c < 0x80)
-        return 1;
-    if (c >= 0xC2 && c <= 0xDF)
-        return continuation(1) ? 2 : 0;
-    if (c == 0xE0)
-        return continuation(1, 0xA0) && continuation(2) ? 3 : 0;
-    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF)
-        return continuation(1) && continuation(2) ? 3 : 0;
-    if (c == 0xED)
-        return continuation(1, 0x80, 0x9F) && continuation(2) ? 3 : 0;
-    if (c == 0xF0)
-        return continuation(1, 0x90) && continuation(2) && continuation(3) ? 4 : 0;
-    if (c >= 0xF1 && c <= 0xF3)
-        return continuation(1) && continuation(2) && continuation(3) ? 4 : 0;
-    if (c == 0xF4)
-        return continuation(1, 0x80, 0x8F) && continuation(2) && continuation(3) ? 4 : 0;
-    return 0;
+    const unsigned char* const end = p + length;
+    qsizetype units = 0;
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c == '\\') {
+            p += p[1] == 'u' ? 6 : 2;
+            ++units;
+            continue;
+        }
+        units += ((c & 0xC0) != 0x80) + (c >= 0xF0);
+        ++p;
+    }
+    return units;
 }
 
 // Valid UTF-8 text as written between its quotes, escapes checked already, as UTF-16 with its escapes
-// undone.
+// undone, in a string of exactly its length.
 QString unescapedUtf8(const unsigned char* p, qsizetype length)
 {
-    QString text(length, Qt::Uninitialized);
+    QString text(unescapedUtf8Length(p, length), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    char16_t* const begin = out;
     const unsigned char* const end = p + length;
     while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            if (c != '\\') {
-                *out++ = c;
-                ++p;
-                continue;
-            }
-            ++p;
-            switch (*p++) {
-            case 'b':
-                *out++ = u'\b';
-                break;
-            case 'f':
-                *out++ = u'\f';
-                break;
-            case 'n':
-                *out++ = u'\n';
-                break;
-            case 'r':
-                *out++ = u'\r';
-                break;
-            case 't':
-                *out++ = u'\t';
-                break;
-            case 'u': {
-                int unit = 0;
-                for (int i = 0; i < 4; ++i)
-                    unit = unit * 16 + hexValue(p[i]);
-                *out++ = static_cast<char16_t>(unit);
-                p += 4;
-                break;
-            }
-            default: // '"', '\\' and '/' stand for themselves
-                *out++ = p[-1];
-                break;
-            }
-        } else if (c < 0xE0) {
-            *out++ = static_cast<char16_t>(((c & 0x1F) << 6) | (p[1] & 0x3F));
-            p += 2;
-        } else if (c < 0xF0) {
-            *out++ = static_cast<char16_t>(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
-            p += 3;
-        } else {
-            const char32_t point = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-            *out++ = QChar::highSurrogate(point);
-            *out++ = QChar::lowSurrogate(point);
+        if (*p != '\\') {
+            p = Utf8Text::decodeSequence(p, out);
+            continue;
+        }
+        ++p;
+        switch (*p++) {
+        case 'b':
+            *out++ = u'\b';
+            break;
+        case 'f':
+            *out++ = u'\f';
+            break;
+        case 'n':
+            *out++ = u'\n';
+            break;
+        case 'r':
+            *out++ = u'\r';
+            break;
+        case 't':
+            *out++ = u'\t';
+            break;
+        case 'u': {
+            int unit = 0;
+            for (int i = 0; i < 4; ++i)
+                unit = unit * 16 + hexValue(p[i]);
+            *out++ = static_cast<char16_t>(unit);
             p += 4;
+            break;
+        }
+        default: // '"', '\\' and '/' stand for themselves
+            *out++ = p[-1];
+            break;
         }
     }
-    text.truncate(out - begin);
     return text;
 }
 
@@ -245,7 +220,7 @@ QString of(const Document& document, std::uint32_t node)
     switch (document.storage(node)) {
     case Storage::Text:
         if (document.utf8)
-            return Utf8Text::toText(QByteArrayView(document.utf8Source.constData() + n.value, length));
+            return Utf8Text::toTextOfValid(QByteArrayView(document.utf8Source.constData() + n.value, length));
         return QStringView(document.source).mid(n.value, length).toString();
     case Storage::EscapedText:
     case Storage::WrittenText:
@@ -529,8 +504,8 @@ private:
             if (c < 0x20)
                 return false;
             if (c != u'\\' && Utf8) {
-                const int length = utf8SequenceLength(reinterpret_cast<const unsigned char*>(m_p),
-                                                      reinterpret_cast<const unsigned char*>(m_end));
+                const int length = Utf8Text::sequenceLength(reinterpret_cast<const unsigned char*>(m_p),
+                                                            reinterpret_cast<const unsigned char*>(m_end));
                 if (length == 0)
                     return false;
                 m_p += length;
@@ -701,7 +676,7 @@ private:
             m_nodes.add(Storage::ExtraText, known.offset, known.length);
             return true;
         }
-        const QString text = escaped ? unescapedUtf8(name, size) : Utf8Text::toText(QByteArrayView(name, size));
+        const QString text = escaped ? unescapedUtf8(name, size) : Utf8Text::toTextOfValid(QByteArrayView(name, size));
         const auto offset = static_cast<std::uint32_t>(m_document.extra.size());
         if (!m_nodes.addExtra(text))
             return false;

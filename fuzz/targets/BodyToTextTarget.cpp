@@ -1,6 +1,7 @@
 #include "fuzz/targets/FuzzTargets.h"
 
 #include "platform/BodyDecoder.h"
+#include "platform/Utf8Text.h"
 
 #include "tests/support/Gzip.h"
 
@@ -43,12 +44,11 @@ void bodyToText(const std::uint8_t* data, std::size_t size)
     BodyDecoder::isBinaryMediaType(contentType);
     FUZZ_CHECK(BodyDecoder::headerValue(headers, "content-type") == contentType);
 
-    // A UTF-8 body kept as its bytes reads as the decoder would have made it.
+    // A UTF-8 body kept as its bytes reads as the decoder would have made it, invalid bytes and all.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decodedText = decoder.decode(body);
-    FUZZ_CHECK(BodyText::isValidUtf8(body) == !decoder.hasError());
-    if (BodyText::isValidUtf8(body))
-        FUZZ_CHECK(BodyDecoder::decodeCharset(body, "utf-8").text() == decodedText);
+    FUZZ_CHECK(Utf8Text::isValid(body) == !decoder.hasError());
+    FUZZ_CHECK(BodyDecoder::decodeCharset(body, "utf-8").text() == decodedText);
 
     const QByteArray sent = (flags & GzipTheBody) ? gzipped(body, Z_BEST_SPEED) : body;
     const auto mode =

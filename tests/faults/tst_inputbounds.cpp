@@ -4,6 +4,7 @@
 #include "platform/BodyDecoder.h"
 #include "platform/Json.h"
 #include "platform/JsonDepth.h"
+#include "platform/Utf8Text.h"
 
 #include <QStringDecoder>
 #include <QTest>
@@ -21,6 +22,7 @@ private slots:
     void cutOffUtf8();
     void utf8KeptAsBytes_data();
     void utf8KeptAsBytes();
+    void jsonTextsTakeTheirLengthOnly();
 };
 
 void InputBoundsTest::nestingDepth_data()
@@ -117,7 +119,7 @@ void InputBoundsTest::cutOffUtf8()
 void InputBoundsTest::utf8KeptAsBytes_data()
 {
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<bool>("keptAsBytes");
+    QTest::addColumn<bool>("valid");
 
     const QByteArray mark("\xEF\xBB\xBF");
     QTest::newRow("empty") << QByteArray() << true;
@@ -145,17 +147,18 @@ void InputBoundsTest::utf8KeptAsBytes_data()
 void InputBoundsTest::utf8KeptAsBytes()
 {
     QFETCH(QByteArray, body);
-    QFETCH(bool, keptAsBytes);
+    QFETCH(bool, valid);
     // What a UTF-8 decoder makes of the body is the text, whatever form the response keeps it in.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString expected = decoder.decode(body);
-    QCOMPARE(BodyText::isValidUtf8(body), !decoder.hasError());
+    QCOMPARE(!decoder.hasError(), valid);
+    QCOMPARE(Utf8Text::isValid(body), valid);
 
     HttpHeaderList headers;
     headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")));
     const BodyText kept =
         BodyDecoder::decode(body, headers, QStringLiteral("utf-8"), BodyDecoder::BinaryTypes::LeaveEmpty);
-    QCOMPARE(kept.isUtf8(), keptAsBytes);
+    QVERIFY(kept.isUtf8());
     QCOMPARE(kept.text(), expected);
     QCOMPARE(kept.isEmpty(), expected.isEmpty());
 
@@ -164,6 +167,41 @@ void InputBoundsTest::utf8KeptAsBytes()
     QCOMPARE(fromKept.has_value(), fromText.has_value());
     if (fromText)
         QVERIFY(*fromKept == *fromText);
+
+    // A piece of text keeps a leading U+FEFF, and takes the room of its length only.
+    QStringDecoder keepingMark(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString piece = Utf8Text::toText(body);
+    QCOMPARE(piece, keepingMark.decode(body));
+    if (valid)
+        QCOMPARE(piece.capacity(), piece.size());
+}
+
+void InputBoundsTest::jsonTextsTakeTheirLengthOnly()
+{
+    // A Cyrillic text has half as many UTF-16 units as UTF-8 bytes; the strings read from a parsed
+    // answer, with escapes or without, must not keep room for the bytes.
+    const QByteArray answer = "[{\"наименование\": \"ООО \\\"Ромашка\\\" \\u2116 1\"}, "
+                              "\"Общество с ограниченной ответственностью\", \"😀\\ud83d\\ude00\"]";
+    const std::optional<JsonValue> value = Json::parseStrictUtf8(answer);
+    QVERIFY(value);
+    const JsonRef& root = *value;
+    const QStringList expected = {QStringLiteral("ООО \"Ромашка\" № 1"),
+                                  QStringLiteral("Общество с ограниченной ответственностью"), QStringLiteral("😀😀")};
+    QString name;
+    QString escaped;
+    root.at(0).forEachMember([&](QStringView memberName, const JsonRef& member) {
+        name = memberName.toString();
+        escaped = member.string();
+    });
+    QCOMPARE(name, QStringLiteral("наименование"));
+    QCOMPARE(escaped, expected.at(0));
+    QCOMPARE(escaped.capacity(), escaped.size());
+    for (int i = 1; i < 3; ++i) {
+        const QString text = root.at(static_cast<std::size_t>(i)).string();
+        QCOMPARE(text, expected.at(i));
+        QCOMPARE(text.capacity(), text.size());
+    }
 }
 
 QTEST_GUILESS_MAIN(InputBoundsTest)
