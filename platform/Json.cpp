@@ -99,11 +99,9 @@ qsizetype unescapedUtf8Length(const unsigned char* p, qsizetype length)
 }
 
 // Valid UTF-8 text as written between its quotes, escapes checked already, as UTF-16 with its escapes
-// undone, in a string of exactly its length.
-QString unescapedUtf8(const unsigned char* p, qsizetype length)
+// undone, written from `out` on; returns the end of what was written.
+char16_t* unescapeUtf8(const unsigned char* p, qsizetype length, char16_t* out)
 {
-    QString text(unescapedUtf8Length(p, length), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
     const unsigned char* const end = p + length;
     while (p < end) {
         if (*p != '\\') {
@@ -140,6 +138,14 @@ QString unescapedUtf8(const unsigned char* p, qsizetype length)
             break;
         }
     }
+    return out;
+}
+
+// The same in a string of exactly its length.
+QString unescapedUtf8(const unsigned char* p, qsizetype length)
+{
+    QString text(unescapedUtf8Length(p, length), Qt::Uninitialized);
+    unescapeUtf8(p, length, reinterpret_cast<char16_t*>(text.data()));
     return text;
 }
 
@@ -233,6 +239,25 @@ QString of(const Document& document, std::uint32_t node)
     default:
         return QString();
     }
+}
+
+// The same into `text`, whose room is kept: a UTF-8 text has at most one UTF-16 unit per byte, so the
+// room of the longest text read so far serves every later one.
+void into(const Document& document, std::uint32_t node, QString& text)
+{
+    const Storage storage = document.storage(node);
+    const bool written = storage == Storage::EscapedText || storage == Storage::WrittenText;
+    if (!document.utf8 || (storage != Storage::Text && !written)) {
+        text = of(document, node);
+        return;
+    }
+    const Node& n = document.nodes[node];
+    const qsizetype length = n.head >> 4;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(document.utf8Source.constData()) + n.value;
+    text.resize(length);
+    char16_t* const begin = reinterpret_cast<char16_t*>(text.data());
+    char16_t* const end = written ? unescapeUtf8(bytes, length, begin) : Utf8Text::decodeValid(bytes, length, begin);
+    text.truncate(end - begin);
 }
 } // namespace JsonValueText
 
@@ -1188,6 +1213,14 @@ double JsonRef::floating() const
 QString JsonRef::string() const
 {
     return JsonValueText::of(*m_document, m_node);
+}
+
+void JsonRef::stringInto(QString& text) const
+{
+    if (is_string())
+        JsonValueText::into(*m_document, m_node, text);
+    else
+        text.clear();
 }
 
 std::size_t JsonRef::size() const

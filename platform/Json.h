@@ -103,6 +103,9 @@ public:
     double floating() const;
     // The text of a string, escapes undone; empty for any other kind.
     QString string() const;
+    // The same into `text`, whose room is kept for the next text read into it: a table filled from a
+    // hundred thousand values reads them all through one buffer.
+    void stringInto(QString& text) const;
 
     // Elements or members of a container; 0 for null, 1 for any other value.
     std::size_t size() const;
@@ -144,6 +147,12 @@ public:
     bool operator!=(const JsonRef& other) const { return !(*this == other); }
 
     const Json::Document* document() const { return m_document; }
+    // The length of the text the whole document was parsed from, in UTF-16 units or UTF-8 bytes: about
+    // as much as the texts of all its values together take as UTF-16.
+    qsizetype sourceLength() const
+    {
+        return m_document->utf8 ? m_document->utf8Source.size() : m_document->source.size();
+    }
     std::uint32_t nodeIndex() const { return m_node; }
 
 protected:

@@ -42,6 +42,14 @@ QString of(const JsonRef& value)
     return Json::compact(value);
 }
 
+void write(const JsonRef& value, QString& text)
+{
+    if (value.is_string())
+        value.stringInto(text);
+    else
+        text = of(value);
+}
+
 QString numberText(const JsonRef& number)
 {
     if (number.is_number_unsigned()) {

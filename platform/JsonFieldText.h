@@ -10,6 +10,8 @@ namespace JsonFieldText
 // A text unchanged; a number as numberText(); true and false as "T" and "F"; null as empty; an object
 // or an array as its compact JSON text.
 QString of(const JsonRef& value);
+// The same into `text`, whose room a string's text reuses.
+void write(const JsonRef& value, QString& text);
 
 // Decimal text with at most 15 significant digits. A whole number of up to 15 digits is its digits
 // alone ("2", "190000001"). Magnitudes from 0.00001 up to 10^15 are written without an exponent

@@ -33,10 +33,12 @@ void LinkFillControlToField::refill()
         }
         const int displayColumn = table->columnIndex(m_displayField);
         m_control->reserveItems(table->rowCount());
+        // The list shares the table's buffer of texts instead of copying them.
+        m_control->shareTexts(table->texts());
         for (int row = 0; row < table->rowCount(); ++row) {
-            const int item = m_control->addItem(table->text(row, displayColumn));
+            const int item = m_control->addItem(table->span(row, displayColumn));
             for (const Target& target : std::as_const(targets))
-                m_control->setObjectTextAt(item, target.object, table->text(row, target.column));
+                m_control->setObjectTextAt(item, target.object, table->span(row, target.column));
         }
     }
     m_control->endFill();

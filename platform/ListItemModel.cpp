@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <stdexcept>
 
 ListItemModel::ListItemModel(QObject* parent)
     : QAbstractListModel(parent)
@@ -15,6 +16,7 @@ void ListItemModel::setItemLayout(const ListItemLayout& layout)
 {
     beginResetModel();
     m_layout = layout;
+    m_texts.clear();
     m_itemTexts.clear();
     m_objectTexts.clear();
     m_objectColors.clear();
@@ -35,6 +37,7 @@ void ListItemModel::beginFill()
         return;
     beginResetModel();
     m_filling = true;
+    m_texts.clear();
     m_itemTexts.clear();
     m_objectTexts.clear();
     m_objectColors.clear();
@@ -42,7 +45,12 @@ void ListItemModel::beginFill()
     m_shown.clear();
 }
 
-int ListItemModel::addItem(const QString& itemText)
+int ListItemModel::addItem(QStringView itemText)
+{
+    return addItem(m_texts.add(itemText));
+}
+
+int ListItemModel::addItem(TextArena::Span itemText)
 {
     const bool ownFill = !m_filling;
     if (ownFill) {
@@ -59,20 +67,35 @@ int ListItemModel::addItem(const QString& itemText)
     return item;
 }
 
-void ListItemModel::setObjectText(int item, int object, const QString& text)
+void ListItemModel::setObjectText(int item, int object, QStringView text)
 {
-    if (!isValidItem(item) || object < 0 || object >= m_layout.objectCount())
+    if (isValidSlot(item, object))
+        setObjectText(item, object, m_texts.add(text));
+}
+
+void ListItemModel::setObjectText(int item, int object, TextArena::Span text)
+{
+    if (!isValidSlot(item, object))
         return;
     if (m_filling) {
         m_objectTexts[slot(item, object)] = text;
         return;
     }
-    // Outside a fill the changed text may show or hide the item under the search text.
+    // Outside a fill the changed text may show or hide the item under the search text. The old text
+    // stays in the buffer unused until the next fill.
     beginResetModel();
     m_objectTexts[slot(item, object)] = text;
     m_searchIndex.replace(item, QLocale().toLower(searchTextOf(item)));
     applySearch(m_searchText, true);
     endResetModel();
+}
+
+void ListItemModel::shareTexts(const TextArena& texts)
+{
+    // Spans of the shared arena would name other texts in a buffer that holds some already.
+    if (!m_filling || itemCount() > 0 || m_texts.size() > 0)
+        throw std::logic_error("ListItemModel: texts are shared only at the start of a fill");
+    m_texts = texts;
 }
 
 void ListItemModel::endFill()
@@ -90,10 +113,8 @@ void ListItemModel::reserveItems(int count)
     m_itemTexts.reserve(count);
     m_objectTexts.reserve(static_cast<qsizetype>(count) * m_layout.objectCount());
     m_objectColors.reserve(static_cast<qsizetype>(count) * m_layout.objectCount());
-    LargeBuffers::preferHugePages(m_itemTexts.constData(),
-                                  static_cast<std::size_t>(m_itemTexts.capacity()) * sizeof(QString));
     LargeBuffers::preferHugePages(m_objectTexts.constData(),
-                                  static_cast<std::size_t>(m_objectTexts.capacity()) * sizeof(QString));
+                                  static_cast<std::size_t>(m_objectTexts.capacity()) * sizeof(TextArena::Span));
     LargeBuffers::preferHugePages(m_objectColors.constData(),
                                   static_cast<std::size_t>(m_objectColors.capacity()) * sizeof(ObjectColor));
 }
@@ -114,14 +135,19 @@ void ListItemModel::endUpdate()
 
 QString ListItemModel::itemText(int item) const
 {
-    return isValidItem(item) ? m_itemTexts.at(item) : QString();
+    return isValidItem(item) ? m_texts.view(m_itemTexts.at(item)).toString() : QString();
 }
 
 QString ListItemModel::objectText(int item, int object) const
 {
+    return objectTextView(item, object).toString();
+}
+
+QStringView ListItemModel::objectTextView(int item, int object) const
+{
     if (!isValidItem(item) || object < 0 || object >= m_layout.objectCount())
-        return QString();
-    return m_objectTexts.at(slot(item, object));
+        return {};
+    return m_texts.view(m_objectTexts.at(slot(item, object)));
 }
 
 std::optional<quint32> ListItemModel::objectColor(int item, int object) const
@@ -197,7 +223,7 @@ QVariant ListItemModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return m_itemTexts.at(item);
+        return m_texts.view(m_itemTexts.at(item)).toString();
     case ItemIndexRole:
         return item;
     default:
@@ -211,21 +237,21 @@ QString ListItemModel::searchTextOf(int item) const
     for (int object = 0; object < m_layout.objectCount(); ++object) {
         if (object > 0)
             joined += ListSearchIndex::Separator;
-        joined += m_objectTexts.at(slot(item, object));
+        joined += objectTextView(item, object);
     }
     return joined;
 }
 
 void ListItemModel::rebuildSearchIndex()
 {
-    m_searchIndex.rebuild(m_objectTexts, m_layout.objectCount(), QLocale());
+    m_searchIndex.rebuild(m_texts, m_objectTexts, m_layout.objectCount(), QLocale());
 }
 
 bool ListItemModel::matchesObjectByObject(int item, const QString& text) const
 {
     const QLocale locale;
     for (int object = 0; object < m_layout.objectCount(); ++object) {
-        if (locale.toLower(m_objectTexts.at(slot(item, object))).contains(text))
+        if (locale.toLower(objectTextView(item, object).toString()).contains(text))
             return true;
     }
     return false;

@@ -2,6 +2,7 @@
 
 #include "platform/ListItemLayout.h"
 #include "platform/ListSearchIndex.h"
+#include "platform/TextArena.h"
 
 #include <QAbstractListModel>
 #include <QString>
@@ -11,7 +12,8 @@
 
 // The items of a ListView: each has its own text and one text and colour per object of the layout.
 // The model shows either every item or, under a search text, the items whose objects contain it; a
-// row of the model is a shown item, an item index counts in the whole list.
+// row of the model is a shown item, an item index counts in the whole list. The texts are kept end to
+// end in one buffer.
 class ListItemModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -32,8 +34,13 @@ public:
     // Between beginFill() and endFill() the list is refilled from empty with one model reset; the
     // search index is built and the search text applied in endFill().
     void beginFill();
-    int addItem(const QString& itemText);
-    void setObjectText(int item, int object, const QString& text);
+    int addItem(QStringView itemText);
+    void setObjectText(int item, int object, QStringView text);
+    // In a fill, before any text is added: the texts to come are spans of this arena, whose buffer the
+    // list then shares instead of copying them. A text added as a view later goes after them.
+    void shareTexts(const TextArena& texts);
+    int addItem(TextArena::Span itemText);
+    void setObjectText(int item, int object, TextArena::Span text);
     void endFill();
     void reserveItems(int count);
 
@@ -46,6 +53,8 @@ public:
     bool isValidItem(int item) const { return item >= 0 && item < itemCount(); }
     QString itemText(int item) const;
     QString objectText(int item, int object) const;
+    // The same without a copy, valid until the list changes.
+    QStringView objectTextView(int item, int object) const;
     // None: the object has the list's default text colour.
     std::optional<quint32> objectColor(int item, int object) const;
     void setObjectColor(int item, int object, quint32 argb);
@@ -69,6 +78,10 @@ private:
     };
 
     int slot(int item, int object) const { return item * m_layout.objectCount() + object; }
+    bool isValidSlot(int item, int object) const
+    {
+        return isValidItem(item) && object >= 0 && object < m_layout.objectCount();
+    }
     QString searchTextOf(int item) const;
     void rebuildSearchIndex();
     bool matchesObjectByObject(int item, const QString& text) const;
@@ -76,9 +89,10 @@ private:
     void resetSlot(int item);
 
     ListItemLayout m_layout;
-    QVector<QString> m_itemTexts;
-    QVector<QString> m_objectTexts;      // item by item, one per layout object
-    QVector<ObjectColor> m_objectColors; // the same
+    TextArena m_texts;
+    QVector<TextArena::Span> m_itemTexts;
+    QVector<TextArena::Span> m_objectTexts; // item by item, one per layout object
+    QVector<ObjectColor> m_objectColors;    // the same
     ListSearchIndex m_searchIndex;
     QVector<int> m_shown; // ascending item indexes, while a search text applies
     QString m_searchText;

@@ -48,13 +48,14 @@ bool simpleCaseCharacter(char16_t c)
 }
 } // namespace
 
-void ListSearchIndex::rebuild(const QVector<QString>& texts, int perItem, const QLocale& locale)
+void ListSearchIndex::rebuild(const TextArena& texts, const QVector<TextArena::Span>& spans, int perItem,
+                              const QLocale& locale)
 {
     clear();
-    const qsizetype items = perItem > 0 ? texts.size() / perItem : 0;
+    const qsizetype items = perItem > 0 ? spans.size() / perItem : 0;
     qsizetype characters = 0;
-    for (const QString& text : texts)
-        characters += text.size() + 1;
+    for (const TextArena::Span& span : spans)
+        characters += span.length + 1;
     m_start.reserve(items + 1);
     m_text.reserve(characters);
 
@@ -63,11 +64,11 @@ void ListSearchIndex::rebuild(const QVector<QString>& texts, int perItem, const 
     QVector<int> special;
     const bool simpleLocale = simpleCaseLocale(locale);
     for (qsizetype item = 0; item < items; ++item) {
-        const QString* first = texts.constData() + item * perItem;
+        const TextArena::Span* first = spans.constData() + item * perItem;
         for (int object = 0; object < perItem; ++object) {
             if (object > 0)
                 m_text += Separator;
-            m_text += first[object];
+            m_text += texts.view(first[object]);
         }
         m_text += Separator;
         m_start.append(m_text.size());
@@ -108,11 +109,11 @@ void ListSearchIndex::rebuild(const QVector<QString>& texts, int perItem, const 
         if (next < special.size() && special.at(next) == item) {
             ++next;
             QString joined;
-            const QString* first = texts.constData() + item * perItem;
+            const TextArena::Span* first = spans.constData() + item * perItem;
             for (int object = 0; object < perItem; ++object) {
                 if (object > 0)
                     joined += Separator;
-                joined += first[object];
+                joined += texts.view(first[object]);
             }
             lowered[item] = locale.toLower(joined);
         } else {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TextArena.h"
+
 #include <QLocale>
 #include <QString>
 #include <QVector>
@@ -22,9 +24,10 @@ public:
     // The item's text, lower case already; the objects' texts are joined by Separator.
     void append(const QString& lowerCaseText);
     void replace(int item, const QString& lowerCaseText);
-    // Makes the index anew: item i's text is texts[i * perItem] up to texts[i * perItem + perItem - 1],
-    // joined by Separator and turned into lower case under the locale, as QLocale::toLower() does.
-    void rebuild(const QVector<QString>& texts, int perItem, const QLocale& locale);
+    // Makes the index anew: item i's text is that of spans[i * perItem] up to spans[i * perItem +
+    // perItem - 1], joined by Separator and turned into lower case under the locale, as
+    // QLocale::toLower() does.
+    void rebuild(const TextArena& texts, const QVector<TextArena::Span>& spans, int perItem, const QLocale& locale);
     int count() const { return m_start.size() - 1; }
 
     // The items whose text contains the search text, ascending. The search text must not hold the

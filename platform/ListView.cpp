@@ -86,12 +86,22 @@ void ListView::beginFill()
     m_model->beginFill();
 }
 
-int ListView::addItem(const QString& itemText)
+int ListView::addItem(QStringView itemText)
 {
     return m_model->addItem(itemText);
 }
 
-bool ListView::setObjectText(int item, const QString& object, const QString& text)
+void ListView::shareTexts(const TextArena& texts)
+{
+    m_model->shareTexts(texts);
+}
+
+int ListView::addItem(TextArena::Span itemText)
+{
+    return m_model->addItem(itemText);
+}
+
+bool ListView::setObjectText(int item, const QString& object, QStringView text)
 {
     const int index = itemLayout().objectIndex(object);
     if (index < 0 || !m_model->isValidItem(item))
@@ -125,12 +135,25 @@ int ListView::objectIndex(const QString& object) const
     return itemLayout().objectIndex(object);
 }
 
-bool ListView::setObjectTextAt(int item, int objectIndex, const QString& text)
+bool ListView::setObjectTextAt(int item, int objectIndex, QStringView text)
 {
-    if (objectIndex < 0 || objectIndex >= itemLayout().objectCount() || !m_model->isValidItem(item))
+    if (!hasObjectAt(item, objectIndex))
         return false;
     m_model->setObjectText(item, objectIndex, text);
     return true;
+}
+
+bool ListView::setObjectTextAt(int item, int objectIndex, TextArena::Span text)
+{
+    if (!hasObjectAt(item, objectIndex))
+        return false;
+    m_model->setObjectText(item, objectIndex, text);
+    return true;
+}
+
+bool ListView::hasObjectAt(int item, int objectIndex) const
+{
+    return objectIndex >= 0 && objectIndex < itemLayout().objectCount() && m_model->isValidItem(item);
 }
 
 QString ListView::objectTextAt(int item, int objectIndex) const
@@ -138,9 +161,14 @@ QString ListView::objectTextAt(int item, int objectIndex) const
     return m_model->objectText(item, objectIndex);
 }
 
+QStringView ListView::objectTextViewAt(int item, int objectIndex) const
+{
+    return m_model->objectTextView(item, objectIndex);
+}
+
 bool ListView::setObjectColorAt(int item, int objectIndex, quint32 argb)
 {
-    if (objectIndex < 0 || objectIndex >= itemLayout().objectCount() || !m_model->isValidItem(item))
+    if (!hasObjectAt(item, objectIndex))
         return false;
     m_model->setObjectColor(item, objectIndex, argb);
     return true;

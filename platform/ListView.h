@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ListItemLayout.h"
+#include "platform/TextArena.h"
 
 #include <QString>
 #include <QWidget>
@@ -32,9 +33,12 @@ public:
     // A refill: beginFill() empties the list, addItem() and setObjectText() add to it, endFill() shows
     // it under the current search text with one model reset.
     void beginFill();
-    int addItem(const QString& itemText);
+    int addItem(QStringView itemText);
+    // Right after beginFill(): the texts to come are spans of this arena, whose buffer the list shares.
+    void shareTexts(const TextArena& texts);
+    int addItem(TextArena::Span itemText);
     // False for an unknown object or item.
-    bool setObjectText(int item, const QString& object, const QString& text);
+    bool setObjectText(int item, const QString& object, QStringView text);
     void endFill();
     // Room for this many items in the next fill.
     void reserveItems(int count);
@@ -46,8 +50,11 @@ public:
     // The index of a layout object, for the calls below that take one; -1 for an unknown object.
     int objectIndex(const QString& object) const;
     // The same as the calls by name; an unknown object index or item changes nothing.
-    bool setObjectTextAt(int item, int objectIndex, const QString& text);
+    bool setObjectTextAt(int item, int objectIndex, QStringView text);
+    bool setObjectTextAt(int item, int objectIndex, TextArena::Span text);
     QString objectTextAt(int item, int objectIndex) const;
+    // The same without a copy, valid until the list changes.
+    QStringView objectTextViewAt(int item, int objectIndex) const;
     bool setObjectColorAt(int item, int objectIndex, quint32 argb);
 
     int itemCount() const;
@@ -79,6 +86,7 @@ signals:
     void itemClicked(int item);
 
 private:
+    bool hasObjectAt(int item, int objectIndex) const;
     void searchTextEdited(const QString& text);
 
     QLineEdit* m_searchBox;

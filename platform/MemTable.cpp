@@ -1,6 +1,5 @@
 #include "platform/MemTable.h"
 
-#include "platform/LargeBuffers.h"
 
 #include <stdexcept>
 
@@ -16,10 +15,7 @@ void MemTable::setColumns(const QList<MemTableColumn>& columns)
     // The first of two columns with the same name wins, as a look-up by name would find it.
     for (int i = m_columns.size() - 1; i >= 0; --i)
         m_columnByFoldedName.insert(m_columns.at(i).name.toCaseFolded(), i);
-    m_cells.clear();
-    m_rowCount = 0;
-    m_currentRow = -1;
-    clearShared();
+    clearCells();
 }
 
 int MemTable::columnIndex(const QString& name) const
@@ -35,24 +31,23 @@ void MemTable::open()
 void MemTable::close()
 {
     m_open = false;
-    m_cells.clear();
-    m_rowCount = 0;
-    m_currentRow = -1;
-    clearShared();
+    clearCells();
 }
 
 QString MemTable::value(int row, int column) const
 {
-    if (row < 0 || row >= m_rowCount || column < 0 || column >= columnCount())
-        return QString();
-    return m_cells.at(row * columnCount() + column);
+    return text(row, column).toString();
 }
 
-const QString& MemTable::text(int row, int column) const
+QStringView MemTable::text(int row, int column) const
 {
-    static const QString none;
+    return m_texts.view(span(row, column));
+}
+
+TextArena::Span MemTable::span(int row, int column) const
+{
     if (row < 0 || row >= m_rowCount || column < 0 || column >= columnCount())
-        return none;
+        return {};
     return m_cells.at(row * columnCount() + column);
 }
 
@@ -75,47 +70,51 @@ int MemTable::appendRow(const QStringList& values)
     const int row = appendRow();
     const int count = std::min<int>(values.size(), columnCount());
     for (int column = 0; column < count; ++column)
-        cell(row, column) = cutToWidth(values.at(column), m_columns.at(column).width);
+        cell(row, column) = m_texts.add(cutToWidth(values.at(column), m_columns.at(column).width));
     return row;
 }
 
-void MemTable::setValue(int row, int column, const QString& text)
+void MemTable::setValue(int row, int column, QStringView text)
 {
     if (row < 0 || row >= m_rowCount || column < 0 || column >= columnCount())
         throw std::out_of_range("MemTable: no such cell");
     cell(row, column) = shared(column, cutToWidth(text, m_columns.at(column).width));
 }
 
-QString MemTable::shared(int column, QString text)
+TextArena::Span MemTable::shared(int column, QStringView text)
 {
     constexpr qsizetype ShortText = 32;
     if (text.isEmpty() || text.size() > ShortText)
-        return text;
+        return m_texts.add(text);
     if (m_shared.size() != columnCount())
         m_shared.resize(columnCount());
     SharedTexts& texts = m_shared[column];
     // After 256 tries a column that found its text less than one time in eight is left alone.
     if (texts.tries >= 256 && texts.hits * 8 < texts.tries)
-        return text;
+        return m_texts.add(text);
     ++texts.tries;
-    QString& recent = texts.recent[qHash(text) % 64];
-    if (recent == text) {
+    TextArena::Span& recent = texts.recent[qHash(text) % 64];
+    if (recent.length > 0 && m_texts.view(recent) == text) {
         ++texts.hits;
         return recent;
     }
-    recent = text;
-    return text;
+    recent = m_texts.add(text);
+    return recent;
 }
 
-void MemTable::clearShared()
+void MemTable::clearCells()
 {
+    m_cells.clear();
+    m_texts.clear();
     m_shared.clear();
+    m_rowCount = 0;
+    m_currentRow = -1;
 }
 
-void MemTable::reserveRows(int rows)
+void MemTable::reserveRows(int rows, qsizetype characters)
 {
     m_cells.reserve(static_cast<qsizetype>(rows) * columnCount());
-    LargeBuffers::preferHugePages(m_cells.constData(), static_cast<std::size_t>(m_cells.capacity()) * sizeof(QString));
+    m_texts.reserve(characters);
 }
 
 void MemTable::setCurrentRow(int row)
@@ -125,19 +124,19 @@ void MemTable::setCurrentRow(int row)
     m_currentRow = row;
 }
 
-QString MemTable::cutToWidth(const QString& text, int width)
+QStringView MemTable::cutToWidth(QStringView text, int width)
 {
     if (text.size() <= width)
         return text;
     if (width <= 0)
-        return QString();
+        return {};
     int length = width;
     if (text.at(length - 1).isHighSurrogate() && text.at(length).isLowSurrogate())
         --length;
     return text.left(length);
 }
 
-QString& MemTable::cell(int row, int column)
+TextArena::Span& MemTable::cell(int row, int column)
 {
     return m_cells[row * columnCount() + column];
 }

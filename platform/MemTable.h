@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/MemTableColumn.h"
+#include "platform/TextArena.h"
 
 #include <QHash>
 #include <QList>
@@ -9,7 +10,8 @@
 #include <QVector>
 
 // An in-memory table of fixed text columns. The columns stay as they were set; an open table holds
-// rows of texts, each cut to its column's width. Closing the table empties it.
+// rows of texts, each cut to its column's width. Closing the table empties it. The texts are kept end
+// to end in one buffer.
 class MemTable
 {
 public:
@@ -31,15 +33,19 @@ public:
     int rowCount() const { return m_rowCount; }
     QString value(int row, int column) const;
     QString value(int row, const QString& columnName) const;
-    // The same as value(), without a copy; an empty text for no such cell.
-    const QString& text(int row, int column) const;
+    // The same as value(), without a copy, valid until the table changes; empty for no such cell.
+    QStringView text(int row, int column) const;
+    // Where the cell's text stands in texts(); the empty span for no such cell.
+    TextArena::Span span(int row, int column) const;
+    const TextArena& texts() const { return m_texts; }
 
     // Appends a row of empty texts (or of the given texts, in column order), makes it the current row
     // and returns its index. The table must be open.
     int appendRow();
     int appendRow(const QStringList& values);
-    void setValue(int row, int column, const QString& text);
-    void reserveRows(int rows);
+    void setValue(int row, int column, QStringView text);
+    // Room for the rows and, in one buffer, about this many characters of their texts.
+    void reserveRows(int rows, qsizetype characters = 0);
 
     // -1 when the table has no rows.
     int currentRow() const { return m_currentRow; }
@@ -47,22 +53,24 @@ public:
 
     // The first `width` UTF-16 characters of the text; a surrogate pair that the cut would split is
     // left out whole.
-    static QString cutToWidth(const QString& text, int width);
+    static QStringView cutToWidth(QStringView text, int width);
 
 private:
-    QString& cell(int row, int column);
-    // An equal short text that a recent row of the column holds, so that both share one copy.
-    QString shared(int column, QString text);
-    void clearShared();
+    TextArena::Span& cell(int row, int column);
+    // The span of an equal short text that a recent row of the column holds, so that both share one
+    // copy; otherwise the text's own new span.
+    TextArena::Span shared(int column, QStringView text);
+    void clearCells();
 
     QList<MemTableColumn> m_columns;
     QHash<QString, int> m_columnByFoldedName;
-    QVector<QString> m_cells; // row by row, columnCount() cells each
+    TextArena m_texts;
+    QVector<TextArena::Span> m_cells; // row by row, columnCount() cells each
     // Short texts repeat from row to row (status texts, codes, dates): per column a small table of
     // recent texts by hash, and how often it helped, so that a column of unique texts stops using it.
     struct SharedTexts
     {
-        QString recent[64];
+        TextArena::Span recent[64];
         int tries = 0;
         int hits = 0;
     };

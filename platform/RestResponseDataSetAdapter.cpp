@@ -89,7 +89,9 @@ void RestResponseDataSetAdapter::fillTable(const JsonRef& value)
         m_columnNames.append(m_dataset->column(i).name);
 
     if (value.is_array()) {
-        m_dataset->reserveRows(static_cast<int>(value.size()));
+        // A growing buffer leaves the room it grew out of behind in the heap; the texts of the table
+        // take at most about as much as the answer they come from, and only what they fill is used.
+        m_dataset->reserveRows(static_cast<int>(value.size()), value.sourceLength());
         // An element that is no object still makes its row, with every column empty.
         QString path;
         value.forEachElement([this, &path](const JsonRef& element) {
@@ -103,6 +105,7 @@ void RestResponseDataSetAdapter::fillTable(const JsonRef& value)
         if (value.is_object())
             fillRow(row, value, path);
     }
+    m_cellText = QString(); // the room of the longest text goes with the fill
     m_dataset->setCurrentRow(m_dataset->rowCount() > 0 ? 0 : -1);
 }
 
@@ -127,7 +130,8 @@ void RestResponseDataSetAdapter::fillRow(int row, const JsonRef& object, QString
         const int column = columnOf(pathPrefix, name);
         if (column < 0)
             return; // and with it everything inside the member
-        m_dataset->setValue(row, column, JsonFieldText::of(value));
+        JsonFieldText::write(value, m_cellText);
+        m_dataset->setValue(row, column, m_cellText);
         if (value.is_object()) {
             const qsizetype prefixLength = pathPrefix.size();
             pathPrefix += name;

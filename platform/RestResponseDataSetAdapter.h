@@ -93,6 +93,7 @@ private:
     std::unique_ptr<const JsonValue> m_workingValue;
     QList<MemTableColumn> m_fieldDefs;
     QStringList m_columnNames; // the table's, while a rebuild fills it
+    QString m_cellText;        // each cell's text on its way into the table
     bool m_active = false;
     bool m_builtFromSource = false;
     bool m_nestedElements = false;

@@ -25,26 +25,27 @@ qsizetype utf16LengthOfValid(const unsigned char* p, qsizetype size)
     return units;
 }
 
-void decodeValid(const unsigned char* p, qsizetype size, char16_t* out)
-{
-    const unsigned char* const end = p + size;
-    while (p < end)
-        p = Utf8Text::decodeSequence(p, out);
-}
-
 QString textOfValid(const unsigned char* p, qsizetype size, qsizetype units)
 {
     if (units == 0) // null for null bytes, as QString::fromUtf8 makes it
         return p == nullptr ? QString() : QString(QLatin1StringView(""));
     QString text(units, Qt::Uninitialized);
     LargeBuffers::preferHugePages(text.constData(), static_cast<std::size_t>(units) * 2);
-    decodeValid(p, size, reinterpret_cast<char16_t*>(text.data()));
+    Utf8Text::decodeValid(p, size, reinterpret_cast<char16_t*>(text.data()));
     return text;
 }
 } // namespace
 
 namespace Utf8Text
 {
+char16_t* decodeValid(const unsigned char* p, qsizetype size, char16_t* out)
+{
+    const unsigned char* const end = p + size;
+    while (p < end)
+        p = decodeSequence(p, out);
+    return out;
+}
+
 qsizetype utf16Length(QByteArrayView bytes)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

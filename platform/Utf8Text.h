@@ -68,6 +68,9 @@ inline const unsigned char* decodeSequence(const unsigned char* p, char16_t*& ou
     return p + 4;
 }
 
+// Decodes valid bytes from `out` on; returns the end of what was written.
+char16_t* decodeValid(const unsigned char* p, qsizetype size, char16_t* out);
+
 // Any bytes; what is not UTF-8 becomes replacement characters, as QStringDecoder makes them.
 QString toText(QByteArrayView bytes);
 // Bytes known to be valid (isValid), which are not checked again.

@@ -17,7 +17,8 @@ bool colourItem(ListView& list, int item, int statusText, int statusCode)
 {
     if (statusText < 0)
         return false;
-    if (list.objectTextAt(item, statusText) == Active && !list.setObjectColorAt(item, statusText, StatusColours::Green))
+    if (list.objectTextViewAt(item, statusText) == Active
+        && !list.setObjectColorAt(item, statusText, StatusColours::Green))
         return false;
     if (statusCode < 0)
         return false;
@@ -33,7 +34,8 @@ bool colourItem(ListView& list, int item, int statusText, int statusCode)
         {u'3', StatusColours::OrangeRed},
         {u'4', StatusColours::OrangeRed},
     };
-    const QString code = list.objectTextAt(item, statusCode);
+    // A view: the list's texts do not change while it is read.
+    const QStringView code = list.objectTextViewAt(item, statusCode);
     for (const CodeTest& test : codeTests) {
         if (code.size() == 1 && code.at(0) == QChar(test.code) && !list.setObjectColorAt(item, statusText, test.colour))
             return false;

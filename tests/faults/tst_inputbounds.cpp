@@ -202,6 +202,18 @@ void InputBoundsTest::jsonTextsTakeTheirLengthOnly()
         QCOMPARE(text, expected.at(i));
         QCOMPARE(text.capacity(), text.size());
     }
+
+    // Read through one buffer, the longest text first, each reads as itself; a value of another kind
+    // reads as empty.
+    QString buffer;
+    for (int i : {1, 2}) {
+        root.at(static_cast<std::size_t>(i)).stringInto(buffer);
+        QCOMPARE(buffer, expected.at(i));
+    }
+    root.at(0).forEachMember([&buffer](QStringView, const JsonRef& member) { member.stringInto(buffer); });
+    QCOMPARE(buffer, expected.at(0));
+    root.at(0).stringInto(buffer);
+    QCOMPARE(buffer, QString());
 }
 
 QTEST_GUILESS_MAIN(InputBoundsTest)

@@ -458,7 +458,7 @@ void TestAdapter::cutKeepsSurrogatePairsWhole()
     QFETCH(QString, text);
     QFETCH(int, width);
     QFETCH(QString, expected);
-    QCOMPARE(MemTable::cutToWidth(text, width), expected);
+    QCOMPARE(MemTable::cutToWidth(text, width).toString(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestAdapter)

@@ -145,7 +145,7 @@ void TestListView::unknownObjectsAreRefused()
     QCOMPARE(list.objectText(0, "Text3"), QString());
     QVERIFY(!list.setObjectColor(0, "Text3", 0xFFFF0000));
     QVERIFY(!list.setObjectColor(-1, "Text7", 0xFFFF0000));
-    QVERIFY(!list.setObjectText(0, "text1", "x")); // object names are matched exactly
+    QVERIFY(!list.setObjectText(0, "text1", u"x")); // object names are matched exactly
 }
 
 void TestListView::searchBox_data()
@@ -225,7 +225,7 @@ void TestListView::changedTextIsSearchedAtOnce()
     list.searchBox()->setText("ромашка");
     QCOMPARE(list.shownCount(), 1);
 
-    QVERIFY(list.setObjectText(3, "Text7", "Ромашка"));
+    QVERIFY(list.setObjectText(3, "Text7", u"Ромашка"));
     QCOMPARE(shownItems(list), (QList<int>{0, 3}));
 }
 
@@ -305,6 +305,26 @@ void TestListView::linkFillsOneItemPerRow()
     QCOMPARE(list.objectText(1, "Text8"), QStringLiteral("2"));
     QCOMPARE(list.objectText(0, "Text7"), QString());
     QCOMPARE(list.objectColor(0, "Text7"), list.listView()->palette().color(QPalette::Text).rgba());
+
+    // The list shares the table's texts: what the table does afterwards, closing included, leaves the
+    // list as it was filled, and a text changed in the list is the list's own.
+    table.setValue(0, 1, u"Изменено");
+    table.close();
+    QCOMPARE(list.objectText(0, "Text2"), QStringLiteral("ООО Ромашка"));
+    QCOMPARE(list.itemText(0), QStringLiteral("ООО Ромашка"));
+    QVERIFY(list.setObjectText(0, "Text2", u"ИП Новиков"));
+    QCOMPARE(list.objectText(0, "Text2"), QStringLiteral("ИП Новиков"));
+    QCOMPARE(list.objectText(1, "Text2"), QStringLiteral("ЗАО Лютик"));
+    list.searchBox()->setText(QStringLiteral("новиков"));
+    QCOMPARE(shownItems(list), (QList<int>{0}));
+    list.searchBox()->clear();
+
+    // Spans name texts of the shared buffer only while the list holds no text of its own.
+    list.beginFill();
+    list.addItem(u"своё");
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, list.shareTexts(table.texts()));
+    list.endFill();
+    QCOMPARE(list.itemText(0), QStringLiteral("своё"));
 }
 
 void TestListView::linkFollowsAdapterWithAutoFill()

@@ -188,8 +188,8 @@ void TestStatusColouring::itemWithoutCodeObjectKeepsEarlierColour()
     ListView list;
     list.setItemLayout(ListItemLayout(70, {namedObject("Text7")}));
     list.beginFill();
-    list.setObjectText(list.addItem("a"), "Text7", "Действующий");
-    list.setObjectText(list.addItem("b"), "Text7", "Ликвидирован");
+    list.setObjectText(list.addItem(u"a"), "Text7", u"Действующий");
+    list.setObjectText(list.addItem(u"b"), "Text7", u"Ликвидирован");
     list.endFill();
 
     colourStatuses(list);
@@ -202,7 +202,7 @@ void TestStatusColouring::itemWithoutStatusObjectIsLeftAlone()
     ListView list;
     list.setItemLayout(ListItemLayout(70, {namedObject("Text1"), namedObject("Text8")}));
     list.beginFill();
-    list.setObjectText(list.addItem("a"), "Text8", "2");
+    list.setObjectText(list.addItem(u"a"), "Text8", u"2");
     list.endFill();
 
     colourStatuses(list);
