@@ -2,15 +2,33 @@
 
 #include "platform/Utf8Text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace
 {
 const QString crlf = QStringLiteral("\r\n");
+
+// Whether one of the eight bytes at p is below 0x0E, where CR and LF are.
+bool hasByteBelowCrPlusOne(const unsigned char* p)
+{
+    std::uint64_t eight;
+    std::memcpy(&eight, p, 8);
+    return ((eight - 0x0E0E0E0E0E0E0E0EULL) & ~eight & 0x8080808080808080ULL) != 0;
+}
 
 // True when every line break is CR LF and none ends the text.
 template <typename Char>
 bool hasOnlyCrLfBreaks(const Char* begin, const Char* end)
 {
     for (const Char* p = begin; p < end; ++p) {
+        if constexpr (sizeof(Char) == 1) {
+            // An indented text is mostly blanks and letters: eight bytes at a time past them.
+            while (end - p >= 8 && !hasByteBelowCrPlusOne(p))
+                p += 8;
+            if (p == end)
+                break;
+        }
         if (*p > '\r')
             continue;
         if (*p == '\r' && p + 2 < end && p[1] == '\n') {
