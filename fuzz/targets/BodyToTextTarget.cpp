@@ -57,11 +57,13 @@ void bodyToText(const std::uint8_t* data, std::size_t size)
         const BodyText decoded = BodyDecoder::decode(sent, headers, QStringLiteral("utf-8"), mode);
         const QString text = decoded.text();
         FUZZ_CHECK(decoded.isEmpty() == text.isEmpty());
-        // UTF-8 decoding replaces what it cannot read; it never loses a whole body.
+        // UTF-8 decoding replaces what it cannot read; it never loses a whole body, unless the body is
+        // a byte order mark alone, which decoding drops.
         const bool labelledGzip = flags & LabelledGzip;
+        const QByteArray plain = labelledGzip ? body : sent;
         if (charset.isNull() && mode == BodyDecoder::BinaryTypes::DecodeAnyway
             && (!labelledGzip || (flags & GzipTheBody)))
-            FUZZ_CHECK((labelledGzip ? body : sent).isEmpty() == text.isEmpty());
+            FUZZ_CHECK((plain.isEmpty() || plain == "\xEF\xBB\xBF") == text.isEmpty());
     } catch (const std::runtime_error&) {
         // "Invalid encoding name" or "Error decompressing data": both reach the user as a message.
     }
