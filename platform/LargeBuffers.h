@@ -9,13 +9,13 @@ namespace LargeBuffers
 {
 // Asks the system to back a large buffer that has not been written yet with transparent huge pages:
 // its first writes then fault in one page per 2 MB instead of one per 4 KB, which is most of the cost
-// of filling a fresh buffer of tens of megabytes. Buffers under 8 MB, and systems without the advice,
-// are left alone; the advice never changes what the buffer holds.
+// of filling a fresh buffer of megabytes. Buffers under 4 MB, and systems without the advice, are
+// left alone; the advice never changes what the buffer holds.
 inline void preferHugePages(const void* data, std::size_t bytes)
 {
 #ifdef MADV_HUGEPAGE
     constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
-    if (data == nullptr || bytes < 4 * hugePage)
+    if (data == nullptr || bytes < 2 * hugePage)
         return;
     const auto start = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t begin = (start + hugePage - 1) & ~(hugePage - 1);

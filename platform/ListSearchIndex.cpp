@@ -58,6 +58,7 @@ void ListSearchIndex::rebuild(const TextArena& texts, const QVector<TextArena::S
         characters += span.length + 1;
     m_start.reserve(items + 1);
     m_text.reserve(characters);
+    LargeBuffers::preferHugePages(m_text.constData(), static_cast<std::size_t>(m_text.capacity()) * 2);
 
     // Items are joined as they are, then lower-cased in place in one pass; the rare item with a
     // character outside the simple blocks is lower-cased under the locale on its own.

@@ -1,5 +1,6 @@
 #include "platform/MemTable.h"
 
+#include "platform/LargeBuffers.h"
 
 #include <stdexcept>
 
@@ -114,6 +115,8 @@ void MemTable::clearCells()
 void MemTable::reserveRows(int rows, qsizetype characters)
 {
     m_cells.reserve(static_cast<qsizetype>(rows) * columnCount());
+    LargeBuffers::preferHugePages(m_cells.constData(),
+                                  static_cast<std::size_t>(m_cells.capacity()) * sizeof(TextArena::Span));
     m_texts.reserve(characters);
 }
 
