@@ -145,14 +145,14 @@ QString ListItemModel::objectText(int item, int object) const
 
 QStringView ListItemModel::objectTextView(int item, int object) const
 {
-    if (!isValidItem(item) || object < 0 || object >= m_layout.objectCount())
+    if (!isValidSlot(item, object))
         return {};
     return m_texts.view(m_objectTexts.at(slot(item, object)));
 }
 
 std::optional<quint32> ListItemModel::objectColor(int item, int object) const
 {
-    if (!isValidItem(item) || object < 0 || object >= m_layout.objectCount())
+    if (!isValidSlot(item, object))
         return std::nullopt;
     const ObjectColor& color = m_objectColors.at(slot(item, object));
     if (!color.set)
@@ -162,7 +162,7 @@ std::optional<quint32> ListItemModel::objectColor(int item, int object) const
 
 void ListItemModel::setObjectColor(int item, int object, quint32 argb)
 {
-    if (!isValidItem(item) || object < 0 || object >= m_layout.objectCount())
+    if (!isValidSlot(item, object))
         return;
     m_objectColors[slot(item, object)] = {argb, true};
     if (m_updating > 0) {

@@ -6,8 +6,9 @@
 #include <cstdint>
 
 // Texts kept end to end in one buffer, each known by its span. A table of a hundred thousand rows
-// keeps its texts in one growing allocation instead of one allocation per cell, and a copy of a text
-// from one arena to another is a copy of its characters.
+// keeps its texts in one allocation instead of one allocation per cell. A copy of an arena shares the
+// buffer until one of the two adds a text, so that a list filled from a table's spans holds the
+// table's texts without copying them, and keeps them when the table is closed.
 class TextArena
 {
 public:
