@@ -75,8 +75,13 @@ bool isLowSurrogate(char16_t c)
 // strtod in the C locale, whatever the process's locale says the decimal point is.
 double cLocaleStrtod(const char* text, char** end)
 {
+#ifdef _WIN32
+    static const _locale_t cLocale = _create_locale(LC_NUMERIC, "C");
+    return _strtod_l(text, end, cLocale);
+#else
     static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
     return strtod_l(text, end, cLocale);
+#endif
 }
 
 // The UTF-16 length of valid UTF-8 text as written between its quotes, escapes checked already: an
