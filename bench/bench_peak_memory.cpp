@@ -44,12 +44,10 @@ int main(int argc, char** argv)
     rig.list.listView()->doItemsLayout();
     const long peakKb = statusKb("VmHWM:");
     const long endKb = statusKb("VmRSS:");
-    // The response keeps a UTF-8 answer as its bytes; the memo keeps its indented text as UTF-8.
-    const bool contentKeptAsBytes = rig.response.keepsContentAsUtf8();
+    // What the memo's indented text (UTF-8) takes.
     const long long memoBytes = rig.memo.textUtf8().size();
     std::printf("{\"hits\": %d, \"items\": %d, \"answer_bytes\": %lld, \"idle_kb\": %ld, \"peak_kb\": %ld, "
-                "\"end_kb\": %ld, \"content_kept_as_bytes\": %s, \"memo_bytes\": %lld}\n",
-                hits, rig.list.itemCount(), static_cast<long long>(answerBytes), idleKb, peakKb, endKb,
-                contentKeptAsBytes ? "true" : "false", memoBytes);
+                "\"end_kb\": %ld, \"memo_bytes\": %lld}\n",
+                hits, rig.list.itemCount(), static_cast<long long>(answerBytes), idleKb, peakKb, endKb, memoBytes);
     return rig.list.itemCount() == hits ? 0 : 1;
 }

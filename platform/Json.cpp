@@ -97,7 +97,7 @@ qsizetype unescapedUtf8Length(const unsigned char* p, qsizetype length)
             ++units;
             continue;
         }
-        units += ((c & 0xC0) != 0x80) + (c >= 0xF0);
+        units += Utf8Text::unitsStartedBy(c);
         ++p;
     }
     return units;

@@ -156,11 +156,6 @@ bool ListView::hasObjectAt(int item, int objectIndex) const
     return objectIndex >= 0 && objectIndex < itemLayout().objectCount() && m_model->isValidItem(item);
 }
 
-QString ListView::objectTextAt(int item, int objectIndex) const
-{
-    return m_model->objectText(item, objectIndex);
-}
-
 QStringView ListView::objectTextViewAt(int item, int objectIndex) const
 {
     return m_model->objectTextView(item, objectIndex);

@@ -52,8 +52,7 @@ public:
     // The same as the calls by name; an unknown object index or item changes nothing.
     bool setObjectTextAt(int item, int objectIndex, QStringView text);
     bool setObjectTextAt(int item, int objectIndex, TextArena::Span text);
-    QString objectTextAt(int item, int objectIndex) const;
-    // The same without a copy, valid until the list changes.
+    // Without a copy, valid until the list changes.
     QStringView objectTextViewAt(int item, int objectIndex) const;
     bool setObjectColorAt(int item, int objectIndex, quint32 argb);
 

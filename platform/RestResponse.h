@@ -18,8 +18,6 @@ public:
     QString ContentType() const { return m_contentType; } // without its charset parameter
     QStringList Headers() const { return m_headers; }     // "name=value" per header
     QString Content() const { return m_content.text(); }
-    // Whether the content is kept as the answer's UTF-8 bytes, its text made only when asked for.
-    bool keepsContentAsUtf8() const { return m_content.isUtf8(); }
     QString FullRequestURI() const { return m_fullRequestUri; }
     QString Server() const { return m_server; }
 

@@ -16,12 +16,12 @@ bool eightAscii(const unsigned char* p)
     return (eight & 0x8080808080808080ULL) == 0;
 }
 
-// Valid UTF-8: every byte but a continuation byte starts a unit, and a four-byte sequence makes two.
+// The UTF-16 length of valid UTF-8.
 qsizetype utf16LengthOfValid(const unsigned char* p, qsizetype size)
 {
     qsizetype units = 0;
     for (qsizetype i = 0; i < size; ++i)
-        units += ((p[i] & 0xC0) != 0x80) + (p[i] >= 0xF0);
+        units += Utf8Text::unitsStartedBy(p[i]);
     return units;
 }
 

@@ -45,6 +45,13 @@ inline int sequenceLength(const unsigned char* p, const unsigned char* end)
     return 0;
 }
 
+// The UTF-16 units that a byte of valid UTF-8 starts: none for a continuation byte, two for the lead
+// byte of a four-byte sequence, one for any other.
+inline int unitsStartedBy(unsigned char byte)
+{
+    return ((byte & 0xC0) != 0x80) + (byte >= 0xF0);
+}
+
 // Writes the UTF-16 of the valid sequence at p, one unit or a surrogate pair, and returns the byte
 // after it.
 inline const unsigned char* decodeSequence(const unsigned char* p, char16_t*& out)
