@@ -1,8 +1,8 @@
 #include "app/TabbedTemplate.h"
 
-#include "platform/Edit.h"
-#include "platform/RestResponseDataSetAdapter.h"
-#include "platform/WebBrowser.h"
+#include "platform/binding/RestResponseDataSetAdapter.h"
+#include "platform/widgets/Edit.h"
+#include "platform/widgets/WebBrowser.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,18 +1,19 @@
 #include "app/TabbedTemplate.h"
 
+#include "app/BusyCursor.h"
 #include "app/ErrorDisplay.h"
 #include "app/Pictures.h"
-#include "platform/BindSourceDB.h"
-#include "platform/Edit.h"
-#include "platform/HttpBasicAuthenticator.h"
-#include "platform/LinkFillControlToField.h"
-#include "platform/ListView.h"
-#include "platform/MemTable.h"
-#include "platform/RestClient.h"
-#include "platform/RestRequest.h"
-#include "platform/RestResponse.h"
-#include "platform/RestResponseDataSetAdapter.h"
-#include "platform/WebBrowser.h"
+#include "platform/binding/BindSourceDB.h"
+#include "platform/binding/LinkFillControlToField.h"
+#include "platform/binding/RestResponseDataSetAdapter.h"
+#include "platform/listview/ListView.h"
+#include "platform/rest/HttpBasicAuthenticator.h"
+#include "platform/rest/RestClient.h"
+#include "platform/rest/RestRequest.h"
+#include "platform/rest/RestResponse.h"
+#include "platform/table/MemTable.h"
+#include "platform/widgets/Edit.h"
+#include "platform/widgets/WebBrowser.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -125,6 +126,8 @@ void TTabbedForm::bindEvents()
     RESTRequest->OnAfterExecute = [this] { RESTRequestAfterExecute(nullptr); };
     RESTRequest1->OnAfterExecute = [this] { RESTRequest1AfterExecute(nullptr); };
     RESTRequest1->OnHTTPProtocolError = [this] { RESTRequest1HTTPProtocolError(nullptr); };
+    RESTRequest->OnWait = BusyCursor::show;
+    RESTRequest1->OnWait = BusyCursor::show;
 }
 
 void TTabbedForm::closeEvent(QCloseEvent* event)

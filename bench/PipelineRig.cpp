@@ -1,6 +1,6 @@
 #include "bench/PipelineRig.h"
 
-#include "platform/BodyDecoder.h"
+#include "platform/net/BodyDecoder.h"
 #include "search/NameSearchAnswer.h"
 #include "search/ResultListLayout.h"
 #include "search/StatusColouring.h"

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/BindSourceDB.h"
-#include "platform/HttpTransport.h"
-#include "platform/LinkFillControlToField.h"
-#include "platform/ListView.h"
-#include "platform/Memo.h"
-#include "platform/MemTable.h"
-#include "platform/RestResponse.h"
-#include "platform/RestResponseDataSetAdapter.h"
+#include "platform/binding/BindSourceDB.h"
+#include "platform/binding/LinkFillControlToField.h"
+#include "platform/binding/RestResponseDataSetAdapter.h"
+#include "platform/listview/ListView.h"
+#include "platform/net/HttpTransport.h"
+#include "platform/rest/RestResponse.h"
+#include "platform/table/MemTable.h"
+#include "platform/widgets/Memo.h"
 
 #include <QByteArray>
 

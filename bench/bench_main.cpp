@@ -3,9 +3,9 @@
 
 #include "bench/AnswerGenerator.h"
 #include "bench/PipelineRig.h"
-#include "platform/BodyDecoder.h"
-#include "platform/Json.h"
-#include "requests/RequestAddress.h"
+#include "platform/json/Json.h"
+#include "platform/net/BodyDecoder.h"
+#include "platform/rest/RequestAddress.h"
 #include "search/StatusColouring.h"
 #include "search/TAdapterJSONValue.h"
 #include "taxpayer/TaxpayerExtraction.h"

@@ -4,8 +4,8 @@
 // many random edits of both. Prints "N passed, N failed" and fails on any difference.
 
 #include "bench/AnswerGenerator.h"
-#include "platform/Json.h"
-#include "platform/JsonDepth.h"
+#include "platform/json/Json.h"
+#include "platform/json/JsonDepth.h"
 
 #include <nlohmann/json.hpp>
 

@@ -5,7 +5,7 @@
 // libsimdjson-dev); the program itself needs neither.
 
 #include "bench/AnswerGenerator.h"
-#include "platform/Json.h"
+#include "platform/json/Json.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

@@ -8,22 +8,9 @@ set(VECTRIS_FUZZ_TARGET_SOURCES
     ${VECTRIS_SOURCE_DIR}/fuzz/targets/TaxpayerExtractionTarget.cpp
     ${VECTRIS_SOURCE_DIR}/fuzz/targets/JsonAnswerTarget.cpp)
 
-# The program's parts that the targets drive, with what they need.
+# The program's parts that the targets drive; the platform's come from its libraries.
 set(VECTRIS_FUZZ_PROGRAM_SOURCES
-    ${VECTRIS_SOURCE_DIR}/requests/RequestAddress.cpp
     ${VECTRIS_SOURCE_DIR}/taxpayer/NumberCleanUp.cpp
     ${VECTRIS_SOURCE_DIR}/taxpayer/TaxpayerExtraction.cpp
-    ${VECTRIS_SOURCE_DIR}/platform/BodyDecoder.cpp
-    ${VECTRIS_SOURCE_DIR}/platform/BodyText.cpp
-    ${VECTRIS_SOURCE_DIR}/platform/Utf8Text.cpp
-    ${VECTRIS_SOURCE_DIR}/platform/Json.cpp
-    ${VECTRIS_SOURCE_DIR}/platform/JsonDepth.cpp
-    ${VECTRIS_SOURCE_DIR}/platform/JsonFieldText.cpp
-    ${VECTRIS_SOURCE_DIR}/platform/RestResponse.cpp
-    ${VECTRIS_SOURCE_DIR}/platform/MemTable.cpp
-    ${VECTRIS_SOURCE_DIR}/platform/TextArena.cpp
-    ${VECTRIS_SOURCE_DIR}/platform/RestResponseDataSetAdapter.cpp
-    ${VECTRIS_SOURCE_DIR}/platform/RestResponseDataSetAdapter.h
-    ${VECTRIS_SOURCE_DIR}/platform/ListItemLayout.cpp
     ${VECTRIS_SOURCE_DIR}/search/ResultListLayout.cpp
     ${VECTRIS_SOURCE_DIR}/search/TAdapterJSONValue.cpp)

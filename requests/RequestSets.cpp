@@ -1,12 +1,12 @@
 #include "app/TabbedTemplate.h"
 
-#include "platform/BindSourceDB.h"
-#include "platform/HttpBasicAuthenticator.h"
-#include "platform/MemTable.h"
-#include "platform/RestClient.h"
-#include "platform/RestRequest.h"
-#include "platform/RestResponse.h"
-#include "platform/RestResponseDataSetAdapter.h"
+#include "platform/binding/BindSourceDB.h"
+#include "platform/binding/RestResponseDataSetAdapter.h"
+#include "platform/rest/HttpBasicAuthenticator.h"
+#include "platform/rest/RestClient.h"
+#include "platform/rest/RestRequest.h"
+#include "platform/rest/RestResponse.h"
+#include "platform/table/MemTable.h"
 
 // The two request sets with the links the layout makes; no reset changes these.
 void TTabbedForm::buildRequestSets()

@@ -6,8 +6,13 @@ cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
 mkdir -p "$build_dir"
 log="$build_dir/last-build.log"
+# ccache, where installed, makes a build in a second clone or folder cheap.
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 if [ ! -f "$build_dir/build.ninja" ] || [ $# -gt 0 ]; then
-    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@" >"$log"
+    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${launcher[@]}" "$@" >"$log"
 fi
 if ! cmake --build "$build_dir" -j"$(nproc)" >"$log" 2>&1; then
     cat "$log"

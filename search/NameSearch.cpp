@@ -1,13 +1,13 @@
 #include "app/TabbedTemplate.h"
 
-#include "platform/Edit.h"
-#include "platform/HttpBasicAuthenticator.h"
-#include "platform/ListView.h"
-#include "platform/Memo.h"
-#include "platform/RestClient.h"
-#include "platform/RestRequest.h"
-#include "platform/RestResponse.h"
-#include "platform/RestResponseDataSetAdapter.h"
+#include "platform/binding/RestResponseDataSetAdapter.h"
+#include "platform/listview/ListView.h"
+#include "platform/rest/HttpBasicAuthenticator.h"
+#include "platform/rest/RestClient.h"
+#include "platform/rest/RestRequest.h"
+#include "platform/rest/RestResponse.h"
+#include "platform/widgets/Edit.h"
+#include "platform/widgets/Memo.h"
 #include "search/NameSearchAnswer.h"
 
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "search/NameSearchAnswer.h"
 
-#include "platform/Json.h"
-#include "platform/Memo.h"
-#include "platform/RestResponse.h"
-#include "platform/RestResponseDataSetAdapter.h"
+#include "platform/binding/RestResponseDataSetAdapter.h"
+#include "platform/json/Json.h"
+#include "platform/rest/RestResponse.h"
+#include "platform/widgets/Memo.h"
 #include "search/TAdapterJSONValue.h"
 
 #include <memory>

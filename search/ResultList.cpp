@@ -1,11 +1,11 @@
 #include "app/TabbedTemplate.h"
 
-#include "platform/BindSourceDB.h"
-#include "platform/Edit.h"
-#include "platform/LinkFillControlToField.h"
-#include "platform/ListView.h"
-#include "platform/MemTable.h"
-#include "platform/RestResponseDataSetAdapter.h"
+#include "platform/binding/BindSourceDB.h"
+#include "platform/binding/LinkFillControlToField.h"
+#include "platform/binding/RestResponseDataSetAdapter.h"
+#include "platform/listview/ListView.h"
+#include "platform/table/MemTable.h"
+#include "platform/widgets/Edit.h"
 #include "search/ResultListLayout.h"
 #include "search/StatusColouring.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/FillExpression.h"
-#include "platform/ListItemLayout.h"
-#include "platform/MemTableColumn.h"
+#include "platform/binding/FillExpression.h"
+#include "platform/listview/ListItemLayout.h"
+#include "platform/table/MemTableColumn.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "search/StatusColouring.h"
 
-#include "platform/ListView.h"
+#include "platform/listview/ListView.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/IRESTResponseJSON.h"
-#include "platform/Json.h"
+#include "platform/binding/IRESTResponseJSON.h"
+#include "platform/json/Json.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "app/TabbedTemplate.h"
 
-#include "platform/Edit.h"
+#include "platform/widgets/Edit.h"
 #include "taxpayer/NumberCleanUp.h"
 
 #include <QHBoxLayout>

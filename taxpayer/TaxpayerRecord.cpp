@@ -1,12 +1,12 @@
 #include "app/TabbedTemplate.h"
 
 #include "app/Pictures.h"
-#include "platform/Edit.h"
-#include "platform/HttpBasicAuthenticator.h"
-#include "platform/Memo.h"
-#include "platform/RestClient.h"
-#include "platform/RestRequest.h"
-#include "platform/RestResponse.h"
+#include "platform/rest/HttpBasicAuthenticator.h"
+#include "platform/rest/RestClient.h"
+#include "platform/rest/RestRequest.h"
+#include "platform/rest/RestResponse.h"
+#include "platform/widgets/Edit.h"
+#include "platform/widgets/Memo.h"
 #include "taxpayer/TaxpayerExtraction.h"
 
 #include <QHBoxLayout>

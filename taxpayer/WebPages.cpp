@@ -1,7 +1,7 @@
 #include "app/TabbedTemplate.h"
 
-#include "platform/Edit.h"
-#include "platform/WebBrowser.h"
+#include "platform/widgets/Edit.h"
+#include "platform/widgets/WebBrowser.h"
 
 #include <QLabel>
 #include <QTabWidget>

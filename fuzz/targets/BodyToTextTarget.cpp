@@ -1,7 +1,7 @@
 #include "fuzz/targets/FuzzTargets.h"
 
-#include "platform/BodyDecoder.h"
-#include "platform/Utf8Text.h"
+#include "platform/json/Utf8Text.h"
+#include "platform/net/BodyDecoder.h"
 
 #include "tests/support/Gzip.h"
 

@@ -1,6 +1,6 @@
 #include "fuzz/targets/FuzzTargets.h"
 
-#include "requests/RequestAddress.h"
+#include "platform/rest/RequestAddress.h"
 #include "taxpayer/NumberCleanUp.h"
 
 #include <curl/curl.h>

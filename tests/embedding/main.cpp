@@ -1,4 +1,4 @@
-#include "requests/RequestAddress.h"
+#include "platform/rest/RequestAddress.h"
 
 int main()
 {

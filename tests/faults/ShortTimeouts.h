@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RestClient.h"
+#include "platform/rest/RestClient.h"
 
 // Shortens the answer time-out that every reset of the request sets restores, for as long as it
 // lives, so that a stalled server fails a lookup in a second instead of half a minute.

@@ -1,10 +1,10 @@
 // The bounds and decoding rules that keep a hostile answer from crashing the program, as pure
 // functions: the nesting bound in front of the JSON parser, UTF-8 decoding of a cut-off body, and the
 // UTF-8 bodies kept as bytes, which must read exactly as decoded ones.
-#include "platform/BodyDecoder.h"
-#include "platform/Json.h"
-#include "platform/JsonDepth.h"
-#include "platform/Utf8Text.h"
+#include "platform/json/Json.h"
+#include "platform/json/JsonDepth.h"
+#include "platform/json/Utf8Text.h"
+#include "platform/net/BodyDecoder.h"
 
 #include <QStringDecoder>
 #include <QTest>

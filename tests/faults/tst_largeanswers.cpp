@@ -3,10 +3,10 @@
 // test prints what the answer cost: the time from the click to the result, and the peak memory of
 // the process meanwhile (the test and its loopback server hold the answer twice of that).
 #include "app/TabbedTemplate.h"
-#include "platform/HttpTransport.h"
-#include "platform/ListView.h"
-#include "platform/MemTable.h"
-#include "platform/WebBrowser.h"
+#include "platform/listview/ListView.h"
+#include "platform/net/HttpTransport.h"
+#include "platform/table/MemTable.h"
+#include "platform/widgets/WebBrowser.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
 

@@ -1,8 +1,8 @@
 // What the user sees of the name search when the state register's server misbehaves: the message,
 // the hits of the last good search kept with their colours, and that the next search works.
 #include "app/TabbedTemplate.h"
-#include "platform/ListView.h"
-#include "platform/MemTable.h"
+#include "platform/listview/ListView.h"
+#include "platform/table/MemTable.h"
 #include "tests/faults/FaultAnswers.h"
 #include "tests/faults/ShortTimeouts.h"
 #include "tests/faults/TrickleServer.h"

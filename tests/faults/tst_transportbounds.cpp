@@ -1,8 +1,8 @@
 // The bounds the transport and the body decoder keep on what a server sends: a body that would
 // outgrow the memory it may take fails as a read error, a gzip body that would inflate past the same
 // bound as a decoding error. The window tests use the shipped bound; these use a small one.
-#include "platform/BodyDecoder.h"
-#include "platform/HttpTransport.h"
+#include "platform/net/BodyDecoder.h"
+#include "platform/net/HttpTransport.h"
 #include "tests/faults/FaultAnswers.h"
 
 #include <QTest>

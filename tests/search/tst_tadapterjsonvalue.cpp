@@ -1,5 +1,5 @@
-#include "platform/MemTable.h"
-#include "platform/RestResponseDataSetAdapter.h"
+#include "platform/binding/RestResponseDataSetAdapter.h"
+#include "platform/table/MemTable.h"
 #include "search/ResultListLayout.h"
 #include "search/TAdapterJSONValue.h"
 

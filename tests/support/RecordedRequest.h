@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/HttpTransport.h"
+#include "platform/net/HttpTransport.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 #include "tests/support/WindowFixture.h"
 
-#include "platform/Edit.h"
+#include "platform/widgets/Edit.h"
 #include "tests/support/LoopbackSettings.h"
 
 #include <QAbstractButton>

@@ -1,5 +1,5 @@
 #include "app/TabbedTemplate.h"
-#include "platform/Edit.h"
+#include "platform/widgets/Edit.h"
 #include "taxpayer/NumberCleanUp.h"
 #include "tests/support/ErrorBoxCatcher.h"
 #include "tests/support/LoopbackServer.h"

@@ -1,5 +1,5 @@
 #include "app/TabbedTemplate.h"
-#include "platform/Edit.h"
+#include "platform/widgets/Edit.h"
 #include "tests/support/LoopbackSettings.h"
 #include "tests/support/ProgramMessages.h"
 #include "tests/support/TestMain.h"
@@ -7,8 +7,11 @@
 #include "tests/support/WindowReadings.h"
 
 #include <QAbstractButton>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTcpServer>
+#include <QTimer>
 
 
 namespace
@@ -39,6 +42,7 @@ private slots:
     void serverErrorsShowTheRequestMessage();
     void refusedConnection();
     void emptyNumberIsSentEmpty();
+    void busyCursorWhileWaiting();
 
 private:
     WindowFixture m_fixture;
@@ -191,6 +195,22 @@ void TaxpayerRecordTest::emptyNumberIsSentEmpty()
     QCOMPARE(m_fixture.window().Edit1->text(), QString());
     QCOMPARE(m_fixture.server().requests().size(), 1);
     QCOMPARE(m_fixture.server().requests().first().target, QByteArray("/grp/getData?unp="));
+}
+
+void TaxpayerRecordTest::busyCursorWhileWaiting()
+{
+    LoopbackServer::Reply slow = LoopbackServer::text(fullRecord, "text/xml; charset=utf-8");
+    slow.delayBeforeMs = 400;
+    m_fixture.server().on("/grp/getData", slow);
+    Qt::CursorShape shapeMeanwhile = Qt::ArrowCursor;
+    QTimer::singleShot(100, [&] {
+        if (const QCursor* cursor = QGuiApplication::overrideCursor())
+            shapeMeanwhile = cursor->shape();
+    });
+    m_fixture.lookUp(QStringLiteral("190000017"));
+    QCOMPARE(shapeMeanwhile, Qt::BusyCursor);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QCOMPARE(m_fixture.window().VUNP->text(), QStringLiteral("190000017"));
 }
 
 VECTRIS_TEST_MAIN(TaxpayerRecordTest)

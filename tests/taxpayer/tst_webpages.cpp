@@ -1,6 +1,6 @@
 #include "app/TabbedTemplate.h"
-#include "platform/Edit.h"
-#include "platform/WebBrowser.h"
+#include "platform/widgets/Edit.h"
+#include "platform/widgets/WebBrowser.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/WindowReadings.h"
