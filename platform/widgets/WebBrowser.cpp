@@ -51,14 +51,9 @@ void WebBrowser::track(const QWebEngineLoadingInfo& info)
         break;
     }
     m_loadEndedAt = QDateTime::currentDateTime();
-    // The engine names the status only for answers it counts as errors; a page it shows as loaded came
-    // with a success status it does not pass on, which the view can only take as 200.
-    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
-        m_httpStatus = info.errorCode();
-    else if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
-        m_httpStatus = 200;
-    else
-        m_httpStatus = 0;
+    // The engine passes the answer's status in the error fields, on success too; a failure before any
+    // answer (no connection) has none.
+    m_httpStatus = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain ? info.errorCode() : 0;
     setLoadState(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ? LoadState::Loaded : LoadState::Failed);
 }
 

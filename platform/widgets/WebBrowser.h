@@ -23,6 +23,7 @@ public:
         Loaded,
         Failed // no connection, an error status or a load cut short
     };
+    Q_ENUM(LoadState)
 
     // The view starts with an address that it loads only when asked to (Navigate()).
     explicit WebBrowser(const QString& initialAddress = QString(), QWidget* parent = nullptr);

@@ -95,7 +95,8 @@ private slots:
     void commandsWaitForARecord();
     void suggestedName();
     void savedReportHoldsTheCheck();
-    void pageThatFailedIsNotLoaded();
+    void pageThatDidNotLoad_data();
+    void pageThatDidNotLoad();
     void cancelledDialogWritesNothing();
     void failedSaveLeavesNothing_data();
     void failedSaveLeavesNothing();
@@ -108,12 +109,13 @@ private:
     QString saveReport(const QString& path);
 
     WindowFixture m_fixture;
-    QTemporaryDir m_folder;
+    std::unique_ptr<QTemporaryDir> m_folder;
 };
 
 void ReportWindowTest::init()
 {
-    QVERIFY(m_folder.isValid());
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
     QVERIFY(m_fixture.start());
     LoopbackServer& server = m_fixture.server();
     server.on("/grp/getData", LoopbackServer::text(answer, "text/xml; charset=utf-8"));
@@ -124,6 +126,7 @@ void ReportWindowTest::init()
 void ReportWindowTest::cleanup()
 {
     m_fixture.stop();
+    m_folder.reset();
 }
 
 void ReportWindowTest::lookUpAndWaitForPages()
@@ -201,11 +204,11 @@ void ReportWindowTest::savedReportHoldsTheCheck()
     const LookupAnswer lookup = m_fixture.window().lookupAnswer();
     QVERIFY(lookup.answeredAt >= before && lookup.answeredAt <= QDateTime::currentDateTime());
 
-    const QString path = m_folder.filePath(QStringLiteral("справка.pdf"));
+    const QString path = m_folder->filePath(QStringLiteral("справка.pdf"));
     const QString text = saveReport(path);
     QVERIFY2(!text.isEmpty(), qPrintable(m_fixture.boxes().texts().join('\n')));
     QVERIFY(m_fixture.boxes().boxes().isEmpty());
-    QCOMPARE(filesIn(m_folder.path()), QStringList{QStringLiteral("справка.pdf")});
+    QCOMPARE(filesIn(m_folder->path()), QStringList{QStringLiteral("справка.pdf")});
 
     const QString base = m_fixture.server().baseUrl();
     const QString squeezedText = squeezed(text);
@@ -219,8 +222,10 @@ void ReportWindowTest::savedReportHoldsTheCheck()
                          QStringLiteral("Адрес запроса: ") + base + QStringLiteral("/grp/getData?unp=") + number,
                          QStringLiteral("HTTP-статус: 200") + QStringLiteral("Дата и время ответа: ")
                              + CheckReports::timeText(lookup.answeredAt),
-                         QStringLiteral("Адрес запроса: ") + base + QStringLiteral("/egrn/QR.jsp?N=") + number,
-                         QStringLiteral("Адрес запроса: ") + base + QStringLiteral("/debtor/#!ul;unp=") + number,
+                         QStringLiteral("Адрес запроса: ") + base + QStringLiteral("/egrn/QR.jsp?N=") + number
+                             + QStringLiteral("HTTP-статус: 200"),
+                         QStringLiteral("Адрес запроса: ") + base + QStringLiteral("/debtor/#!ul;unp=") + number
+                             + QStringLiteral("HTTP-статус: 200"),
                          QStringLiteral("Сведения получены из общедоступных государственных реестров")};
     // Each field with its caption, the name's markup characters as written.
     const QStringList captions = TaxpayerRecord::captions();
@@ -232,21 +237,45 @@ void ReportWindowTest::savedReportHoldsTheCheck()
     QVERIFY(!text.contains(CheckReports::pageNotLoaded()));
 }
 
-void ReportWindowTest::pageThatFailedIsNotLoaded()
+void ReportWindowTest::pageThatDidNotLoad_data()
 {
-    m_fixture.server().on("/debtor/", LoopbackServer::status(404, "Not Found", "<html><body>нет</body></html>"));
-    lookUpAndWaitForPages();
-    QCOMPARE(m_fixture.window().WebBrowser1->loadState(), WebBrowser::LoadState::Loaded);
-    QCOMPARE(m_fixture.window().WebBrowser3->loadState(), WebBrowser::LoadState::Failed);
+    QTest::addColumn<bool>("extractLoads");
+    QTest::addColumn<QString>("missingPage");
+    QTest::addColumn<QString>("missingSource");
+    QTest::newRow("debtor page not found") << true << "Страница «Долги» страница не загружена"
+                                           << "/debtor/#!ul;unp=191000011 HTTP-статус: 404 Дата и время ответа:";
+    QTest::newRow("extract page still loading")
+        << false << "Страница «ЕГР-краткая» страница не загружена"
+        << "/egrn/QR.jsp?N=191000011 HTTP-статус: неизвестен Дата и время ответа: ответа нет";
+}
 
-    const QString text = saveReport(m_folder.filePath(QStringLiteral("справка.pdf")));
+void ReportWindowTest::pageThatDidNotLoad()
+{
+    QFETCH(bool, extractLoads);
+    QFETCH(QString, missingPage);
+    QFETCH(QString, missingSource);
+    TTabbedForm& window = m_fixture.window();
+    if (extractLoads) {
+        m_fixture.server().on("/debtor/", LoopbackServer::status(404, "Not Found", "<html><body>нет</body></html>"));
+        lookUpAndWaitForPages();
+        QCOMPARE(window.WebBrowser3->loadState(), WebBrowser::LoadState::Failed);
+    } else {
+        LoopbackServer::Reply slow = LoopbackServer::text(extractPage, "text/html; charset=utf-8");
+        slow.delayBeforeMs = 10000;
+        m_fixture.server().on("/egrn/QR.jsp", slow);
+        m_fixture.lookUp(number);
+        QTRY_COMPARE_WITH_TIMEOUT(window.WebBrowser3->loadState(), WebBrowser::LoadState::Loaded, PageTimeoutMs);
+        QCOMPARE(window.WebBrowser1->loadState(), WebBrowser::LoadState::Loading);
+    }
+
+    const QString text = saveReport(m_folder->filePath(QStringLiteral("справка.pdf")));
     QVERIFY(!text.isEmpty());
     const QString squeezedText = squeezed(text);
-    QVERIFY2(squeezedText.contains(squeezed(QStringLiteral("Страница «Долги» страница не загружена"))),
-             qPrintable(text));
-    QVERIFY(squeezedText.contains(squeezed(QStringLiteral("Краткая выписка из ЕГР"))));
+    QVERIFY2(squeezedText.contains(squeezed(missingPage)), qPrintable(text));
+    QVERIFY2(squeezedText.contains(squeezed(missingSource)), qPrintable(text));
     QCOMPARE(text.count(CheckReports::pageNotLoaded()), 1);
-    QVERIFY(squeezedText.contains(squeezed(QStringLiteral("/debtor/#!ul;unp=191000011 HTTP-статус: 404"))));
+    QCOMPARE(squeezedText.contains(squeezed(QStringLiteral("Краткая выписка из ЕГР"))), extractLoads);
+    QVERIFY(squeezedText.contains(squeezed(QStringLiteral("Задолженность по платежам"))) != extractLoads);
 }
 
 void ReportWindowTest::cancelledDialogWritesNothing()
@@ -259,7 +288,7 @@ void ReportWindowTest::cancelledDialogWritesNothing()
     QTest::qWait(200);
     QVERIFY(saved.isEmpty());
     QVERIFY(m_fixture.boxes().boxes().isEmpty());
-    QVERIFY(filesIn(m_folder.path()).isEmpty());
+    QVERIFY(filesIn(m_folder->path()).isEmpty());
 }
 
 void ReportWindowTest::failedSaveLeavesNothing_data()
@@ -273,13 +302,13 @@ void ReportWindowTest::failedSaveLeavesNothing_data()
 void ReportWindowTest::failedSaveLeavesNothing()
 {
     QFETCH(QString, relativePath);
-    QFile plain(m_folder.filePath(QStringLiteral("файл")));
+    QFile plain(m_folder->filePath(QStringLiteral("файл")));
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.write("не папка");
     plain.close();
 
     m_fixture.lookUp(number);
-    const QString path = m_folder.filePath(relativePath);
+    const QString path = m_folder->filePath(relativePath);
     QVERIFY(saveReport(path).isEmpty());
     QCOMPARE(m_fixture.boxes().boxes().size(), 1);
     const QString message = m_fixture.boxes().texts().constFirst();
@@ -287,7 +316,7 @@ void ReportWindowTest::failedSaveLeavesNothing()
                                 + QStringLiteral("»: ")),
              qPrintable(message));
     QVERIFY(message.endsWith(QLatin1Char('.')));
-    QCOMPARE(filesIn(m_folder.path()), QStringList{QStringLiteral("файл")});
+    QCOMPARE(filesIn(m_folder->path()), QStringList{QStringLiteral("файл")});
     QCOMPARE(QFileInfo(plain).size(), qint64(QByteArray("не папка").size()));
 }
 
