@@ -55,7 +55,10 @@ ReportActions::ReportActions(TTabbedForm& window)
 
     m_button = new QToolButton(window.HeaderToolBar);
     m_button->setObjectName(QStringLiteral("ReportButton"));
-    m_button->setText(QStringLiteral("Справка"));
+    m_button->setText(QStringLiteral("Справка ▾"));
+    // The arrow is in the text; the style's own indicator would sit in the corner below it.
+    m_button->setStyleSheet(QStringLiteral("QToolButton { padding: 0 10px; } "
+                                           "QToolButton::menu-indicator { image: none; width: 0; }"));
     m_button->setToolTip(QStringLiteral("Справка о проверке контрагента: сохранить в PDF, напечатать, скопировать"));
     m_button->setMenu(m_menu);
     m_button->setPopupMode(QToolButton::InstantPopup);
