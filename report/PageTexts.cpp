@@ -40,7 +40,9 @@ void PageTexts::take(int index, const QString& text)
 {
     m_pages[index].text = text;
     --m_pending;
-    finishIfComplete();
+    // Passed on from the event loop rather than from inside the engine's callback, since what follows
+    // may open a modal dialog.
+    QMetaObject::invokeMethod(this, &PageTexts::finishIfComplete, Qt::QueuedConnection);
 }
 
 void PageTexts::finishIfComplete()

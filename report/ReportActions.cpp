@@ -14,8 +14,6 @@
 #include <QLayout>
 #include <QMenu>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QStandardPaths>
 #include <QToolButton>
 
@@ -137,17 +135,7 @@ void ReportActions::print()
     if (!m_window.lookupAnswer().isValid())
         return;
     WindowReport::make(m_window, [this](const CheckReport& report) {
-        ErrorDisplay::runGuarded(&m_window, [&] {
-            QPrinter printer(QPrinter::HighResolution);
-            printer.setPageSize(QPageSize(QPageSize::A4));
-            printer.setDocName(QStringLiteral("Справка о проверке контрагента %1").arg(report.number));
-            QPrintDialog dialog(&printer, &m_window);
-            if (dialog.exec() != QDialog::Accepted)
-                return;
-            ReportDocument::paint(report, printer);
-            if (printer.printerState() == QPrinter::Error)
-                throw std::runtime_error("Не удалось напечатать справку.");
-        });
+        ErrorDisplay::runGuarded(&m_window, [&] { ReportDocument::printWithDialog(report, &m_window); });
     });
 }
 

@@ -7,6 +7,8 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSaveFile>
 #include <QTextDocument>
 
@@ -64,5 +66,18 @@ void savePdf(const CheckReport& report, const QString& path)
     }
     if (!file.commit())
         fail(path, file.errorString());
+}
+
+void printWithDialog(const CheckReport& report, QWidget* parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setDocName(QStringLiteral("Справка о проверке контрагента %1").arg(report.number));
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    paint(report, printer);
+    if (printer.printerState() == QPrinter::Error)
+        throw std::runtime_error("Не удалось напечатать справку.");
 }
 } // namespace ReportDocument

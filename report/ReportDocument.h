@@ -6,6 +6,7 @@
 
 class QPagedPaintDevice;
 class QTextDocument;
+class QWidget;
 struct CheckReport;
 
 namespace ReportDocument
@@ -19,4 +20,8 @@ void savePdf(const CheckReport& report, const QString& path);
 
 // Lays the report out on the device's pages (a printer, or a PDF writer).
 void paint(const CheckReport& report, QPagedPaintDevice& device);
+
+// Opens the system's print dialog for the report and prints it unless the user cancels. Throws
+// std::runtime_error when the printer fails.
+void printWithDialog(const CheckReport& report, QWidget* parent);
 } // namespace ReportDocument

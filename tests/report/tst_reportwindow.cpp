@@ -369,7 +369,7 @@ void ReportWindowTest::copyFromTheRecordsMenu()
 
 void ReportWindowTest::printOpensThePrintDialog()
 {
-    m_fixture.lookUp(number);
+    lookUpAndWaitForPages();
     bool dialogSeen = false;
     QTimer closer;
     closer.setInterval(20);
