@@ -102,6 +102,8 @@ void ReportActions::showRecordMenu(QWidget* widget, const QPoint& position)
         copySelection->setEnabled(label->hasSelectedText());
         connect(copySelection, &QAction::triggered, label,
                 [label] { QGuiApplication::clipboard()->setText(label->selectedText()); });
+        QAction* selectAll = menu.addAction(QStringLiteral("Выделить всё"));
+        connect(selectAll, &QAction::triggered, label, [label] { label->setSelection(0, int(label->text().size())); });
         menu.addSeparator();
     }
     menu.addAction(m_copy);

@@ -101,6 +101,7 @@ private slots:
     void failedSaveLeavesNothing_data();
     void failedSaveLeavesNothing();
     void copyPutsTenLines();
+    void copyFromTheRecordsMenu_data();
     void copyFromTheRecordsMenu();
     void printOpensThePrintDialog();
 
@@ -335,10 +336,22 @@ void ReportWindowTest::copyPutsTenLines()
         QCOMPARE(lines.at(i), captions.at(i).trimmed() + QLatin1Char(' ') + values.at(i));
 }
 
+void ReportWindowTest::copyFromTheRecordsMenu_data()
+{
+    QTest::addColumn<QString>("widgetName");
+    QTest::addColumn<QStringList>("expectedMenu");
+    // A value label keeps offering to copy its selection.
+    QTest::newRow("value") << "VNAIMK" << QStringList{"Копировать", "Выделить всё", "Копировать сведения"};
+    QTest::newRow("caption") << "Label7" << QStringList{"Копировать сведения"};
+}
+
 void ReportWindowTest::copyFromTheRecordsMenu()
 {
+    QFETCH(QString, widgetName);
+    QFETCH(QStringList, expectedMenu);
     m_fixture.lookUp(number);
     TTabbedForm& window = m_fixture.window();
+    QWidget* widget = widgetName == QLatin1String("VNAIMK") ? static_cast<QWidget*>(window.VNAIMK) : window.Label7;
     window.TabControl2->setCurrentWidget(window.TI3);
     QGuiApplication::clipboard()->clear();
 
@@ -359,10 +372,10 @@ void ReportWindowTest::copyFromTheRecordsMenu()
         menu->close();
     });
     picker.start();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), window.VNAIMK->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(window.VNAIMK, &event);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(widget, &event);
     QTRY_VERIFY(!picker.isActive());
-    QCOMPARE(offered, (QStringList{"Копировать", "Копировать сведения"}));
+    QCOMPARE(offered, expectedMenu);
     QCOMPARE(QGuiApplication::clipboard()->text().split(QLatin1Char('\n')).size(), 10);
     QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("УНП плательщика: 191000011\n")));
 }
