@@ -35,6 +35,7 @@ TTabbedForm::TTabbedForm(const Settings& settings, QWidget* parent)
     buildWebPages();
     buildNameSearch();
     bindEvents();
+    buildReport();
     FormCreate(this);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Settings.h"
+#include "taxpayer/LookupAnswer.h"
 
 #include <QWidget>
 
@@ -11,6 +12,7 @@ class Memo;
 class QAbstractButton;
 class QTabWidget;
 class QFrame;
+class QToolButton;
 
 class Edit;
 class WebBrowser;
@@ -23,6 +25,7 @@ class RestResponseDataSetAdapter;
 class MemTable;
 class BindSourceDB;
 class LinkFillControlToField;
+class ReportActions;
 
 // What the window does once its close event has run; the handler leaves it as it is.
 enum class TCloseAction
@@ -151,6 +154,15 @@ public:
     QString extractPagePrefix() const { return m_extractPagePrefix; }
     QString nameSearchPrefix() const { return m_nameSearchPrefix; }
 
+    // Check report: the header's button with its menu, and what the last number lookup was answered.
+    QToolButton* ReportButton = nullptr;
+    ReportActions* reportActions() const { return m_reportActions; }
+    const LookupAnswer& lookupAnswer() const { return m_lookupAnswer; }
+
+signals:
+    // A number lookup has shown its record (true), or a new lookup has begun and cleared it (false).
+    void recordShown(bool shown);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -164,6 +176,7 @@ private:
     void buildResultList();
     void buildRequestSets();
     void bindEvents();
+    void buildReport();
 
     void cleanNumberField();
     void updateWebPages();
@@ -173,4 +186,6 @@ private:
     QString m_extractPagePrefix;
     QString m_nameSearchPrefix;
     bool m_closed = false;
+    LookupAnswer m_lookupAnswer;
+    ReportActions* m_reportActions = nullptr;
 };

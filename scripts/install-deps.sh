@@ -8,7 +8,7 @@ packages=(
     libcurl4-openssl-dev zlib1g-dev nlohmann-json3-dev
     libbenchmark-dev time
     clang libclang-rt-14-dev
-    xvfb xauth x11-utils imagemagick clang-format
+    xvfb xauth x11-utils imagemagick clang-format poppler-utils
     fonts-dejavu-core fonts-noto-color-emoji
 )
 

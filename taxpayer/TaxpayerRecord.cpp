@@ -7,8 +7,10 @@
 #include "platform/rest/RestResponse.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/Memo.h"
+#include "taxpayer/RecordCaptions.h"
 #include "taxpayer/TaxpayerExtraction.h"
 
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -54,6 +56,14 @@ QFont sizedFont(QFont font, int pixelSize, bool bold)
     return font;
 }
 } // namespace
+
+QStringList TaxpayerRecord::captions()
+{
+    QStringList result;
+    for (const FieldRow& row : fieldRows)
+        result << QString::fromUtf8(row.captionText);
+    return result;
+}
 
 void TTabbedForm::buildTaxpayerRecord()
 {
@@ -131,6 +141,8 @@ void TTabbedForm::buildTaxpayerRecord()
 void TTabbedForm::EditButton1Click(QObject* /*Sender*/)
 {
     cleanNumberField();
+    m_lookupAnswer = LookupAnswer();
+    emit recordShown(false);
     for (const FieldRow& row : fieldRows)
         (this->*row.value)->setText(QStringLiteral("-"));
     ResetRESTComponentsToDefaults();
@@ -140,7 +152,12 @@ void TTabbedForm::EditButton1Click(QObject* /*Sender*/)
     HTTPBasicAuthenticator1->setUsername(QString());
     HTTPBasicAuthenticator1->setPassword(QString());
     RESTRequest1->Execute();
+    // The answer has been taken in without an error: what was asked and when is kept for the check report.
+    const QString requested = RESTResponse1->FullRequestURI();
+    m_lookupAnswer = LookupAnswer{Edit1->text(), requested.isEmpty() ? RESTClient1->BaseURL() : requested,
+                                  RESTResponse1->StatusCode(), QDateTime::currentDateTime()};
     updateWebPages();
+    emit recordShown(true);
 }
 
 void TTabbedForm::RESTRequest1AfterExecute(QObject* /*Sender*/)

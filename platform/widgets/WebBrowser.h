@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QWidget>
 
+class QWebEngineLoadingInfo;
 class QWebEngineView;
 
 // An embedded web view. Setting an address trims blanks, keeps the address exactly as given (a fragment
@@ -13,6 +15,16 @@ class WebBrowser : public QWidget
     Q_OBJECT
 
 public:
+    // Where the view's last load stands.
+    enum class LoadState
+    {
+        NotLoaded, // no page asked for yet
+        Loading,
+        Loaded,
+        Failed // no connection, an error status or a load cut short
+    };
+    Q_ENUM(LoadState)
+
     // The view starts with an address that it loads only when asked to (Navigate()).
     explicit WebBrowser(const QString& initialAddress = QString(), QWidget* parent = nullptr);
 
@@ -26,9 +38,23 @@ public:
     // The engine view, once a page has been asked for; null before.
     QWebEngineView* view() const { return m_view; }
 
+    LoadState loadState() const { return m_loadState; }
+    // When the last load ended (succeeded or failed); null while a load runs or none has run.
+    QDateTime loadEndedAt() const { return m_loadEndedAt; }
+    // The HTTP status of the last ended load's answer; 0 when the engine did not tell (no answer at all).
+    int httpStatus() const { return m_httpStatus; }
+
+signals:
+    void loadStateChanged(WebBrowser::LoadState state);
+
 private:
     void load();
+    void track(const QWebEngineLoadingInfo& info);
+    void setLoadState(LoadState state);
 
     QString m_url;
     QWebEngineView* m_view = nullptr;
+    LoadState m_loadState = LoadState::NotLoaded;
+    QDateTime m_loadEndedAt;
+    int m_httpStatus = 0;
 };

@@ -3,15 +3,20 @@
 #include "app/VisualStyle.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/WebBrowser.h"
+#include "report/ReportActions.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSettings.h"
 #include "tools/standin/SampleRoutes.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
+#include <QProcess>
+#include <QSignalSpy>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -43,6 +48,28 @@ bool save(QWidget& window, const QDir& folder, const QString& name)
     const bool saved = window.grab().save(path, "PNG");
     std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
     return saved;
+}
+
+// Saves the check report of the window's last lookup and pictures its first page with pdftoppm.
+bool saveReportPage(TTabbedForm& window, const QDir& folder, const QString& name)
+{
+    QTemporaryDir scratch;
+    const QString pdf = scratch.filePath(QStringLiteral("report.pdf"));
+    ReportActions* actions = window.reportActions();
+    actions->setFileNameChooser([&](QWidget*, const QString&) { return pdf; });
+    QSignalSpy saved(actions, &ReportActions::reportSaved);
+    actions->pdfAction()->trigger();
+    if (!saved.wait(PageTimeoutMs))
+        return false;
+    const QString path = folder.filePath(name);
+    QString stem = path;
+    stem.chop(4); // pdftoppm adds ".png"
+    const int status = QProcess::execute(QStringLiteral("pdftoppm"),
+                                         {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                          QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                          QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, stem});
+    std::printf("%s %s\n", status == 0 ? "wrote" : "could not write", qPrintable(path));
+    return status == 0;
 }
 } // namespace
 
@@ -86,6 +113,7 @@ int main(int argc, char** argv)
     window.TabControl2->setCurrentWidget(window.TI4);
     ok = waitForPage(window.WebBrowser3, QStringLiteral("unp=191000011")) && ok;
     ok = save(window, folder, QStringLiteral("debtor-page.png")) && ok;
+    ok = saveReportPage(window, folder, QStringLiteral("check-report.png")) && ok;
 
     window.TabControl1->setCurrentWidget(window.TabItem3);
     window.Edit2->setText(QStringLiteral("Ромашка"));

@@ -1,0 +1,69 @@
+#include "report/CheckReport.h"
+
+#include "report/ProgramIdentity.h"
+#include "taxpayer/RecordCaptions.h"
+
+namespace CheckReports
+{
+QString pageNotLoaded()
+{
+    return QStringLiteral("страница не загружена");
+}
+
+QString unknownStatus()
+{
+    return QStringLiteral("неизвестен");
+}
+
+QString noAnswer()
+{
+    return QStringLiteral("ответа нет");
+}
+
+CheckReport forNumber(const QString& number, const QStringList& values, const QList<ReportPage>& pages,
+                      const QList<ReportSource>& sources, const QDateTime& checkedAt, const QDateTime& madeAt)
+{
+    CheckReport report;
+    report.number = number;
+    report.checkedAt = checkedAt;
+    report.madeAt = madeAt;
+    report.programName = ProgramIdentity::name();
+    report.programVersion = ProgramIdentity::version();
+    const QStringList captions = TaxpayerRecord::captions();
+    for (int i = 0; i < captions.size(); ++i)
+        report.fields.append({captions.at(i), i < values.size() ? values.at(i) : QStringLiteral("-")});
+    report.pages = pages;
+    report.sources = sources;
+    return report;
+}
+
+QString timeText(const QDateTime& moment)
+{
+    if (!moment.isValid())
+        return QString();
+    const int offset = moment.offsetFromUtc();
+    const int minutes = qAbs(offset) / 60;
+    return moment.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) + QStringLiteral(" UTC")
+           + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+           + QStringLiteral("%1:%2")
+                 .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+                 .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString fieldLines(const QList<ReportField>& fields)
+{
+    QStringList lines;
+    for (const ReportField& field : fields) {
+        QString caption = field.caption.trimmed();
+        if (caption.endsWith(QLatin1Char(':')))
+            caption.chop(1);
+        lines << caption + QStringLiteral(": ") + field.value;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString suggestedFileName(const QString& number, const QDate& checkedOn)
+{
+    return QStringLiteral("Справка_%1_%2.pdf").arg(number, checkedOn.toString(QStringLiteral("yyyy-MM-dd")));
+}
+} // namespace CheckReports

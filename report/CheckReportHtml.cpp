@@ -1,0 +1,73 @@
+#include "report/CheckReportHtml.h"
+
+#include "report/CheckReport.h"
+
+namespace
+{
+// Server texts keep their line breaks and runs of blanks.
+QString preserved(const QString& text)
+{
+    return QStringLiteral("<span style=\"white-space: pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</span>");
+}
+
+QString line(const QString& caption, const QString& escapedValue)
+{
+    return QStringLiteral("<p style=\"margin: 0\"><b>") + caption.toHtmlEscaped() + QStringLiteral("</b> ")
+           + escapedValue + QStringLiteral("</p>");
+}
+
+QString heading(const QString& text)
+{
+    return QStringLiteral("<h3 style=\"margin-top: 14px\">") + text.toHtmlEscaped() + QStringLiteral("</h3>");
+}
+
+QString statusText(int status)
+{
+    return status > 0 ? QString::number(status) : CheckReports::unknownStatus();
+}
+
+QString answerTime(const QDateTime& moment)
+{
+    return moment.isValid() ? CheckReports::timeText(moment) : CheckReports::noAnswer();
+}
+} // namespace
+
+namespace CheckReports
+{
+QString toHtml(const CheckReport& report)
+{
+    QString html = QStringLiteral("<html><body>");
+    html += QStringLiteral("<h2 align=\"center\">Справка о проверке контрагента</h2>");
+    html += line(QStringLiteral("УНП:"), preserved(report.number));
+    html += line(QStringLiteral("Дата и время проверки:"), timeText(report.checkedAt).toHtmlEscaped());
+    html += line(QStringLiteral("Справка составлена:"), timeText(report.madeAt).toHtmlEscaped());
+    html += line(QStringLiteral("Программа:"),
+                 (report.programName + QLatin1Char(' ') + report.programVersion).toHtmlEscaped());
+
+    html += heading(QStringLiteral("Сведения из Государственного реестра плательщиков (иных обязанных лиц)"));
+    for (const ReportField& field : report.fields)
+        html += line(field.caption.trimmed(), preserved(field.value));
+
+    for (const ReportPage& page : report.pages) {
+        html += heading(QStringLiteral("Страница «%1»").arg(page.title));
+        html +=
+            QStringLiteral("<p>")
+            + (page.loaded ? preserved(page.text) : QStringLiteral("<i>") + pageNotLoaded() + QStringLiteral("</i>"))
+            + QStringLiteral("</p>");
+    }
+
+    html += heading(QStringLiteral("Источники"));
+    for (const ReportSource& source : report.sources) {
+        html += QStringLiteral("<p style=\"margin-top: 6px; margin-bottom: 0\"><b>") + source.name.toHtmlEscaped()
+                + QStringLiteral("</b></p>");
+        html += line(QStringLiteral("Адрес запроса:"), preserved(source.address));
+        html += line(QStringLiteral("HTTP-статус:"), statusText(source.status).toHtmlEscaped());
+        html += line(QStringLiteral("Дата и время ответа:"), answerTime(source.answeredAt).toHtmlEscaped());
+    }
+
+    html += QStringLiteral("<p style=\"margin-top: 18px\"><i>Сведения получены из общедоступных государственных "
+                           "реестров в том виде, в каком реестры ответили в указанное время.</i></p>");
+    html += QStringLiteral("</body></html>");
+    return html;
+}
+} // namespace CheckReports

@@ -1,0 +1,14 @@
+#include "report/ProgramIdentity.h"
+
+namespace ProgramIdentity
+{
+QString name()
+{
+    return QStringLiteral("Вектрис Беларусь");
+}
+
+QString version()
+{
+    return QStringLiteral(VECTRIS_VERSION);
+}
+} // namespace ProgramIdentity
