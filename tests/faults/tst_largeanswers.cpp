@@ -7,6 +7,8 @@
 #include "platform/net/HttpTransport.h"
 #include "platform/table/MemTable.h"
 #include "platform/widgets/WebBrowser.h"
+#include "tests/support/Gzip.h"
+#include "tests/support/ProgramMessages.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
 
@@ -15,13 +17,9 @@
 #include <QLabel>
 #include <QTabWidget>
 
-#include <zlib.h>
-
 namespace
 {
 constexpr qsizetype AnswerSize = 200 * 1024 * 1024;
-const QString searchError = QStringLiteral("Сервер Минюста выдал ошибку при обработке запроса. Поиск осуществляется "
-                                           "только по коммерческим юрлицам, либо сервер недоступен.");
 const QByteArray searchPrefix = "/api/v2/egr/getShortInfoByRegName/";
 
 // Peak resident memory since the last reset, in MB.
@@ -74,25 +72,8 @@ QByteArray hits(qsizetype size)
 // A gzip body of about a megabyte that inflates to more zeros than an answer may have.
 QByteArray gzipBombBody()
 {
-    const QByteArray zeros(1024 * 1024, '\0');
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
-    QByteArray out;
-    char chunk[65536];
-    const int blocks = static_cast<int>(MaxAnswerBodyBytes >> 20) + 16;
-    for (int block = 0; block < blocks; ++block) {
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
-        stream.avail_in = static_cast<uInt>(zeros.size());
-        const int flush = block + 1 == blocks ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(chunk);
-            stream.avail_out = sizeof chunk;
-            deflate(&stream, flush);
-            out.append(chunk, static_cast<qsizetype>(sizeof chunk - stream.avail_out));
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
-    return out;
+    const QByteArray megabyte(1024 * 1024, '\0');
+    return gzippedRepeats(megabyte, (MaxAnswerBodyBytes >> 20) + 16, Z_BEST_COMPRESSION);
 }
 } // namespace
 
