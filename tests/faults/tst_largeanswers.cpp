@@ -1,7 +1,7 @@
 // Answers of 200 MB, below the bound the transport keeps (MaxAnswerBodyBytes), and a gzip body that
 // inflates past it: the window survives them and shows what the services' rules make of them. Each
 // test prints what the answer cost: the time from the click to the result, and the peak memory of
-// the process meanwhile (the test and its loopback server hold the answer twice of that).
+// the process meanwhile (of that, the loopback server holds the answer once: it sends from its route's copy).
 #include "app/TabbedTemplate.h"
 #include "platform/listview/ListView.h"
 #include "platform/net/HttpTransport.h"
@@ -69,7 +69,7 @@ QByteArray hits(qsizetype size)
     body += ']';
     return body;
 }
-// A gzip body of about a megabyte that inflates to more zeros than an answer may have.
+// A gzip body of a few hundred kilobytes that inflates to more zeros than an answer may have.
 QByteArray gzipBombBody()
 {
     const QByteArray megabyte(1024 * 1024, '\0');
