@@ -7,13 +7,13 @@
 #include "tests/support/ErrorBoxCatcher.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSettings.h"
+#include "tests/support/RefusedPort.h"
 #include "tests/support/TestMain.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTabWidget>
-#include <QTcpServer>
 
 #include <stdexcept>
 
@@ -55,16 +55,6 @@ QString displayed(const std::exception_ptr& error)
         return ErrorDisplay::withFullStop(ErrorDisplay::messageOf(e));
     }
     return {};
-}
-
-// A port that refuses connections: bound once, then released.
-QString refusingBase()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:%1").arg(port);
 }
 } // namespace
 
@@ -168,7 +158,7 @@ void ShellTest::startedWindow()
 void ShellTest::errorLeavesEarlierChangesAndWindowUsable()
 {
     Settings settings = Settings::defaults();
-    settings.taxPortalBase = refusingBase();
+    settings.taxPortalBase = refusingBaseUrl();
     TTabbedForm window(settings);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

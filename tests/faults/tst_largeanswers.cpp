@@ -1,12 +1,14 @@
 // Answers of 200 MB, below the bound the transport keeps (MaxAnswerBodyBytes), and a gzip body that
 // inflates past it: the window survives them and shows what the services' rules make of them. Each
 // test prints what the answer cost: the time from the click to the result, and the peak memory of
-// the process meanwhile (the test and its loopback server hold the answer twice of that).
+// the process meanwhile (of that, the loopback server holds the answer once: it sends from its route's copy).
 #include "app/TabbedTemplate.h"
 #include "platform/listview/ListView.h"
 #include "platform/net/HttpTransport.h"
 #include "platform/table/MemTable.h"
 #include "platform/widgets/WebBrowser.h"
+#include "tests/support/Gzip.h"
+#include "tests/support/ProgramMessages.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
 
@@ -15,13 +17,9 @@
 #include <QLabel>
 #include <QTabWidget>
 
-#include <zlib.h>
-
 namespace
 {
 constexpr qsizetype AnswerSize = 200 * 1024 * 1024;
-const QString searchError = QStringLiteral("Сервер Минюста выдал ошибку при обработке запроса. Поиск осуществляется "
-                                           "только по коммерческим юрлицам, либо сервер недоступен.");
 const QByteArray searchPrefix = "/api/v2/egr/getShortInfoByRegName/";
 
 // Peak resident memory since the last reset, in MB.
@@ -71,28 +69,11 @@ QByteArray hits(qsizetype size)
     body += ']';
     return body;
 }
-// A gzip body of about a megabyte that inflates to more zeros than an answer may have.
+// A gzip body of a few hundred kilobytes that inflates to more zeros than an answer may have.
 QByteArray gzipBombBody()
 {
-    const QByteArray zeros(1024 * 1024, '\0');
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
-    QByteArray out;
-    char chunk[65536];
-    const int blocks = static_cast<int>(MaxAnswerBodyBytes >> 20) + 16;
-    for (int block = 0; block < blocks; ++block) {
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
-        stream.avail_in = static_cast<uInt>(zeros.size());
-        const int flush = block + 1 == blocks ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(chunk);
-            stream.avail_out = sizeof chunk;
-            deflate(&stream, flush);
-            out.append(chunk, static_cast<qsizetype>(sizeof chunk - stream.avail_out));
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
-    return out;
+    const QByteArray megabyte(1024 * 1024, '\0');
+    return gzippedRepeats(megabyte, (MaxAnswerBodyBytes >> 20) + 16, Z_BEST_COMPRESSION);
 }
 } // namespace
 

@@ -5,7 +5,6 @@
 #include "platform/table/MemTable.h"
 #include "tests/faults/FaultAnswers.h"
 #include "tests/faults/ShortTimeouts.h"
-#include "tests/faults/TrickleServer.h"
 #include "tests/support/ProgramMessages.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
@@ -205,7 +204,8 @@ void SearchFaultsTest::faultyAnswers()
 
 void SearchFaultsTest::headersThatNeverEnd()
 {
-    TrickleServer trickle(100, 20000);
+    LoopbackServer trickle;
+    trickle.onPrefix("/", [](const RecordedRequest&) { return LoopbackServer::trickle(100, 20000); });
     serve(LoopbackServer::redirect(302, trickle.baseUrl().toUtf8() + searchPrefix + "bad"));
     showThreeHits();
 

@@ -5,7 +5,6 @@
 #include "platform/widgets/WebBrowser.h"
 #include "tests/faults/FaultAnswers.h"
 #include "tests/faults/ShortTimeouts.h"
-#include "tests/faults/TrickleServer.h"
 #include "tests/support/ProgramMessages.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
@@ -195,7 +194,8 @@ void TaxpayerFaultsTest::faultyAnswers()
 void TaxpayerFaultsTest::headersThatNeverEnd()
 {
     // A header line every 100 ms keeps the connection busy; the answer time-out still ends the wait.
-    TrickleServer trickle(100, 20000);
+    LoopbackServer trickle;
+    trickle.onPrefix("/", [](const RecordedRequest&) { return LoopbackServer::trickle(100, 20000); });
     m_fixture.server().on("/grp/getData", [&trickle](const RecordedRequest& request) {
         if (request.query() == "unp=" + goodNumber)
             return LoopbackServer::text(recordXml(goodNumber), xml);
@@ -207,7 +207,7 @@ void TaxpayerFaultsTest::headersThatNeverEnd()
     timer.start();
     m_fixture.lookUp(QString::fromLatin1(faultyNumber));
     QVERIFY2(timer.elapsed() < 6000, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(trickle.connections(), 1);
+    QCOMPARE(trickle.requests().size(), 1);
     verifyFailedLookup(FaultAnswers::transportMessage("Error querying headers", CURLE_OPERATION_TIMEDOUT));
 }
 

@@ -4,26 +4,14 @@
 #include "platform/net/BodyDecoder.h"
 #include "platform/net/HttpTransport.h"
 #include "tests/faults/FaultAnswers.h"
-
-#include <QTest>
-
+#include "tests/support/Failure.h"
 #include "tests/support/Gzip.h"
 
-#include <stdexcept>
+#include <QTest>
 
 namespace
 {
 constexpr qint64 Bound = 1000;
-
-QString failureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return QString::fromUtf8(error.what());
-    }
-    return {};
-}
 } // namespace
 
 Q_DECLARE_METATYPE(LoopbackServer::Reply)
@@ -72,7 +60,7 @@ void TransportBoundsTest::bodySize()
     exchange.url = server.baseUrl().toUtf8() + "/body";
     exchange.maxBodyBytes = Bound;
     HttpAnswer answer;
-    QCOMPARE(failureOf([&] { answer = transport.get(exchange); }), failure);
+    QCOMPARE(thrownMessage([&] { answer = transport.get(exchange); }), failure);
     if (failure.isEmpty())
         QCOMPARE(answer.body.size(), Bound);
 }
@@ -91,7 +79,7 @@ void TransportBoundsTest::inflatedSize()
     QFETCH(QByteArray, inflated);
     QFETCH(bool, taken);
     QByteArray result;
-    const QString failure = failureOf([&] { result = BodyDecoder::gunzip(gzipped(inflated), Bound); });
+    const QString failure = thrownMessage([&] { result = BodyDecoder::gunzip(gzipped(inflated), Bound); });
     QCOMPARE(failure, taken ? QString() : QStringLiteral("Error decompressing data"));
     if (taken)
         QCOMPARE(result, inflated);

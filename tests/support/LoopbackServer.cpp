@@ -1,243 +1,68 @@
 #include "tests/support/LoopbackServer.h"
 
+#include "tests/support/LoopbackConnection.h"
+
 #include <QHash>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <chrono>
-#include <list>
+#include <future>
 #include <mutex>
-#include <set>
 #include <stdexcept>
-#include <thread>
 
-namespace
-{
-constexpr int MaxHeaderBytes = 64 * 1024;
-
-// Outcome of waiting on a connection.
-enum class Wait
-{
-    Ready,
-    TimedOut,
-    Stopped,
-};
-} // namespace
-
-class LoopbackServer::Private
+// The server's own thread: its event loop serves every connection, so that a delay, a stall or a
+// trickle holds nothing else up, and nothing waits on the thread of the test.
+class LoopbackServer::Private : public QThread
 {
 public:
-    struct Worker
+    explicit Private(quint16 requestedPort)
+        : requestedPort(requestedPort)
     {
-        std::thread thread;
-        std::atomic<bool> done{false};
-    };
+    }
 
-    int listenFd = -1;
-    int wakeRead = -1;
-    int wakeWrite = -1;
+    const quint16 requestedPort;
     quint16 port = 0;
-    std::atomic<bool> stopping{false};
-    std::thread acceptThread;
+    std::promise<quint16> listening; // the port, or why there is none
 
     mutable std::mutex mutex; // guards everything below
     QHash<QByteArray, Handler> routes;
     QHash<QByteArray, Handler> prefixRoutes;
     QList<RecordedRequest> requests;
-    std::set<int> openConnections;
-    std::list<Worker> workers;
 
-    void start(quint16 requestedPort);
-    void stop();
-    void acceptLoop();
-    void serve(int fd);
-    Wait waitFor(int fd, short events, int timeoutMs) const;
-    bool readRequest(int fd, QByteArray& buffer, RecordedRequest& request) const;
-    bool sendAll(int fd, const char* data, qsizetype size) const;
-    void stall(int fd) const;
+    void run() override;
+    Reply answer(const RecordedRequest& request);
     Reply replyFor(const RecordedRequest& request) const;
-    static QByteArray build(const Reply& reply, bool keepAlive);
-    void reapWorkers();
 };
 
-void LoopbackServer::Private::start(quint16 requestedPort)
+void LoopbackServer::Private::run()
 {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        throw std::runtime_error("LoopbackServer: pipe() failed");
-    wakeRead = pipeFds[0];
-    wakeWrite = pipeFds[1];
-
-    listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenFd < 0)
-        throw std::runtime_error("LoopbackServer: socket() failed");
-    const int yes = 1;
-    ::setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(requestedPort);
-    if (::bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listenFd, 64) != 0)
-        throw std::runtime_error("LoopbackServer: cannot listen on 127.0.0.1");
-    socklen_t length = sizeof address;
-    ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
-
-    acceptThread = std::thread([this] { acceptLoop(); });
+    QTcpServer listener;
+    if (!listener.listen(QHostAddress::LocalHost, requestedPort)) {
+        const std::string why = listener.errorString().toStdString();
+        listening.set_exception(
+            std::make_exception_ptr(std::runtime_error("LoopbackServer: cannot listen on 127.0.0.1: " + why)));
+        return;
+    }
+    // Connections are children of the listener, so that they close with it when the loop ends.
+    QObject::connect(&listener, &QTcpServer::newConnection, &listener, [this, &listener] {
+        while (QTcpSocket* socket = listener.nextPendingConnection()) {
+            new LoopbackConnection(
+                socket, [this](const RecordedRequest& request) { return answer(request); }, &listener);
+        }
+    });
+    listening.set_value(listener.serverPort());
+    exec();
 }
 
-void LoopbackServer::Private::stop()
+LoopbackServer::Reply LoopbackServer::Private::answer(const RecordedRequest& request)
 {
-    stopping = true;
-    if (wakeWrite >= 0) {
-        const char byte = 1;
-        [[maybe_unused]] auto written = ::write(wakeWrite, &byte, 1);
-    }
     {
         std::lock_guard<std::mutex> lock(mutex);
-        for (int fd : openConnections)
-            ::shutdown(fd, SHUT_RDWR);
+        requests.append(request);
     }
-    if (acceptThread.joinable())
-        acceptThread.join();
-    // No new worker can appear once the accept loop has ended.
-    for (auto& worker : workers) {
-        if (worker.thread.joinable())
-            worker.thread.join();
-    }
-    workers.clear();
-    for (int fd : {listenFd, wakeRead, wakeWrite}) {
-        if (fd >= 0)
-            ::close(fd);
-    }
-}
-
-void LoopbackServer::Private::reapWorkers()
-{
-    for (auto it = workers.begin(); it != workers.end();) {
-        if (it->done) {
-            it->thread.join();
-            it = workers.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-void LoopbackServer::Private::acceptLoop()
-{
-    while (!stopping) {
-        if (waitFor(listenFd, POLLIN, -1) != Wait::Ready)
-            break;
-        const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        std::lock_guard<std::mutex> lock(mutex);
-        if (stopping) {
-            ::close(fd);
-            break;
-        }
-        reapWorkers();
-        openConnections.insert(fd);
-        workers.emplace_back();
-        Worker& worker = workers.back();
-        worker.thread = std::thread([this, fd, &worker] {
-            serve(fd);
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                openConnections.erase(fd);
-            }
-            ::close(fd);
-            worker.done = true;
-        });
-    }
-}
-
-Wait LoopbackServer::Private::waitFor(int fd, short events, int timeoutMs) const
-{
-    pollfd fds[2] = {{fd, events, 0}, {wakeRead, POLLIN, 0}};
-    for (;;) {
-        const int result = ::poll(fds, 2, timeoutMs);
-        if (result < 0 && errno == EINTR)
-            continue;
-        if (stopping || fds[1].revents != 0)
-            return Wait::Stopped;
-        return result == 0 ? Wait::TimedOut : Wait::Ready;
-    }
-}
-
-bool LoopbackServer::Private::readRequest(int fd, QByteArray& buffer, RecordedRequest& request) const
-{
-    int headerEnd = -1;
-    while ((headerEnd = buffer.indexOf("\r\n\r\n")) < 0) {
-        if (buffer.size() > MaxHeaderBytes || waitFor(fd, POLLIN, -1) != Wait::Ready)
-            return false;
-        char chunk[4096];
-        const ssize_t received = ::recv(fd, chunk, sizeof chunk, 0);
-        if (received <= 0)
-            return false;
-        buffer.append(chunk, received);
-    }
-    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
-    buffer.remove(0, headerEnd + 4);
-
-    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-    if (requestLine.size() != 3)
-        return false;
-    request.method = requestLine[0];
-    request.target = requestLine[1];
-    request.version = requestLine[2];
-    for (int i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].endsWith('\r') ? lines[i].chopped(1) : lines[i];
-        const int colon = line.indexOf(':');
-        if (colon > 0)
-            request.headers.append({line.left(colon), line.mid(colon + 1).trimmed()});
-    }
-
-    const qsizetype bodyLength = request.header("Content-Length").toLongLong();
-    while (buffer.size() < bodyLength) {
-        if (waitFor(fd, POLLIN, -1) != Wait::Ready)
-            return false;
-        char chunk[4096];
-        const ssize_t received = ::recv(fd, chunk, sizeof chunk, 0);
-        if (received <= 0)
-            return false;
-        buffer.append(chunk, received);
-    }
-    request.body = buffer.left(bodyLength);
-    buffer.remove(0, bodyLength);
-    return true;
-}
-
-bool LoopbackServer::Private::sendAll(int fd, const char* data, qsizetype size) const
-{
-    while (size > 0) {
-        if (waitFor(fd, POLLOUT, -1) != Wait::Ready)
-            return false;
-        const ssize_t sent = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (sent <= 0)
-            return false;
-        data += sent;
-        size -= sent;
-    }
-    return true;
-}
-
-void LoopbackServer::Private::stall(int fd) const
-{
-    // Wait until the client goes away (readable with nothing to read) or the server stops.
-    for (;;) {
-        if (waitFor(fd, POLLIN, -1) != Wait::Ready)
-            return;
-        char chunk[512];
-        if (::recv(fd, chunk, sizeof chunk, 0) <= 0)
-            return;
-    }
+    return replyFor(request);
 }
 
 LoopbackServer::Reply LoopbackServer::Private::replyFor(const RecordedRequest& request) const
@@ -259,89 +84,28 @@ LoopbackServer::Reply LoopbackServer::Private::replyFor(const RecordedRequest& r
     return handler(request);
 }
 
-QByteArray LoopbackServer::Private::build(const Reply& reply, bool keepAlive)
-{
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
-    bool framed = false; // a reply may bring its own (even a wrong) length
-    for (const auto& header : reply.headers) {
-        out += header.first + ": " + header.second + "\r\n";
-        framed = framed || header.first.compare("Content-Length", Qt::CaseInsensitive) == 0
-                 || header.first.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0;
-    }
-    if (reply.chunked && !framed)
-        out += "Transfer-Encoding: chunked\r\n";
-    else if (!framed)
-        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-    if (!keepAlive)
-        out += "Connection: close\r\n";
-    out += "\r\n";
-    if (!reply.chunked) {
-        out += reply.body;
-        return out;
-    }
-    constexpr qsizetype ChunkSize = 4096;
-    for (qsizetype at = 0; at < reply.body.size(); at += ChunkSize) {
-        const QByteArray piece = reply.body.mid(at, ChunkSize);
-        out += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
-    }
-    out += "0\r\n\r\n";
-    return out;
-}
-
-void LoopbackServer::Private::serve(int fd)
-{
-    QByteArray buffer;
-    while (!stopping) {
-        RecordedRequest request;
-        if (!readRequest(fd, buffer, request))
-            return;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            requests.append(request);
-        }
-        const Reply reply = replyFor(request);
-
-        if (reply.delayBeforeMs > 0) {
-            // Sleep, but wake at once when the server stops.
-            pollfd wake{wakeRead, POLLIN, 0};
-            ::poll(&wake, 1, reply.delayBeforeMs);
-            if (stopping)
-                return;
-        }
-        if (reply.closeWithoutAnswer)
-            return;
-        if (!reply.raw.isEmpty()) {
-            sendAll(fd, reply.raw.constData(), reply.raw.size());
-            return;
-        }
-
-        const bool clientKeepsAlive =
-            request.version == "HTTP/1.1" && request.header("Connection").compare("close", Qt::CaseInsensitive) != 0;
-        const QByteArray answer = build(reply, clientKeepsAlive);
-        if (reply.stallAfterBytes >= 0) {
-            sendAll(fd, answer.constData(), qMin<qsizetype>(reply.stallAfterBytes, answer.size()));
-            stall(fd);
-            return;
-        }
-        if (!sendAll(fd, answer.constData(), answer.size()) || !clientKeepsAlive)
-            return;
-    }
-}
-
 LoopbackServer::LoopbackServer()
     : LoopbackServer(0)
 {
 }
 
 LoopbackServer::LoopbackServer(quint16 port)
-    : d(std::make_unique<Private>())
+    : d(std::make_unique<Private>(port))
 {
-    d->start(port);
+    std::future<quint16> listening = d->listening.get_future();
+    d->start();
+    try {
+        d->port = listening.get();
+    } catch (...) {
+        d->wait();
+        throw;
+    }
 }
 
 LoopbackServer::~LoopbackServer()
 {
-    d->stop();
+    d->quit();
+    d->wait();
 }
 
 void LoopbackServer::on(const QByteArray& path, Reply reply)
@@ -421,5 +185,13 @@ LoopbackServer::Reply LoopbackServer::redirect(int status, const QByteArray& loc
         break;
     }
     reply.headers.append({"Location", location});
+    return reply;
+}
+
+LoopbackServer::Reply LoopbackServer::trickle(int intervalMs, int limitMs)
+{
+    Reply reply;
+    reply.trickleIntervalMs = intervalMs;
+    reply.trickleLimitMs = limitMs;
     return reply;
 }

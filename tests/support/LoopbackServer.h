@@ -10,9 +10,10 @@
 #include <functional>
 #include <memory>
 
-// A small HTTP/1.1 server on 127.0.0.1 for tests. It listens on an ephemeral port from construction
-// to destruction, serves each connection on its own thread, records every request and answers by
-// exact path (the target before "?"). An unknown path gets 404 Not Found.
+// A small HTTP/1.1 server on 127.0.0.1 for tests, on Qt sockets. It listens on an ephemeral port from
+// construction to destruction, records every request and answers by exact path (the target before
+// "?"); an unknown path gets 404 Not Found. It serves from a thread of its own, so that it answers while
+// the test's thread waits inside a synchronous request; handlers run on that thread.
 class LoopbackServer
 {
 public:
@@ -28,6 +29,12 @@ public:
         int delayBeforeMs = 0; // wait before answering
         bool closeWithoutAnswer = false;
         int stallAfterBytes = -1; // send this many bytes of the answer, then nothing more
+
+        // When above 0: the status line and the headers, then one more header line every this many
+        // milliseconds, never the end of the header section. The connection is closed after
+        // trickleLimitMs, so that a test that goes wrong still ends.
+        int trickleIntervalMs = 0;
+        int trickleLimitMs = 20000;
     };
     using Handler = std::function<Reply(const RecordedRequest&)>;
 
@@ -54,6 +61,8 @@ public:
     static Reply text(const QByteArray& body, const QByteArray& contentType = "text/plain; charset=utf-8");
     static Reply status(int status, const QByteArray& reason, const QByteArray& body = {});
     static Reply redirect(int status, const QByteArray& location);
+    // Headers that never end: a header line every intervalMs until limitMs have passed.
+    static Reply trickle(int intervalMs = 100, int limitMs = 20000);
 
 private:
     class Private;

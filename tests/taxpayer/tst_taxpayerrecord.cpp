@@ -2,6 +2,7 @@
 #include "platform/widgets/Edit.h"
 #include "tests/support/LoopbackSettings.h"
 #include "tests/support/ProgramMessages.h"
+#include "tests/support/RefusedPort.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/WindowReadings.h"
@@ -10,7 +11,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QTcpServer>
 #include <QTimer>
 
 
@@ -168,11 +168,8 @@ void TaxpayerRecordTest::serverErrorsShowTheRequestMessage()
 
 void TaxpayerRecordTest::refusedConnection()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
     Settings settings = loopbackSettings(m_fixture.server());
-    settings.taxPortalBase = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
-    probe.close();
+    settings.taxPortalBase = refusingBaseUrl();
     m_fixture.dropBoxCatcher(); // one catcher at a time, or they race for the box
     TTabbedForm window(settings);
     window.show();

@@ -1,6 +1,8 @@
 #include "tests/support/LoopbackServer.h"
 #include "tools/standin/SampleRoutes.h"
 
+#include <QCoreApplication>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -43,6 +45,8 @@ int main(int argc, char** argv)
         }
     }
 
+    // The server's thread and its sockets belong to an application; this thread only waits for a signal.
+    QCoreApplication application(argc, argv);
     std::signal(SIGINT, [](int) { stopRequested = 1; });
     std::signal(SIGTERM, [](int) { stopRequested = 1; });
     try {

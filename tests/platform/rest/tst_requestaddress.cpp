@@ -2,10 +2,9 @@
 #include "platform/rest/RestClient.h"
 #include "platform/rest/RestRequest.h"
 #include "platform/rest/RestResponse.h"
+#include "tests/support/Failure.h"
 
 #include <QTest>
-
-#include <stdexcept>
 
 namespace
 {
@@ -21,16 +20,6 @@ RequestAddress::Encoded buildFor(const QString& baseUrl, const QString& resource
     for (const QString& name : RequestAddress::placeholderNames(normalised))
         placeholders.append({name, QString()});
     return RequestAddress::build(base, normalised, placeholders);
-}
-
-QString errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return QString::fromUtf8(error.what());
-    }
-    return {};
 }
 } // namespace
 
@@ -163,14 +152,14 @@ void TestRequestAddress::invalidAddress()
     QFETCH(QString, message);
 
     RestClient client;
-    const QString assignError = errorOf([&] { client.setBaseURL(baseUrl); });
+    const QString assignError = thrownMessage([&] { client.setBaseURL(baseUrl); });
     if (whenAssigned) {
         QCOMPARE(assignError, message);
         QCOMPARE(client.BaseURL(), QString());
         return;
     }
     QCOMPARE(assignError, QString());
-    QCOMPARE(errorOf([&] { buildFor(baseUrl, resource); }), message);
+    QCOMPARE(thrownMessage([&] { buildFor(baseUrl, resource); }), message);
 }
 
 void TestRequestAddress::placeholdersOfResource_data()

@@ -2,19 +2,16 @@
 #include "platform/rest/RestClient.h"
 #include "platform/rest/RestRequest.h"
 #include "platform/rest/RestResponse.h"
+#include "tests/support/Failure.h"
+#include "tests/support/Gzip.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/RefusedPort.h"
 #include "tests/support/TestMain.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimer>
-
-#include "tests/support/Gzip.h"
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <exception>
 #include <memory>
@@ -41,47 +38,6 @@ struct RequestSet
         request.OnAfterExecute = [this] { ++afterExecuteCount; };
     }
 };
-
-// The message of what Execute() raised, and the message nested in it (empty when none).
-struct Failure
-{
-    QString message;
-    QString nested;
-    bool raised = false;
-};
-
-Failure failureOf(const std::function<void()>& action)
-{
-    Failure failure;
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        failure.raised = true;
-        failure.message = QString::fromUtf8(error.what());
-        try {
-            std::rethrow_if_nested(error);
-        } catch (const std::runtime_error& inner) {
-            failure.nested = QString::fromUtf8(inner.what());
-        }
-    }
-    return failure;
-}
-
-// A loopback port on which nobody listens.
-quint16 closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-                       && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    ::close(fd);
-    if (!bound)
-        qFatal("no free loopback port");
-    return ntohs(address.sin_port);
-}
 
 LoopbackServer::Reply withHeader(LoopbackServer::Reply reply, const QByteArray& name, const QByteArray& value)
 {
@@ -478,7 +434,7 @@ void TestRestRequest::transportFailures_data()
         m_server->on(path, reply);
         QTest::newRow(tag) << url(path) << QString::fromLatin1(prefix);
     };
-    QTest::newRow("connection refused") << QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort())
+    QTest::newRow("connection refused") << refusingBaseUrl() + QStringLiteral("/x")
                                         << QStringLiteral("Error sending data: (7) ");
 
     LoopbackServer::Reply reply;
