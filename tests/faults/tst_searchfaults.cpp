@@ -48,7 +48,6 @@ class SearchFaultsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void faultyAnswers_data();
@@ -65,17 +64,11 @@ private:
     void verifyNextSearchWorks();
 
     WindowFixture m_fixture;
-    std::unique_ptr<ShortTimeouts> m_timeouts;
 };
-
-void SearchFaultsTest::initTestCase()
-{
-    m_timeouts = std::make_unique<ShortTimeouts>(1500);
-}
 
 void SearchFaultsTest::init()
 {
-    QVERIFY(m_fixture.start());
+    QVERIFY(m_fixture.start(shortTimeouts()));
     m_fixture.window().TabControl1->setCurrentIndex(1);
 }
 
