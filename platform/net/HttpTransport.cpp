@@ -172,7 +172,9 @@ QByteArray resolveLocation(const QByteArray& current, const QByteArray& location
     if (curl_url_set(url.get(), CURLUPART_URL, base.constData(), 0) != CURLUE_OK)
         return {};
     if (location.startsWith('#')) {
-        if (curl_url_set(url.get(), CURLUPART_FRAGMENT, location.constData() + 1, CURLU_URLENCODE) != CURLUE_OK)
+        // "#" alone names the address without a fragment.
+        const char* fragment = location.size() > 1 ? location.constData() + 1 : nullptr;
+        if (curl_url_set(url.get(), CURLUPART_FRAGMENT, fragment, CURLU_URLENCODE) != CURLUE_OK)
             return {};
     } else {
         if (curl_url_set(url.get(), CURLUPART_URL, location.constData(), CURLU_URLENCODE) != CURLUE_OK)

@@ -393,6 +393,8 @@ void TestRestRequest::redirectionFromFragment_data()
         << QByteArray("other#z") << QList<QByteArray>{start, "/dir/other"} << QByteArray("/dir/other#z");
     QTest::newRow("only a fragment") << QByteArray("#new") << QList<QByteArray>{start, start}
                                      << QByteArray("/dir/start#new");
+    QTest::newRow("an empty fragment") << QByteArray("#") << QList<QByteArray>{start, start}
+                                       << QByteArray("/dir/start");
     QTest::newRow("only a query") << QByteArray("?q=1") << QList<QByteArray>{start, start + "?q=1"}
                                   << QByteArray("/dir/start?q=1#x/y");
 }
