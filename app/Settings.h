@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/rest/RestTimeouts.h"
+
 #include <QString>
 
 // The three base addresses (scheme and host) of the services and pages the program shows.
@@ -9,6 +11,9 @@ struct Settings
     QString taxPortalBase;
     QString stateRegisterBase;
     QString startPageBase;
+    // What every reset of the request sets restores; the program keeps the defaults, tests that wait
+    // for a time-out shorten them.
+    RestTimeouts requestTimeouts;
 
     static Settings defaults();
 };

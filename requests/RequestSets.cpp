@@ -11,7 +11,7 @@
 // The two request sets with the links the layout makes; no reset changes these.
 void TTabbedForm::buildRequestSets()
 {
-    RESTClient = std::make_unique<RestClient>();
+    RESTClient = std::make_unique<RestClient>(m_settings.requestTimeouts);
     RESTResponse = std::make_unique<RestResponse>();
     RESTRequest = std::make_unique<RestRequest>(RESTClient.get(), RESTResponse.get(), /*autoCreateParams=*/true);
     HTTPBasic_Tarquen = std::make_unique<HttpBasicAuthenticator>();
@@ -23,7 +23,7 @@ void TTabbedForm::buildRequestSets()
     RESTResponseDataSetAdapter->setNestedElementsDepth(2);
     BindSourceDB1 = std::make_unique<BindSourceDB>(FDMemTable1.get());
 
-    RESTClient1 = std::make_unique<RestClient>();
+    RESTClient1 = std::make_unique<RestClient>(m_settings.requestTimeouts);
     RESTResponse1 = std::make_unique<RestResponse>();
     RESTRequest1 = std::make_unique<RestRequest>(RESTClient1.get(), RESTResponse1.get(), /*autoCreateParams=*/false);
     HTTPBasicAuthenticator1 = std::make_unique<HttpBasicAuthenticator>();

@@ -1,9 +1,11 @@
 #include "fuzz/targets/FuzzTargets.h"
 
+#include "platform/net/CurlHolders.h"
 #include "platform/rest/RequestAddress.h"
+#include "platform/rest/RestClient.h"
+#include "platform/rest/RestRequest.h"
+#include "platform/rest/RestResponse.h"
 #include "taxpayer/NumberCleanUp.h"
-
-#include <curl/curl.h>
 
 #include <stdexcept>
 
@@ -25,38 +27,29 @@ struct Authority
 Authority authorityOf(const QString& address)
 {
     Authority authority;
-    CURLU* url = curl_url();
+    const CurlUrl url(curl_url());
     const QByteArray utf8 = address.toUtf8();
-    if (curl_url_set(url, CURLUPART_URL, utf8.constData(), CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME)
+    if (curl_url_set(url.get(), CURLUPART_URL, utf8.constData(), CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME)
         == CURLUE_OK) {
         authority.parsed = true;
-        char* part = nullptr;
-        if (curl_url_get(url, CURLUPART_SCHEME, &part, 0) == CURLUE_OK)
-            authority.scheme = part;
-        curl_free(part);
-        part = nullptr;
-        if (curl_url_get(url, CURLUPART_HOST, &part, 0) == CURLUE_OK)
-            authority.host = part;
-        curl_free(part);
-        part = nullptr;
-        authority.hasPort = curl_url_get(url, CURLUPART_PORT, &part, 0) == CURLUE_OK;
-        curl_free(part);
+        if (const CurlText scheme = CurlHolders::part(url, CURLUPART_SCHEME))
+            authority.scheme = scheme.get();
+        if (const CurlText host = CurlHolders::part(url, CURLUPART_HOST))
+            authority.host = host.get();
+        authority.hasPort = CurlHolders::part(url, CURLUPART_PORT) != nullptr;
     }
-    curl_url_cleanup(url);
     return authority;
 }
 
-// Base address, resource and placeholders as a request set assembles them before Execute.
+// The address that a name-search request set sends for a base address setting and a typed resource.
 RequestAddress::Encoded buildAsRequestSet(const QString& baseSetting, const QString& typedResource)
 {
-    const QString base = RequestAddress::normaliseBaseUrl(QString(), baseSetting);
-    const QString resource = RequestAddress::normaliseResource(typedResource);
-    QList<RequestAddress::Placeholder> placeholders;
-    for (const QString& name : RequestAddress::placeholderNames(resource))
-        placeholders.append({name, QString()});
-    for (const QString& name : RequestAddress::placeholderNames(base))
-        placeholders.append({name, QString()});
-    return RequestAddress::build(base, resource, placeholders);
+    RestClient client;
+    RestResponse response;
+    RestRequest request(&client, &response, /*autoCreateParams=*/true);
+    client.setBaseURL(baseSetting);
+    request.setResource(typedResource);
+    return request.encodedAddress();
 }
 
 // Every byte of the request line's target is printable ASCII, and encoding the address again

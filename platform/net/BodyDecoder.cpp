@@ -1,11 +1,13 @@
 #include "platform/net/BodyDecoder.h"
 
+#include "platform/net/TransportError.h"
 
 #include <iconv.h>
 #include <zlib.h>
 
 #include <cerrno>
-#include <stdexcept>
+#include <memory>
+#include <type_traits>
 
 namespace
 {
@@ -34,27 +36,48 @@ bool isUtf8Name(const QByteArray& charset)
     return lower == "utf-8" || lower == "utf8";
 }
 
-class IconvHandle
+[[noreturn]] void throwDecompressing()
 {
-public:
-    explicit IconvHandle(const QByteArray& from)
-        : m_handle(iconv_open("UTF-8", from.constData()))
-    {
-    }
-    ~IconvHandle()
-    {
-        if (isValid())
-            iconv_close(m_handle);
-    }
-    IconvHandle(const IconvHandle&) = delete;
-    IconvHandle& operator=(const IconvHandle&) = delete;
+    throw TransportError(TransportError::Code::DecompressingData, "Error decompressing data");
+}
 
-    bool isValid() const { return m_handle != reinterpret_cast<iconv_t>(-1); }
-    iconv_t get() const { return m_handle; }
+[[noreturn]] void throwInvalidEncoding()
+{
+    throw TransportError(TransportError::Code::InvalidEncodingName, "Invalid encoding name");
+}
 
-private:
-    iconv_t m_handle;
+// zlib's state points back at its z_stream, so the stream stays where it was made, on the heap.
+struct InflateEnd
+{
+    void operator()(z_stream* stream) const
+    {
+        inflateEnd(stream);
+        delete stream;
+    }
 };
+using InflateStream = std::unique_ptr<z_stream, InflateEnd>;
+
+// An inflater of gzip members; null when zlib cannot make one.
+InflateStream openGunzip()
+{
+    auto stream = std::make_unique<z_stream>();
+    if (inflateInit2(stream.get(), 16 + MAX_WBITS) != Z_OK)
+        return {};
+    return InflateStream(stream.release());
+}
+
+struct IconvClose
+{
+    void operator()(std::remove_pointer_t<iconv_t>* handle) const { iconv_close(handle); }
+};
+using IconvHandle = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvClose>;
+
+// A converter to UTF-8; null when the system knows no such charset.
+IconvHandle openToUtf8(const QByteArray& from)
+{
+    const iconv_t handle = iconv_open("UTF-8", from.constData());
+    return handle == reinterpret_cast<iconv_t>(-1) ? IconvHandle() : IconvHandle(handle);
+}
 } // namespace
 
 QByteArray BodyDecoder::headerValue(const HttpHeaderList& headers, const QByteArray& name)
@@ -124,38 +147,37 @@ QByteArray BodyDecoder::gunzip(const QByteArray& body, qint64 maxBytes)
 {
     if (body.isEmpty())
         return {};
-    z_stream stream{};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
-        throw std::runtime_error("Error decompressing data");
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.constData()));
-    stream.avail_in = static_cast<uInt>(body.size());
+    const InflateStream stream = openGunzip();
+    if (stream == nullptr)
+        throwDecompressing();
+    stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.constData()));
+    stream->avail_in = static_cast<uInt>(body.size());
 
+    // A gzip body may hold several members one after the other; they make one text. Bytes after a
+    // member that do not start another fail as any broken member does.
     QByteArray out;
     char chunk[16384];
-    int result = Z_OK;
-    while (result != Z_STREAM_END) {
-        stream.next_out = reinterpret_cast<Bytef*>(chunk);
-        stream.avail_out = sizeof chunk;
-        result = inflate(&stream, Z_NO_FLUSH);
-        if (result != Z_OK && result != Z_STREAM_END) {
-            inflateEnd(&stream);
-            throw std::runtime_error("Error decompressing data");
-        }
-        const auto produced = static_cast<qsizetype>(sizeof chunk - stream.avail_out);
-        if (out.size() + produced > maxBytes) {
-            // A few megabytes of zeros inflate to gigabytes: inflated, a body has the bound of one sent.
-            inflateEnd(&stream);
-            throw std::runtime_error("Error decompressing data");
-        }
+    for (;;) {
+        stream->next_out = reinterpret_cast<Bytef*>(chunk);
+        stream->avail_out = sizeof chunk;
+        const int result = inflate(stream.get(), Z_NO_FLUSH);
+        if (result != Z_OK && result != Z_STREAM_END)
+            throwDecompressing();
+        const auto produced = static_cast<qsizetype>(sizeof chunk - stream->avail_out);
+        // A few megabytes of zeros inflate to gigabytes: inflated, a body has the bound of one sent.
+        if (out.size() + produced > maxBytes)
+            throwDecompressing();
         out.append(chunk, produced);
-        if (result == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) {
-            // The input ended before the end of the compressed stream.
-            inflateEnd(&stream);
-            throw std::runtime_error("Error decompressing data");
+        if (result == Z_STREAM_END) {
+            if (stream->avail_in == 0)
+                return out;
+            if (inflateReset(stream.get()) != Z_OK)
+                throwDecompressing();
+        } else if (stream->avail_in == 0 && stream->avail_out != 0) {
+            // The input ended before the end of the member.
+            throwDecompressing();
         }
     }
-    inflateEnd(&stream);
-    return out;
 }
 
 BodyText BodyDecoder::decodeCharset(const QByteArray& bytes, const QByteArray& charset)
@@ -166,10 +188,10 @@ BodyText BodyDecoder::decodeCharset(const QByteArray& bytes, const QByteArray& c
         return BodyText::fromUtf8(byteOrderMark ? bytes.sliced(3) : bytes);
     }
     if (!isPlausibleCharsetName(charset))
-        throw std::runtime_error("Invalid encoding name");
-    IconvHandle converter(charset);
-    if (!converter.isValid())
-        throw std::runtime_error("Invalid encoding name");
+        throwInvalidEncoding();
+    const IconvHandle converter = openToUtf8(charset);
+    if (converter == nullptr)
+        throwInvalidEncoding();
 
     QByteArray utf8;
     utf8.reserve(bytes.size() * 2);

@@ -7,7 +7,7 @@
 #include <QString>
 
 // Turns the body of an answer into text: a gzip body is inflated first, then the bytes are decoded
-// with the charset that Content-Type names. Throws std::runtime_error with the message
+// with the charset that Content-Type names. Throws TransportError with the message
 // "Invalid encoding name" for a charset that the system does not know, and
 // "Error decompressing data" for a gzip body that does not inflate.
 class BodyDecoder
@@ -30,7 +30,8 @@ public:
     static QByteArray withoutCharset(const QByteArray& contentType);
     static bool isBinaryMediaType(const QByteArray& contentType);
 
-    // Throws "Error decompressing data" also when the inflated body would grow past maxBytes.
+    // Inflates every gzip member of the body. Throws "Error decompressing data" also for bytes after a
+    // member that are not another member, and when the inflated body would grow past maxBytes.
     static QByteArray gunzip(const QByteArray& body, qint64 maxBytes = MaxAnswerBodyBytes);
     static BodyText decodeCharset(const QByteArray& bytes, const QByteArray& charset);
 

@@ -1,13 +1,14 @@
 #include "platform/net/HttpTransport.h"
 
 #include "platform/net/BodyDecoder.h"
-
-#include <curl/curl.h>
+#include "platform/net/CurlHolders.h"
+#include "platform/net/HopClock.h"
+#include "platform/net/TransportError.h"
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 
 namespace
@@ -25,25 +26,31 @@ bool isRedirectStatus(int status)
     return status == 300 || status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-[[noreturn]] void throwCurlError(const char* prefix, CURLcode code)
+using Code = TransportError::Code;
+
+[[noreturn]] void throwCurlError(Code code, const char* prefix, CURLcode number)
 {
-    throw std::runtime_error(std::string(prefix) + ": (" + std::to_string(static_cast<int>(code)) + ") "
-                             + curl_easy_strerror(code));
+    throw TransportError(code, prefix, static_cast<int>(number), curl_easy_strerror(number));
 }
 
 // Everything one hop learns from curl's callbacks.
 struct HopState
 {
+    explicit HopState(const HttpExchange& exchange)
+        : maxBodyBytes(exchange.maxBodyBytes)
+        , clock(exchange.timeouts, Clock::now())
+    {
+    }
+
     HttpAnswer answer;
     bool statusLineSeen = false;
     bool headersComplete = false;
     bool requestGoingOut = false; // connected, the request is being sent
     bool timedOut = false;
     bool bodyTooLarge = false;
-    qint64 maxBodyBytes = MaxAnswerBodyBytes;
-    int responseTimeoutMs = 30000;
-    Clock::time_point lastActivity = Clock::now();
-    Clock::time_point requestSentAt = Clock::now();
+    qint64 maxBodyBytes;
+    HopClock clock;
+    QByteArray requestTail; // the last bytes of the request written so far
 };
 
 QByteArray normalisedVersion(const QByteArray& version)
@@ -58,7 +65,7 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* userData)
 {
     auto* state = static_cast<HopState*>(userData);
     const size_t length = size * count;
-    state->lastActivity = Clock::now();
+    state->clock.dataArrived(Clock::now());
 
     QByteArray line(data, static_cast<qsizetype>(length));
     while (line.endsWith('\n') || line.endsWith('\r'))
@@ -80,8 +87,10 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* userData)
     if (line.isEmpty()) {
         // The end of an interim answer's (1xx) headers is not the end of the answer's headers.
         const int status = state->answer.statusCode;
-        if (state->statusLineSeen && (status < 100 || status >= 200))
+        if (state->statusLineSeen && (status < 100 || status >= 200)) {
             state->headersComplete = true;
+            state->clock.headersComplete(Clock::now());
+        }
         return length;
     }
     if (state->headersComplete)
@@ -101,7 +110,7 @@ size_t onBodyData(char* data, size_t size, size_t count, void* userData)
 {
     auto* state = static_cast<HopState*>(userData);
     const size_t length = size * count;
-    state->lastActivity = Clock::now();
+    state->clock.dataArrived(Clock::now());
     // Stops the transfer before a body without a declared length outgrows the memory it may take.
     if (state->answer.body.size() + static_cast<qint64>(length) > state->maxBodyBytes) {
         state->bodyTooLarge = true;
@@ -111,85 +120,85 @@ size_t onBodyData(char* data, size_t size, size_t count, void* userData)
     return length;
 }
 
+int onSocketOpened(void* userData, curl_socket_t, curlsocktype)
+{
+    static_cast<HopState*>(userData)->clock.socketOpened(Clock::now());
+    return CURL_SOCKOPT_OK;
+}
+
 int onConnected(void* userData, char*, char*, int, int)
 {
     auto* state = static_cast<HopState*>(userData);
     state->requestGoingOut = true;
-    state->lastActivity = Clock::now();
-    state->requestSentAt = state->lastActivity;
+    state->clock.connected(Clock::now());
     return CURL_PREREQFUNC_OK;
 }
 
-// The response time-out: the headers complete within responseTimeoutMs of the request going out, then
-// no pause in the body longer than that. A server that trickles header lines keeps the connection busy
-// without ever answering; it must not hold the window for longer than the time-out.
-int onProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+// curl shows what it writes to the connection only to a debug callback. A GET request has no body, so
+// it is written out when its last bytes end the header block.
+int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* userData)
 {
-    auto* state = static_cast<HopState*>(userData);
-    const Clock::time_point now = Clock::now();
-    if (!state->requestGoingOut) {
-        // Still resolving or connecting: the connection time-out governs.
-        state->lastActivity = now;
+    if (type != CURLINFO_HEADER_OUT && type != CURLINFO_DATA_OUT)
         return 0;
-    }
-    const Clock::time_point since = state->headersComplete ? state->lastActivity : state->requestSentAt;
-    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - since).count();
-    if (waited >= state->responseTimeoutMs) {
-        state->timedOut = true;
-        return 1;
-    }
+    auto* state = static_cast<HopState*>(userData);
+    state->requestTail.append(data, static_cast<qsizetype>(size));
+    state->requestTail = state->requestTail.right(4);
+    if (state->requestTail == "\r\n\r\n")
+        state->clock.requestWritten(Clock::now());
     return 0;
 }
 
-// Resolves a Location value against the current address; the current fragment goes on when the new
-// address has none. Null when the value cannot be resolved.
+// Each step of a hop has its own time-out (HopClock). A server that trickles header lines keeps the
+// connection busy without ever answering; it must not hold the window for longer than the time-out.
+int onProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* state = static_cast<HopState*>(userData);
+    if (!state->clock.expired(Clock::now()))
+        return 0;
+    state->timedOut = true;
+    return 1;
+}
+
+// Resolves a Location value against the current address without its fragment; the current fragment
+// goes on when the new address has none, and a Location of only a fragment changes only the fragment.
+// Null when the value cannot be resolved.
 QByteArray resolveLocation(const QByteArray& current, const QByteArray& location)
 {
-    CURLU* url = curl_url();
+    CurlUrl url(curl_url());
     if (url == nullptr)
         return {};
-    QByteArray resolved;
-    char* fragment = nullptr;
-    if (curl_url_set(url, CURLUPART_URL, current.constData(), 0) == CURLUE_OK) {
-        curl_url_get(url, CURLUPART_FRAGMENT, &fragment, 0);
-        if (curl_url_set(url, CURLUPART_URL, location.constData(), CURLU_URLENCODE) == CURLUE_OK) {
-            char* newFragment = nullptr;
-            if (curl_url_get(url, CURLUPART_FRAGMENT, &newFragment, 0) == CURLUE_OK)
-                curl_free(newFragment);
-            else if (fragment != nullptr)
-                curl_url_set(url, CURLUPART_FRAGMENT, fragment, 0);
-            char* text = nullptr;
-            if (curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK) {
-                resolved = QByteArray(text);
-                curl_free(text);
-            }
-        }
+    const qsizetype hash = current.indexOf('#');
+    const QByteArray base = hash < 0 ? current : current.left(hash);
+    if (curl_url_set(url.get(), CURLUPART_URL, base.constData(), 0) != CURLUE_OK)
+        return {};
+    if (location.startsWith('#')) {
+        // "#" alone names the address without a fragment.
+        const char* fragment = location.size() > 1 ? location.constData() + 1 : nullptr;
+        if (curl_url_set(url.get(), CURLUPART_FRAGMENT, fragment, CURLU_URLENCODE) != CURLUE_OK)
+            return {};
+    } else {
+        if (curl_url_set(url.get(), CURLUPART_URL, location.constData(), CURLU_URLENCODE) != CURLUE_OK)
+            return {};
+        if (hash >= 0 && CurlHolders::part(url, CURLUPART_FRAGMENT) == nullptr)
+            curl_url_set(url.get(), CURLUPART_FRAGMENT, current.constData() + hash + 1, 0);
     }
-    curl_free(fragment);
-    curl_url_cleanup(url);
-    return resolved;
+    const CurlText text = CurlHolders::part(url, CURLUPART_URL);
+    return text == nullptr ? QByteArray() : QByteArray(text.get());
 }
 } // namespace
 
 struct HttpTransport::Handle
 {
-    CURL* curl = nullptr;
+    CurlEasy curl;
     std::atomic<bool> busy{false};
 
     Handle()
     {
         initialiseCurlOnce();
-        curl = curl_easy_init();
+        curl.reset(curl_easy_init());
         if (curl != nullptr)
             setFixedOptions();
     }
-    ~Handle()
-    {
-        if (curl != nullptr)
-            curl_easy_cleanup(curl);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
 
     void setFixedOptions();
     void prepare(const HttpExchange& exchange);
@@ -199,12 +208,15 @@ struct HttpTransport::Handle
 
 void HttpTransport::Handle::setFixedOptions()
 {
+    CURL* curl = this->curl.get();
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    // The path goes out as the caller wrote it: "." and ".." segments are the server's to read.
+    curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
     // The body is kept as sent; the content coding is undone by the caller.
     curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     // A cookie engine of this handle only; prepare() empties it for every exchange.
@@ -212,16 +224,25 @@ void HttpTransport::Handle::setFixedOptions()
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &onProgress);
     curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, &onConnected);
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, &onSocketOpened);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &onDebug);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &onHeaderLine);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &onBodyData);
 }
 
 void HttpTransport::Handle::prepare(const HttpExchange& exchange)
 {
-    const long connectTimeoutMs = exchange.connectTimeoutMs;
-    const CURLcode code = curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
+    CURL* curl = this->curl.get();
+    // The progress callback bounds resolving and connecting each (HopClock); curl's own bound on both
+    // together stands behind it.
+    const HttpTimeouts& timeouts = exchange.timeouts;
+    const long connectionMs = timeouts.resolveMs > 0 && timeouts.connectMs > 0 ? static_cast<long>(std::min<qint64>(
+                                  qint64(timeouts.resolveMs) + timeouts.connectMs, std::numeric_limits<long>::max()))
+                                                                               : 0L;
+    const CURLcode code = curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectionMs);
     if (code != CURLE_OK)
-        throwCurlError("Error setting timeout for the request", code);
+        throwCurlError(Code::SettingTimeout, "Error setting timeout for the request", code);
     curl_easy_setopt(curl, CURLOPT_COOKIELIST, "ALL");
     // A declared Content-Length over the bound fails before the body is read.
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(exchange.maxBodyBytes));
@@ -230,9 +251,8 @@ void HttpTransport::Handle::prepare(const HttpExchange& exchange)
 HttpAnswer HttpTransport::Handle::performHop(const QByteArray& url, curl_slist* headers, bool freshConnection,
                                              const HttpExchange& exchange)
 {
-    HopState state;
-    state.responseTimeoutMs = exchange.responseTimeoutMs;
-    state.maxBodyBytes = exchange.maxBodyBytes;
+    CURL* curl = this->curl.get();
+    HopState state(exchange);
     if (!exchange.allowCookies)
         curl_easy_setopt(curl, CURLOPT_COOKIELIST, "ALL");
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
@@ -242,6 +262,8 @@ HttpAnswer HttpTransport::Handle::performHop(const QByteArray& url, curl_slist* 
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
     curl_easy_setopt(curl, CURLOPT_PREREQDATA, &state);
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, &state);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &state);
 
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
@@ -249,10 +271,12 @@ HttpAnswer HttpTransport::Handle::performHop(const QByteArray& url, curl_slist* 
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
     curl_easy_setopt(curl, CURLOPT_PREREQDATA, nullptr);
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, nullptr);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, nullptr);
     // A connection that closes inside the headers ends without an error in curl; for us the answer
     // has no readable headers.
     if (code == CURLE_OK && state.statusLineSeen && !state.headersComplete)
-        throwCurlError("Error querying headers", CURLE_WEIRD_SERVER_REPLY);
+        throwCurlError(Code::QueryingHeaders, "Error querying headers", CURLE_WEIRD_SERVER_REPLY);
     if (code == CURLE_OK) {
         state.answer.url = url;
         if (!state.statusLineSeen) {
@@ -263,8 +287,8 @@ HttpAnswer HttpTransport::Handle::performHop(const QByteArray& url, curl_slist* 
         return std::move(state.answer);
     }
 
-    // Which step failed decides the message: the request going out, the answer not coming, its
-    // headers, or its body.
+    // Which step failed decides the message: the request going out (resolving, connecting, sending),
+    // the answer not coming, its headers, or its body.
     CURLcode reported = code;
     if (state.timedOut)
         reported = CURLE_OPERATION_TIMEDOUT;
@@ -277,17 +301,18 @@ HttpAnswer HttpTransport::Handle::performHop(const QByteArray& url, curl_slist* 
     if (oversizedHeader)
         reported = CURLE_RECV_ERROR;
     if (!requestSent && (code == CURLE_URL_MALFORMAT || code == CURLE_UNSUPPORTED_PROTOCOL))
-        throwCurlError("Error opening request", reported);
-    if (!requestSent || code == CURLE_SEND_ERROR)
-        throwCurlError("Error sending data", reported);
+        throwCurlError(Code::OpeningRequest, "Error opening request", reported);
+    const bool sendTimedOut = state.timedOut && state.clock.step() == HopClock::Step::Sending;
+    if (!requestSent || code == CURLE_SEND_ERROR || sendTimedOut)
+        throwCurlError(Code::SendingData, "Error sending data", reported);
     // curl refuses a declared Content-Length over the bound while it reads that header; the body is
     // what cannot be taken, as when an undeclared one grows past the bound.
     if (state.headersComplete || reported == CURLE_FILESIZE_EXCEEDED)
-        throwCurlError("Error reading data", reported);
+        throwCurlError(Code::ReadingData, "Error reading data", reported);
     if (state.statusLineSeen || oversizedHeader || code == CURLE_WEIRD_SERVER_REPLY
         || code == CURLE_UNSUPPORTED_PROTOCOL)
-        throwCurlError("Error querying headers", reported);
-    throwCurlError("Error receiving data", reported);
+        throwCurlError(Code::QueryingHeaders, "Error querying headers", reported);
+    throwCurlError(Code::ReceivingData, "Error receiving data", reported);
 }
 
 HttpTransport::HttpTransport()
@@ -300,9 +325,9 @@ HttpTransport::~HttpTransport() = default;
 HttpAnswer HttpTransport::get(const HttpExchange& exchange)
 {
     if (m_handle->curl == nullptr)
-        throw std::runtime_error("Error obtaining session handle");
+        throw TransportError(Code::ObtainingSessionHandle, "Error obtaining session handle");
     if (m_handle->busy.exchange(true))
-        throw std::runtime_error("Execution of request terminated with unknown error");
+        throw TransportError(Code::UnknownError, "Execution of request terminated with unknown error");
     struct BusyGuard
     {
         std::atomic<bool>& busy;
@@ -311,26 +336,21 @@ HttpAnswer HttpTransport::get(const HttpExchange& exchange)
 
     m_handle->prepare(exchange);
 
-    curl_slist* headers = nullptr;
+    CurlList headers;
     bool acceptGiven = false;
     for (const auto& header : exchange.headers) {
         acceptGiven = acceptGiven || header.first.compare("Accept", Qt::CaseInsensitive) == 0;
         // "Name;" is curl's way to send a header with an empty value.
         const QByteArray line = header.second.isEmpty() ? header.first + ';' : header.first + ": " + header.second;
-        headers = curl_slist_append(headers, line.constData());
+        CurlHolders::append(headers, line.constData());
     }
     if (!acceptGiven)
-        headers = curl_slist_append(headers, "Accept:"); // no "Accept: */*" of curl's own
-    struct HeaderListGuard
-    {
-        curl_slist* list;
-        ~HeaderListGuard() { curl_slist_free_all(list); }
-    } headerGuard{headers};
+        CurlHolders::append(headers, "Accept:"); // no "Accept: */*" of curl's own
 
     QByteArray url = exchange.url;
     int redirections = 0;
     for (;;) {
-        HttpAnswer answer = m_handle->performHop(url, headers, redirections == 0, exchange);
+        HttpAnswer answer = m_handle->performHop(url, headers.get(), redirections == 0, exchange);
         if (!exchange.followRedirects || !isRedirectStatus(answer.statusCode))
             return answer;
         const QByteArray location = BodyDecoder::headerValue(answer.headers, "Location").trimmed();
@@ -338,8 +358,8 @@ HttpAnswer HttpTransport::get(const HttpExchange& exchange)
         if (next.isEmpty())
             return answer;
         if (redirections >= exchange.maxRedirects) {
-            throw std::runtime_error("Maximum number of redirections (" + std::to_string(exchange.maxRedirects)
-                                     + ") exceeded");
+            throw TransportError(Code::TooManyRedirections, "Maximum number of redirections ("
+                                                                + std::to_string(exchange.maxRedirects) + ") exceeded");
         }
         ++redirections;
         url = next;

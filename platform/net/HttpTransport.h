@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/net/HttpTimeouts.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -18,9 +20,7 @@ struct HttpExchange
 {
     QByteArray url; // encoded absolute address
     HttpHeaderList headers;
-    int connectTimeoutMs = 30000; // name resolution and connection, each
-    int sendTimeoutMs = 60000;
-    int responseTimeoutMs = 30000;
+    HttpTimeouts timeouts;
     bool followRedirects = true;
     int maxRedirects = 5;
     bool allowCookies = true;                 // cookies of one hop go with later hops of the same exchange only
@@ -48,8 +48,8 @@ public:
     HttpTransport(const HttpTransport&) = delete;
     HttpTransport& operator=(const HttpTransport&) = delete;
 
-    // Throws std::runtime_error carrying the transport's own message ("Error sending data: (7) ...",
-    // "Maximum number of redirections (5) exceeded", ...).
+    // Throws TransportError carrying the transport's own message ("Error sending data: (7) ...",
+    // "Maximum number of redirections (5) exceeded", ...) and its code.
     HttpAnswer get(const HttpExchange& exchange);
 
 private:

@@ -5,25 +5,10 @@
 namespace
 {
 const char ProductToken[] = "Vectris/1.0";
-
-RestClient::Timeouts& timeoutsOnReset()
-{
-    static RestClient::Timeouts timeouts;
-    return timeouts;
-}
 } // namespace
 
-RestClient::Timeouts RestClient::defaultTimeouts()
-{
-    return timeoutsOnReset();
-}
-
-void RestClient::setDefaultTimeouts(const Timeouts& timeouts)
-{
-    timeoutsOnReset() = timeouts;
-}
-
-RestClient::RestClient()
+RestClient::RestClient(const RestTimeouts& timeouts)
+    : m_timeoutsOnReset(timeouts)
 {
     ResetToDefaults();
 }
@@ -44,9 +29,9 @@ void RestClient::ResetToDefaults()
     FallbackCharsetEncoding = QStringLiteral("utf-8");
     RaiseExceptionOn500 = true;
     AutoCreateParams = true;
-    ConnectTimeout = timeoutsOnReset().connect;
-    ReadTimeout = timeoutsOnReset().read;
-    SendTimeout = timeoutsOnReset().send;
+    ConnectTimeout = m_timeoutsOnReset.connect;
+    ReadTimeout = m_timeoutsOnReset.read;
+    SendTimeout = m_timeoutsOnReset.send;
     HandleRedirects = true;
     AllowCookies = true;
     MaxRedirects = 5;

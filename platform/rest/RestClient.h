@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/HttpTransport.h"
+#include "platform/rest/RestTimeouts.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,8 @@ class HttpBasicAuthenticator;
 class RestClient
 {
 public:
-    RestClient();
+    // `timeouts` are what every reset restores.
+    explicit RestClient(const RestTimeouts& timeouts = {});
     ~RestClient();
 
     QString BaseURL() const { return m_baseUrl; }
@@ -42,22 +44,12 @@ public:
     // Restores the settings above and replaces the transport, so no connection or cookie survives.
     void ResetToDefaults();
 
-    // The time-outs that ResetToDefaults restores (30000, 30000 and 60000 ms). Only tests change
-    // them, to see a time-out of a whole lookup without waiting half a minute for it.
-    struct Timeouts
-    {
-        int connect = 30000;
-        int read = 30000;
-        int send = 60000;
-    };
-    static Timeouts defaultTimeouts();
-    static void setDefaultTimeouts(const Timeouts& timeouts);
-
     HttpTransport& transport() { return *m_transport; }
     // The transport shared with a request that runs on it, so that a reset meanwhile cannot free it.
     std::shared_ptr<HttpTransport> sharedTransport() const { return m_transport; }
 
 private:
+    RestTimeouts m_timeoutsOnReset;
     QString m_baseUrl;
     HttpBasicAuthenticator* m_authenticator = nullptr;
     QStringList m_urlSegmentParams;

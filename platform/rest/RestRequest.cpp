@@ -100,6 +100,16 @@ void RestRequest::ResetToDefaults()
         m_response->ResetToDefaults();
 }
 
+RequestAddress::Encoded RestRequest::encodedAddress() const
+{
+    QList<RequestAddress::Placeholder> placeholders;
+    for (const RestParameter& param : m_params)
+        placeholders.append({param.name, param.value});
+    for (const QString& name : m_client->urlSegmentParams())
+        placeholders.append({name, QString()});
+    return RequestAddress::build(m_client->BaseURL(), m_resource, placeholders);
+}
+
 void RestRequest::Execute()
 {
     if (m_executing) {
@@ -117,13 +127,8 @@ void RestRequest::Execute()
         ~ExecutingGuard() { executing = false; }
     } executingGuard{m_executing};
 
-    QList<RequestAddress::Placeholder> placeholders;
-    for (const RestParameter& param : m_params)
-        placeholders.append({param.name, param.value});
-    for (const QString& name : m_client->urlSegmentParams())
-        placeholders.append({name, QString()});
     // An address that does not parse leaves as it is, not wrapped.
-    const RequestAddress::Encoded address = RequestAddress::build(m_client->BaseURL(), m_resource, placeholders);
+    const RequestAddress::Encoded address = encodedAddress();
 
     HttpAnswer answer;
     BodyText content;
@@ -159,9 +164,10 @@ HttpExchange RestRequest::exchangeFor(const QByteArray& url) const
     exchange.headers.append({"User-Agent", m_client->UserAgent.toUtf8()});
     if (m_client->Authenticator() != nullptr)
         exchange.headers.append({"Authorization", m_client->Authenticator()->authorizationHeaderValue()});
-    exchange.connectTimeoutMs = m_client->ConnectTimeout;
-    exchange.responseTimeoutMs = m_client->ReadTimeout;
-    exchange.sendTimeoutMs = m_client->SendTimeout;
+    exchange.timeouts.resolveMs = m_client->ConnectTimeout;
+    exchange.timeouts.connectMs = m_client->ConnectTimeout;
+    exchange.timeouts.sendMs = m_client->SendTimeout;
+    exchange.timeouts.responseMs = m_client->ReadTimeout;
     exchange.followRedirects = m_client->HandleRedirects;
     exchange.maxRedirects = m_client->MaxRedirects;
     exchange.allowCookies = m_client->AllowCookies;

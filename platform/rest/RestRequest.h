@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/HttpTransport.h"
+#include "platform/rest/RequestAddress.h"
 
 #include <QList>
 #include <QString>
@@ -44,6 +45,10 @@ public:
     // Called with true when Execute starts waiting for the answer and with false when the wait ends,
     // for a busy cursor or the like; Execute takes no user input meanwhile.
     std::function<void(bool waiting)> OnWait;
+
+    // The address that Execute() sends: the client's base address and the resource joined, the
+    // placeholders filled in, then encoded. Throws "Invalid URL: ..." for an address that does not parse.
+    RequestAddress::Encoded encodedAddress() const;
 
     // Throws: "Invalid URL: ..." for an address that does not parse; the status message
     // ("HTTP/1.1 503 Service Unavailable") for a final status of 500 or more; otherwise

@@ -47,7 +47,6 @@ class SearchFaultsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void faultyAnswers_data();
@@ -64,17 +63,11 @@ private:
     void verifyNextSearchWorks();
 
     WindowFixture m_fixture;
-    std::unique_ptr<ShortTimeouts> m_timeouts;
 };
-
-void SearchFaultsTest::initTestCase()
-{
-    m_timeouts = std::make_unique<ShortTimeouts>(1500);
-}
 
 void SearchFaultsTest::init()
 {
-    QVERIFY(m_fixture.start());
+    QVERIFY(m_fixture.start(shortTimeouts()));
     m_fixture.window().TabControl1->setCurrentIndex(1);
 }
 
@@ -245,9 +238,12 @@ void SearchFaultsTest::typedNamesStayOnTheRegistersHost_data()
         << QStringLiteral("a\r\nHost: evil.example\r\n") << path + "a%0D%0AHost:%20evil.example";
     QTest::newRow("encoded line break") << QStringLiteral("a%0d%0aHost:x") << path + "a%0d%0aHost:x";
     QTest::newRow("braces") << QStringLiteral("{evil.example}x{y}") << path + "x/";
-    // Dot segments are resolved by the transport: the path may change, the host may not.
+    // Dot segments go out as typed, as the address is recorded; what they mean is the server's to say.
     QTest::newRow("dot segments") << QStringLiteral("../../../../grp/getData?unp=1")
-                                  << QByteArray("/grp/getData?unp=1");
+                                  << path + "../../../../grp/getData?unp=1";
+    QTest::newRow("one level up") << QStringLiteral("../x") << path + "../x";
+    QTest::newRow("up to the root") << QStringLiteral("../../../../etc") << path + "../../../../etc";
+    QTest::newRow("single dots") << QStringLiteral("./a/./b/.") << path + "./a/./b/.";
     QTest::newRow("a name of 9000 letters")
         << QString(9000, QChar(0x044F)) << path + QByteArray("%D1%8F").repeated(9000);
 }

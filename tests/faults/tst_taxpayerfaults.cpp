@@ -60,7 +60,6 @@ class TaxpayerFaultsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void faultyAnswers_data();
@@ -77,19 +76,13 @@ private:
     void verifyFailedLookup(const QString& messagePattern);
 
     WindowFixture m_fixture;
-    std::unique_ptr<ShortTimeouts> m_timeouts;
     QString m_extractUrl;
     QString m_debtorUrl;
 };
 
-void TaxpayerFaultsTest::initTestCase()
-{
-    m_timeouts = std::make_unique<ShortTimeouts>(1500);
-}
-
 void TaxpayerFaultsTest::init()
 {
-    QVERIFY(m_fixture.start());
+    QVERIFY(m_fixture.start(shortTimeouts()));
 }
 
 void TaxpayerFaultsTest::cleanup()

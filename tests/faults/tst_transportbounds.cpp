@@ -3,6 +3,7 @@
 // bound as a decoding error. The window tests use the shipped bound; these use a small one.
 #include "platform/net/BodyDecoder.h"
 #include "platform/net/HttpTransport.h"
+#include "platform/net/TransportError.h"
 #include "tests/faults/FaultAnswers.h"
 #include "tests/support/Failure.h"
 #include "tests/support/Gzip.h"
@@ -30,14 +31,13 @@ private slots:
 void TransportBoundsTest::bodySize_data()
 {
     QTest::addColumn<LoopbackServer::Reply>("reply");
-    QTest::addColumn<QString>("failure"); // empty when the body is taken
+    QTest::addColumn<bool>("tooLarge"); // else the body is taken
 
-    const QString tooLarge = QStringLiteral("Error reading data: (63) %1")
-                                 .arg(QString::fromLatin1(curl_easy_strerror(CURLE_FILESIZE_EXCEEDED)));
+    const bool tooLarge = true;
     LoopbackServer::Reply reply = LoopbackServer::text(QByteArray(Bound, 'x'));
-    QTest::newRow("at the bound") << reply << QString();
+    QTest::newRow("at the bound") << reply << false;
     reply.chunked = true;
-    QTest::newRow("at the bound, chunked") << reply << QString();
+    QTest::newRow("at the bound, chunked") << reply << false;
     reply = LoopbackServer::text(QByteArray(Bound + 1, 'x'));
     QTest::newRow("past the bound, declared") << reply << tooLarge;
     reply.chunked = true;
@@ -52,7 +52,7 @@ void TransportBoundsTest::bodySize_data()
 void TransportBoundsTest::bodySize()
 {
     QFETCH(LoopbackServer::Reply, reply);
-    QFETCH(QString, failure);
+    QFETCH(bool, tooLarge);
     LoopbackServer server;
     server.on("/body", reply);
     HttpTransport transport;
@@ -60,29 +60,50 @@ void TransportBoundsTest::bodySize()
     exchange.url = server.baseUrl().toUtf8() + "/body";
     exchange.maxBodyBytes = Bound;
     HttpAnswer answer;
-    QCOMPARE(thrownMessage([&] { answer = transport.get(exchange); }), failure);
-    if (failure.isEmpty())
+    const Failure failure = failureOf([&] { answer = transport.get(exchange); });
+    if (!tooLarge) {
+        QVERIFY2(!failure.code, qPrintable(failure.message));
         QCOMPARE(answer.body.size(), Bound);
+        return;
+    }
+    QCOMPARE(failure.code, TransportError::Code::ReadingData);
+    QCOMPARE(failure.number, int(CURLE_FILESIZE_EXCEEDED));
+    QCOMPARE(failure.message, QStringLiteral("Error reading data: (63) %1")
+                                  .arg(QString::fromLatin1(curl_easy_strerror(CURLE_FILESIZE_EXCEEDED))));
 }
 
 void TransportBoundsTest::inflatedSize_data()
 {
     QTest::addColumn<QByteArray>("inflated");
+    QTest::addColumn<int>("members"); // the body is sent in this many gzip members of equal length
     QTest::addColumn<bool>("taken");
-    QTest::newRow("at the bound") << QByteArray(Bound, '\0') << true;
-    QTest::newRow("past the bound") << QByteArray(Bound + 1, '\0') << false;
-    QTest::newRow("far past the bound") << QByteArray(100 * Bound, '\0') << false;
+    QTest::newRow("at the bound") << QByteArray(Bound, '\0') << 1 << true;
+    QTest::newRow("past the bound") << QByteArray(Bound + 1, '\0') << 1 << false;
+    QTest::newRow("far past the bound") << QByteArray(100 * Bound, '\0') << 1 << false;
+    // The bound is on the whole body, whatever its members.
+    QTest::newRow("two members at the bound") << QByteArray(Bound, '\0') << 2 << true;
+    QTest::newRow("two members past the bound") << QByteArray(Bound + 2, '\0') << 2 << false;
+    QTest::newRow("many small members past the bound") << QByteArray(2 * Bound, '\0') << 100 << false;
 }
 
 void TransportBoundsTest::inflatedSize()
 {
     QFETCH(QByteArray, inflated);
+    QFETCH(int, members);
     QFETCH(bool, taken);
+    QByteArray body;
+    const qsizetype memberLength = inflated.size() / members;
+    for (int i = 0; i < members; ++i)
+        body += gzipped(inflated.mid(i * memberLength, memberLength));
     QByteArray result;
-    const QString failure = thrownMessage([&] { result = BodyDecoder::gunzip(gzipped(inflated), Bound); });
-    QCOMPARE(failure, taken ? QString() : QStringLiteral("Error decompressing data"));
-    if (taken)
+    const Failure failure = failureOf([&] { result = BodyDecoder::gunzip(body, Bound); });
+    if (taken) {
+        QVERIFY2(!failure.code, qPrintable(failure.message));
         QCOMPARE(result, inflated);
+        return;
+    }
+    QCOMPARE(failure.code, TransportError::Code::DecompressingData);
+    QCOMPARE(failure.message, QStringLiteral("Error decompressing data"));
 }
 
 QTEST_GUILESS_MAIN(TransportBoundsTest)

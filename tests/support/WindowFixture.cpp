@@ -6,10 +6,12 @@
 #include <QAbstractButton>
 #include <QTest>
 
-bool WindowFixture::start()
+bool WindowFixture::start(const RestTimeouts& requestTimeouts)
 {
     m_server = std::make_unique<LoopbackServer>();
-    m_window = std::make_unique<TTabbedForm>(loopbackSettings(*m_server));
+    Settings settings = loopbackSettings(*m_server);
+    settings.requestTimeouts = requestTimeouts;
+    m_window = std::make_unique<TTabbedForm>(settings);
     m_window->show();
     m_boxes = std::make_unique<ErrorBoxCatcher>(m_window.get());
     return QTest::qWaitForWindowExposed(m_window.get());

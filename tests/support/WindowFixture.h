@@ -11,8 +11,9 @@
 class WindowFixture
 {
 public:
-    // Builds the server, then the window with the server as both services; false if it never shows.
-    bool start();
+    // Builds the server, then the window with the server as both services and the given time-outs of
+    // its request sets; false if it never shows.
+    bool start(const RestTimeouts& requestTimeouts = {});
     void stop();
 
     LoopbackServer& server() { return *m_server; }

@@ -14,12 +14,12 @@ const QString SearchPath = QStringLiteral("/api/v2/egr/getShortInfoByRegName");
 // What a request set with placeholders switched on sends for a base address and a typed resource.
 RequestAddress::Encoded buildFor(const QString& baseUrl, const QString& resource)
 {
-    const QString base = RequestAddress::normaliseBaseUrl(QString(), baseUrl);
-    const QString normalised = RequestAddress::normaliseResource(resource);
-    QList<RequestAddress::Placeholder> placeholders;
-    for (const QString& name : RequestAddress::placeholderNames(normalised))
-        placeholders.append({name, QString()});
-    return RequestAddress::build(base, normalised, placeholders);
+    RestClient client;
+    RestResponse response;
+    RestRequest request(&client, &response, /*autoCreateParams=*/true);
+    client.setBaseURL(baseUrl);
+    request.setResource(resource);
+    return request.encodedAddress();
 }
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "platform/net/TransportError.h"
 #include "platform/rest/HttpBasicAuthenticator.h"
 #include "platform/rest/RestClient.h"
 #include "platform/rest/RestRequest.h"
@@ -11,7 +12,11 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
+
+#include <curl/curl.h>
 
 #include <exception>
 #include <memory>
@@ -39,12 +44,20 @@ struct RequestSet
     }
 };
 
+// Text of a libcurl error number, as the transport's messages carry it.
+QString curlText(int number)
+{
+    return QString::fromLatin1(curl_easy_strerror(static_cast<CURLcode>(number)));
+}
+
 LoopbackServer::Reply withHeader(LoopbackServer::Reply reply, const QByteArray& name, const QByteArray& value)
 {
     reply.headers.append({name, value});
     return reply;
 }
 } // namespace
+
+Q_DECLARE_METATYPE(TransportError::Code)
 
 class TestRestRequest : public QObject
 {
@@ -63,6 +76,10 @@ private slots:
     void redirections();
     void redirectionAddress_data();
     void redirectionAddress();
+    void redirectionFromFragment_data();
+    void redirectionFromFragment();
+    void pathSentAsWritten_data();
+    void pathSentAsWritten();
     void cookiesStayWithinOneRequest();
     void bodyToText_data();
     void bodyToText();
@@ -70,6 +87,7 @@ private slots:
     void jsonValue();
     void transportFailures_data();
     void transportFailures();
+    void connectTimeoutOfItsOwn();
     void invalidAddressNotWrapped();
     void waitReportedAndNoSecondExecute();
     void resetEmptiesResponseAndReplacesTransport();
@@ -267,6 +285,7 @@ void TestRestRequest::redirections()
     }
     QCOMPARE(failure.message, QStringLiteral("REST request failed: Maximum number of redirections (5) exceeded"));
     QCOMPARE(failure.nested, QStringLiteral("Maximum number of redirections (5) exceeded"));
+    QCOMPARE(failure.code, TransportError::Code::TooManyRedirections);
     QCOMPARE(requests.size(), 6);
     QCOMPARE(set.response.StatusCode(), 0);
     QCOMPARE(set.afterExecuteCount, 0);
@@ -299,6 +318,80 @@ void TestRestRequest::redirectionAddress()
     const HttpAnswer answer = transport.get(exchange);
     QCOMPARE(answer.url, m_server->baseUrl().toUtf8() + final);
     QCOMPARE(answer.httpVersion, QByteArray("HTTP/1.1"));
+}
+
+void TestRestRequest::redirectionFromFragment_data()
+{
+    QTest::addColumn<QByteArray>("location");
+    QTest::addColumn<QList<QByteArray>>("targets"); // what the server got, hop by hop
+    QTest::addColumn<QByteArray>("final");          // path, query and fragment of the last hop's address
+
+    const QByteArray start = "/dir/start";
+    QTest::newRow("relative path") << QByteArray("other") << QList<QByteArray>{start, "/dir/other"}
+                                   << QByteArray("/dir/other#x/y");
+    QTest::newRow("relative path with a fragment")
+        << QByteArray("other#z") << QList<QByteArray>{start, "/dir/other"} << QByteArray("/dir/other#z");
+    QTest::newRow("only a fragment") << QByteArray("#new") << QList<QByteArray>{start, start}
+                                     << QByteArray("/dir/start#new");
+    QTest::newRow("an empty fragment") << QByteArray("#") << QList<QByteArray>{start, start}
+                                       << QByteArray("/dir/start");
+    QTest::newRow("only a query") << QByteArray("?q=1") << QList<QByteArray>{start, start + "?q=1"}
+                                  << QByteArray("/dir/start?q=1#x/y");
+}
+
+// The current address "/dir/start#x/y" has a "/" in its fragment, which is no part of its path.
+void TestRestRequest::redirectionFromFragment()
+{
+    QFETCH(QByteArray, location);
+    QFETCH(QList<QByteArray>, targets);
+    QFETCH(QByteArray, final);
+
+    auto hops = std::make_shared<int>(0);
+    m_server->on("/dir/start", [hops, location](const RecordedRequest&) {
+        return ++*hops == 1 ? LoopbackServer::redirect(302, location) : LoopbackServer::text("again");
+    });
+    m_server->on("/dir/other", LoopbackServer::text("other"));
+    RequestSet set(url("/dir/start#x/y"));
+    const Failure failure = failureOf([&] { set.request.Execute(); });
+    QCOMPARE(failure.message, QString());
+
+    QList<QByteArray> sent;
+    for (const RecordedRequest& request : m_server->requests())
+        sent.append(request.target);
+    QCOMPARE(sent, targets);
+
+    HttpTransport transport;
+    HttpExchange exchange;
+    exchange.url = url("/dir/start#x/y").toUtf8();
+    *hops = 0;
+    QCOMPARE(transport.get(exchange).url, m_server->baseUrl().toUtf8() + final);
+}
+
+void TestRestRequest::pathSentAsWritten_data()
+{
+    QTest::addColumn<QString>("resource");
+    QTest::addColumn<QByteArray>("target");
+
+    const QByteArray path = "/api/v2/egr/getShortInfoByRegName/";
+    QTest::newRow("one level up") << QStringLiteral("../x") << path + "../x";
+    QTest::newRow("up past the root") << QStringLiteral("../../../../etc") << path + "../../../../etc";
+    QTest::newRow("single dots") << QStringLiteral("./a/./b/.") << path + "./a/./b/.";
+    QTest::newRow("dots and a query") << QStringLiteral("a/../b?x=..") << path + "a/../b?x=..";
+}
+
+// The server gets the very path that the response records as the address.
+void TestRestRequest::pathSentAsWritten()
+{
+    QFETCH(QString, resource);
+    QFETCH(QByteArray, target);
+
+    RequestSet set(url("/api/v2/egr/getShortInfoByRegName/"));
+    set.request.setResource(resource);
+    set.request.Execute();
+    const QList<RecordedRequest> requests = m_server->requests();
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().target, target);
+    QCOMPARE(set.response.FullRequestURI(), m_server->baseUrl() + QString::fromUtf8(target));
 }
 
 void TestRestRequest::cookiesStayWithinOneRequest()
@@ -357,6 +450,22 @@ void TestRestRequest::bodyToText_data()
                                    << QString() << QStringLiteral("Invalid encoding name");
     QTest::newRow("broken gzip") << 200 << QByteArray("text/plain") << QByteArray("gzip") << QByteArray("not gzip")
                                  << false << QString() << QStringLiteral("Error decompressing data");
+    QTest::newRow("gzip in two members") << 200 << QByteArray("text/plain") << QByteArray("gzip")
+                                         << gzipped("Hello ") + gzipped("World") << false
+                                         << QStringLiteral("Hello World") << QString();
+    QTest::newRow("gzip in three members, chunked")
+        << 200 << QByteArray("text/plain; charset=utf-8") << QByteArray("gzip")
+        << gzipped(utf8) + gzipped(QByteArray()) + gzipped(utf8.repeated(3000)) << true << hello.repeated(3001)
+        << QString();
+    QTest::newRow("gzip member, then bytes that are none")
+        << 200 << QByteArray("text/plain") << QByteArray("gzip") << gzipped("Hello ") + "World" << false << QString()
+        << QStringLiteral("Error decompressing data");
+    QTest::newRow("gzip member, then zeros")
+        << 200 << QByteArray("text/plain") << QByteArray("gzip") << gzipped("Hello ") + QByteArray(8, '\0') << false
+        << QString() << QStringLiteral("Error decompressing data");
+    QTest::newRow("gzip member, then a cut one")
+        << 200 << QByteArray("text/plain") << QByteArray("gzip") << gzipped("Hello ") + gzipped("World").left(12)
+        << false << QString() << QStringLiteral("Error decompressing data");
 }
 
 void TestRestRequest::bodyToText()
@@ -390,6 +499,10 @@ void TestRestRequest::bodyToText()
     }
     QCOMPARE(failure.message, QStringLiteral("REST request failed: ") + nestedError);
     QCOMPARE(failure.nested, nestedError);
+    QVERIFY(failure.code.has_value());
+    QCOMPARE(failure.code, nestedError == QStringLiteral("Invalid encoding name")
+                               ? TransportError::Code::InvalidEncodingName
+                               : TransportError::Code::DecompressingData);
     QCOMPARE(set.response.StatusCode(), 0);
     QCOMPARE(set.afterExecuteCount, 0);
 }
@@ -427,48 +540,54 @@ void TestRestRequest::jsonValue()
 
 void TestRestRequest::transportFailures_data()
 {
+    using Code = TransportError::Code;
     QTest::addColumn<QString>("address");
-    QTest::addColumn<QString>("nestedPrefix");
+    QTest::addColumn<TransportError::Code>("code");
+    QTest::addColumn<int>("number"); // libcurl's
+    QTest::addColumn<QString>("prefix");
 
-    const auto add = [this](const char* tag, const char* path, const LoopbackServer::Reply& reply, const char* prefix) {
+    const auto add = [this](const char* tag, const char* path, const LoopbackServer::Reply& reply, Code code,
+                            int number, const char* prefix) {
         m_server->on(path, reply);
-        QTest::newRow(tag) << url(path) << QString::fromLatin1(prefix);
+        QTest::newRow(tag) << url(path) << code << number << QString::fromLatin1(prefix);
     };
-    QTest::newRow("connection refused") << refusingBaseUrl() + QStringLiteral("/x")
-                                        << QStringLiteral("Error sending data: (7) ");
+    QTest::newRow("connection refused") << refusingBaseUrl() + QStringLiteral("/x") << Code::SendingData << 7
+                                        << QStringLiteral("Error sending data");
 
     LoopbackServer::Reply reply;
     reply.stallAfterBytes = 0;
-    add("never answers", "/silent", reply, "Error receiving data: (28) ");
+    add("never answers", "/silent", reply, Code::ReceivingData, 28, "Error receiving data");
 
     reply = {};
     reply.closeWithoutAnswer = true;
-    add("closes without answer", "/hangup", reply, "Error receiving data: (52) ");
+    add("closes without answer", "/hangup", reply, Code::ReceivingData, 52, "Error receiving data");
 
     reply = {};
     reply.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 100\r\n\r\nonly part";
-    add("body cut off", "/cut", reply, "Error reading data: (18) ");
+    add("body cut off", "/cut", reply, Code::ReadingData, 18, "Error reading data");
 
     reply = LoopbackServer::text(QByteArray(1000, 'x'));
     reply.stallAfterBytes = 200;
-    add("body stalls", "/stall", reply, "Error reading data: (28) ");
+    add("body stalls", "/stall", reply, Code::ReadingData, 28, "Error reading data");
 
     reply = {};
     reply.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n";
-    add("headers cut off", "/headers", reply, "Error querying headers: (8) ");
+    add("headers cut off", "/headers", reply, Code::QueryingHeaders, 8, "Error querying headers");
 
     reply = {};
     reply.raw = "garbage\r\n\r\n";
-    add("no status line", "/garbage", reply, "Error querying headers: (1) ");
+    add("no status line", "/garbage", reply, Code::QueryingHeaders, 1, "Error querying headers");
 
     add("redirection to another scheme", "/tls", LoopbackServer::redirect(302, "https://127.0.0.1/"),
-        "Error opening request: (1) ");
+        Code::OpeningRequest, 1, "Error opening request");
 }
 
 void TestRestRequest::transportFailures()
 {
     QFETCH(QString, address);
-    QFETCH(QString, nestedPrefix);
+    QFETCH(TransportError::Code, code);
+    QFETCH(int, number);
+    QFETCH(QString, prefix);
 
     RequestSet set(address);
     set.client.ReadTimeout = 500;
@@ -478,13 +597,42 @@ void TestRestRequest::transportFailures()
     const Failure failure = failureOf([&] { set.request.Execute(); });
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
 
-    QVERIFY2(failure.nested.startsWith(nestedPrefix), qPrintable(failure.nested));
-    QVERIFY(failure.nested.size() > nestedPrefix.size()); // the transport's own text follows
+    QVERIFY2(failure.code.has_value(), qPrintable(failure.message));
+    QCOMPARE(failure.code, code);
+    QCOMPARE(failure.number, number);
+    QCOMPARE(failure.nested, QStringLiteral("%1: (%2) %3").arg(prefix).arg(number).arg(curlText(number)));
     QCOMPARE(failure.message, QStringLiteral("REST request failed: ") + failure.nested);
     QCOMPARE(set.afterExecuteCount, 0);
     QCOMPARE(set.protocolErrorCount, 0);
     QCOMPARE(set.response.StatusCode(), 0);
     QCOMPARE(set.response.Content(), QString());
+}
+
+// A server whose queue of connections is full never answers a new one. Connecting has a time-out of
+// its own, apart from the one of name resolution.
+void TestRestRequest::connectTimeoutOfItsOwn()
+{
+    QTcpServer full;
+    full.setListenBacklogSize(0);
+    QVERIFY(full.listen(QHostAddress::LocalHost));
+    full.pauseAccepting();
+    QTcpSocket filler;
+    filler.connectToHost(QHostAddress::LocalHost, full.serverPort());
+    QVERIFY(filler.waitForConnected(2000));
+
+    HttpTransport transport;
+    HttpExchange exchange;
+    exchange.url = QStringLiteral("http://127.0.0.1:%1/x").arg(full.serverPort()).toUtf8();
+    exchange.timeouts.resolveMs = 20000;
+    exchange.timeouts.connectMs = 300;
+    QElapsedTimer timer;
+    timer.start();
+    const Failure failure = failureOf([&] { transport.get(exchange); });
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(failure.code.has_value(), qPrintable(failure.message));
+    QCOMPARE(failure.code, TransportError::Code::SendingData);
+    QCOMPARE(failure.number, 28);
+    QCOMPARE(failure.message, QStringLiteral("Error sending data: (28) ") + curlText(28));
 }
 
 void TestRestRequest::invalidAddressNotWrapped()
