@@ -1,6 +1,7 @@
 #include "platform/net/HttpTransport.h"
 
 #include "platform/net/BodyDecoder.h"
+#include "platform/net/TlsHandshake.h"
 
 #include <curl/curl.h>
 
@@ -200,8 +201,8 @@ struct HttpTransport::Handle
 void HttpTransport::Handle::setFixedOptions()
 {
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http");
+    // http and https only, the certificate always verified.
+    TlsHandshake::install(curl);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
@@ -243,7 +244,8 @@ HttpAnswer HttpTransport::Handle::performHop(const QByteArray& url, curl_slist* 
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
     curl_easy_setopt(curl, CURLOPT_PREREQDATA, &state);
 
-    const CURLcode code = curl_easy_perform(curl);
+    TlsHandshake tls(curl, {exchange.connectTimeoutMs, exchange.responseTimeoutMs});
+    const CURLcode code = tls.perform();
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
@@ -262,6 +264,7 @@ HttpAnswer HttpTransport::Handle::performHop(const QByteArray& url, curl_slist* 
         }
         return std::move(state.answer);
     }
+    tls.throwOnTlsFailure(code, url);
 
     // Which step failed decides the message: the request going out, the answer not coming, its
     // headers, or its body.
