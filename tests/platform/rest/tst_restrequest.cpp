@@ -505,7 +505,7 @@ void TestRestRequest::transportFailures_data()
     reply.raw = "garbage\r\n\r\n";
     add("no status line", "/garbage", reply, "Error querying headers: (1) ");
 
-    add("redirection to another scheme", "/tls", LoopbackServer::redirect(302, "https://127.0.0.1/"),
+    add("redirection to another scheme", "/tls", LoopbackServer::redirect(302, "ftp://127.0.0.1/"),
         "Error opening request: (1) ");
 }
 
