@@ -13,6 +13,7 @@ public:
     bool make(const QString& issuerBase);
     QString error() const { return m_error; }
 
+    QString folder() const { return m_folder.path(); }
     // "<folder>/<name>", e.g. file("root.pem").
     QString file(const QString& name) const;
     QByteArray bytes(const QString& name) const;

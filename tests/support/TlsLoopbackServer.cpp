@@ -78,6 +78,7 @@ public:
 
     mutable std::mutex mutex; // guards everything below
     QHash<QByteArray, LoopbackServer::Handler> routes;
+    LoopbackServer::Handler otherPaths;
     QList<RecordedRequest> requests;
     std::list<std::thread> workers;
     QList<int> openConnections;
@@ -153,12 +154,13 @@ LoopbackServer::Reply TlsLoopbackServer::Private::replyFor(const RecordedRequest
     {
         std::lock_guard<std::mutex> lock(mutex);
         const_cast<Private*>(this)->requests.append(request);
-        handler = routes.value(request.path());
+        handler = routes.value(request.path(), otherPaths);
     }
     return handler ? handler(request) : LoopbackServer::status(404, "Not Found");
 }
 
-TlsLoopbackServer::TlsLoopbackServer(const QString& keyFile, const QStringList& chainFiles, Versions versions)
+TlsLoopbackServer::TlsLoopbackServer(const QString& keyFile, const QStringList& chainFiles, Versions versions,
+                                     quint16 port)
     : d(std::make_unique<Private>())
 {
     // A client that drops the connection must not end the test process while the answer goes out.
@@ -168,11 +170,17 @@ TlsLoopbackServer::TlsLoopbackServer(const QString& keyFile, const QStringList& 
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    const int yes = 1;
+    ::setsockopt(d->listenFd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     socklen_t length = sizeof address;
     if (d->listenFd < 0 || ::bind(d->listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
         || ::listen(d->listenFd, 16) != 0
-        || ::getsockname(d->listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        || ::getsockname(d->listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (d->listenFd >= 0)
+            ::close(d->listenFd);
         throw std::runtime_error("TlsLoopbackServer: cannot listen on 127.0.0.1");
+    }
     d->port = ntohs(address.sin_port);
     d->acceptThread = std::thread([this] { d->acceptLoop(); });
 }
@@ -202,6 +210,12 @@ void TlsLoopbackServer::on(const QByteArray& path, LoopbackServer::Handler handl
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->routes.insert(path, std::move(handler));
+}
+
+void TlsLoopbackServer::onOtherPaths(LoopbackServer::Handler handler)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->otherPaths = std::move(handler);
 }
 
 quint16 TlsLoopbackServer::port() const

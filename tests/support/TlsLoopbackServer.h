@@ -24,13 +24,18 @@ public:
         OnlyTls1_1, // what a server that was never updated offers
     };
 
-    TlsLoopbackServer(const QString& keyFile, const QStringList& chainFiles, Versions versions = Versions::Current);
+    // Listens on the port of 127.0.0.1 (0 picks an ephemeral one); throws std::runtime_error when the
+    // port cannot be had or the files cannot be read.
+    TlsLoopbackServer(const QString& keyFile, const QStringList& chainFiles, Versions versions = Versions::Current,
+                      quint16 port = 0);
     ~TlsLoopbackServer();
     TlsLoopbackServer(const TlsLoopbackServer&) = delete;
     TlsLoopbackServer& operator=(const TlsLoopbackServer&) = delete;
 
     void on(const QByteArray& path, LoopbackServer::Reply reply);
     void on(const QByteArray& path, LoopbackServer::Handler handler);
+    // Answers every path without a route of its own, in place of 404.
+    void onOtherPaths(LoopbackServer::Handler handler);
 
     quint16 port() const;
     QString baseUrl() const; // "https://127.0.0.1:<port>"
