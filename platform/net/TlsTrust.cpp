@@ -175,7 +175,12 @@ void TlsTrust::applyVerification(CURL* curl)
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     // A chain must end in a root: an intermediate in the store helps to build it, never ends it.
-    curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NO_PARTIALCHAIN));
+    long options = CURLSSLOPT_NO_PARTIALCHAIN;
+#ifdef _WIN32
+    // curl with OpenSSL reads no roots of its own there: the system's store is Windows'.
+    options |= CURLSSLOPT_NATIVE_CA;
+#endif
+    curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, options);
     // Each connection gets a store of its own, which the fetched intermediates can join.
     curl_easy_setopt(curl, CURLOPT_CA_CACHE_TIMEOUT, 0L);
     const QByteArray file = rootsFile();

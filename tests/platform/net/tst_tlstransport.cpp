@@ -72,7 +72,7 @@ private:
 void TlsTransportTest::initTestCase()
 {
     QVERIFY2(m_pki.make(m_issuers.baseUrl()), qPrintable(m_pki.error()));
-    for (const char* name : {"intermediate", "intermediate2", "not-ca", "rogue"})
+    for (const char* name : {"intermediate", "intermediate2", "intermediate3", "intermediate4", "not-ca", "rogue"})
         m_issuers.on("/" + QByteArray(name) + ".der",
                      LoopbackServer::text(m_pki.bytes(QString::fromLatin1(name) + ".der"), certificateType));
     m_issuers.on("/garbage.der", LoopbackServer::text("<html>no certificate here</html>", "text/html"));
@@ -173,6 +173,9 @@ void TlsTransportTest::refusedServers_data()
                                         << QList<QByteArray>{"/not-ca.der"};
     QTest::newRow("issuer from an unknown root")
         << "issuer-rogue" << false << current << untrusted << QList<QByteArray>{"/rogue.der"};
+    QTest::newRow("four missing links") << "too-deep" << false << current << untrusted
+                                        << QList<QByteArray>{"/intermediate4.der", "/intermediate3.der",
+                                                             "/intermediate2.der"};
     QTest::newRow("wrong host name") << "wrong-host" << true << current
                                      << QStringLiteral(
                                             "The server's certificate does not match the host name: 127.0.0.1")

@@ -63,6 +63,14 @@ key intermediate2.key
 extensions ca2.ext true "" "$base/intermediate.der"
 sign intermediate2 "/O=Vectris Test/CN=Vectris Test Intermediate 2" intermediate2.key intermediate.pem \
     intermediate.key ca2.ext
+# Two more beneath it, each naming where the one above is: four links above a server certificate.
+for level in 3 4; do
+    above=$((level - 1))
+    key "intermediate$level.key"
+    extensions "ca$level.ext" true "" "$base/intermediate$above.der"
+    sign "intermediate$level" "/O=Vectris Test/CN=Vectris Test Intermediate $level" "intermediate$level.key" \
+        "intermediate$above.pem" "intermediate$above.key" "ca$level.ext"
+done
 
 # Server certificates, all with one key.
 key server.key
@@ -79,4 +87,5 @@ leaf issuer-not-ca "$hosts" "$base/not-ca.der"
 leaf issuer-rogue "$hosts" "$base/rogue.der"
 leaf issuer-down "$hosts" "http://127.0.0.1:1/intermediate.der"
 leaf deep "$hosts" "$base/intermediate2.der" 36500 intermediate2
+leaf too-deep "$hosts" "$base/intermediate4.der" 36500 intermediate4
 rm -f ./*.ext ./*.srl
