@@ -85,7 +85,7 @@ public:
 
     void acceptLoop();
     void serve(int fd);
-    LoopbackServer::Reply replyFor(const RecordedRequest& request) const;
+    LoopbackServer::Reply replyFor(const RecordedRequest& request);
 };
 
 void TlsLoopbackServer::Private::acceptLoop()
@@ -148,12 +148,12 @@ void TlsLoopbackServer::Private::serve(int fd)
     ::close(fd);
 }
 
-LoopbackServer::Reply TlsLoopbackServer::Private::replyFor(const RecordedRequest& request) const
+LoopbackServer::Reply TlsLoopbackServer::Private::replyFor(const RecordedRequest& request)
 {
     LoopbackServer::Handler handler;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        const_cast<Private*>(this)->requests.append(request);
+        requests.append(request);
         handler = routes.value(request.path(), otherPaths);
     }
     return handler ? handler(request) : LoopbackServer::status(404, "Not Found");
@@ -201,15 +201,15 @@ TlsLoopbackServer::~TlsLoopbackServer()
         worker.join();
 }
 
-void TlsLoopbackServer::on(const QByteArray& path, LoopbackServer::Reply reply)
+void TlsLoopbackServer::on(const QByteArray& path, const LoopbackServer::Reply& reply)
 {
     on(path, [reply](const RecordedRequest&) { return reply; });
 }
 
-void TlsLoopbackServer::on(const QByteArray& path, LoopbackServer::Handler handler)
+void TlsLoopbackServer::on(const QByteArray& path, const LoopbackServer::Handler& handler)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    d->routes.insert(path, std::move(handler));
+    d->routes.insert(path, handler);
 }
 
 void TlsLoopbackServer::onOtherPaths(LoopbackServer::Handler handler)

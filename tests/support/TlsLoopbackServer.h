@@ -32,8 +32,8 @@ public:
     TlsLoopbackServer(const TlsLoopbackServer&) = delete;
     TlsLoopbackServer& operator=(const TlsLoopbackServer&) = delete;
 
-    void on(const QByteArray& path, LoopbackServer::Reply reply);
-    void on(const QByteArray& path, LoopbackServer::Handler handler);
+    void on(const QByteArray& path, const LoopbackServer::Reply& reply);
+    void on(const QByteArray& path, const LoopbackServer::Handler& handler);
     // Answers every path without a route of its own, in place of 404.
     void onOtherPaths(LoopbackServer::Handler handler);
 
