@@ -1,6 +1,7 @@
 #include "app/Pictures.h"
 #include "app/TabbedTemplate.h"
 #include "app/VisualStyle.h"
+#include "platform/net/TlsTrust.h"
 
 #include <QApplication>
 
@@ -14,6 +15,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Vectris"));
     QApplication::setWindowIcon(Pictures::applicationIcon());
     applyVisualStyle();
+#ifdef VECTRIS_DEMO_TRUSTED_ROOTS
+    // A demo build against the stand-in over https, which has a root of its own.
+    TlsTrust::setTrustedRootsFile(QStringLiteral(VECTRIS_DEMO_TRUSTED_ROOTS));
+#endif
 
     TTabbedForm TabbedForm;
     TabbedForm.show();

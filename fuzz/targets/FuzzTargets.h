@@ -21,6 +21,8 @@ void bodyToText(const std::uint8_t* data, std::size_t size);
 void taxpayerExtraction(const std::uint8_t* data, std::size_t size);
 // The answer of the register search.
 void jsonAnswer(const std::uint8_t* data, std::size_t size);
+// A certificate (DER or PEM) as a server or a CA Issuers address sends it, and its CA Issuers addresses.
+void caIssuers(const std::uint8_t* data, std::size_t size);
 } // namespace FuzzTargets
 
 // A property of the code under test that must hold for every input.

@@ -3,7 +3,10 @@
 #include "platform/net/BodyDecoder.h"
 #include "platform/net/CurlHolders.h"
 #include "platform/net/HopClock.h"
+#include "platform/net/TlsHandshake.h"
 #include "platform/net/TransportError.h"
+
+#include <curl/curl.h>
 
 #include <atomic>
 #include <chrono>
@@ -210,8 +213,8 @@ void HttpTransport::Handle::setFixedOptions()
 {
     CURL* curl = this->curl.get();
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http");
+    // http and https only, the certificate always verified.
+    TlsHandshake::install(curl);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
@@ -265,7 +268,8 @@ HttpAnswer HttpTransport::Handle::performHop(const QByteArray& url, curl_slist* 
     curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, &state);
     curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &state);
 
-    const CURLcode code = curl_easy_perform(curl);
+    TlsHandshake tls(curl, {exchange.timeouts.connectMs, exchange.timeouts.responseMs});
+    const CURLcode code = tls.perform();
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
@@ -286,6 +290,7 @@ HttpAnswer HttpTransport::Handle::performHop(const QByteArray& url, curl_slist* 
         }
         return std::move(state.answer);
     }
+    tls.throwOnTlsFailure(code, url);
 
     // Which step failed decides the message: the request going out (resolving, connecting, sending),
     // the answer not coming, its headers, or its body.

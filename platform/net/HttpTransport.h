@@ -38,8 +38,9 @@ struct HttpAnswer
     QByteArray url;         // the address of the final hop
 };
 
-// Plain HTTP over one libcurl handle. Owns no state between exchanges that a caller could see
-// except the handle itself; a new transport starts from nothing. Safe to use from one thread at a time.
+// HTTP and HTTPS over one libcurl handle. Owns no state between exchanges that a caller could see
+// except the handle itself; a new transport starts from nothing but the intermediate certificates that
+// TlsTrust keeps for the run. Safe to use from one thread at a time.
 class HttpTransport
 {
 public:

@@ -21,6 +21,11 @@ public:
         UnknownError,           // "Execution of request terminated with unknown error"
         InvalidEncodingName,    // "Invalid encoding name"
         DecompressingData,      // "Error decompressing data"
+        UntrustedCertificate,   // "The server's certificate is not trusted: <host>"
+        HostNameMismatch,       // "The server's certificate does not match the host name: <host>"
+        ExpiredCertificate,     // "The server's certificate has expired: <host>"
+        CertificateNotYetValid, // "The server's certificate is not valid yet: <host>"
+        TlsVersionRefused,      // "The server does not accept TLS 1.2 or newer: <host>"
     };
 
     // A failure without an error number of the transport.

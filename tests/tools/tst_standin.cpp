@@ -1,13 +1,18 @@
 #include "app/TabbedTemplate.h"
 #include "platform/listview/ListView.h"
+#include "platform/net/TlsTrust.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/WebBrowser.h"
+#include "tests/support/ErrorBoxCatcher.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/ProgramMessages.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/TestPki.h"
+#include "tests/support/TlsLoopbackServer.h"
 #include "tests/support/WindowFixture.h"
 #include "tools/standin/SampleRegisters.h"
 #include "tools/standin/SampleRoutes.h"
+#include "tools/standin/TlsFront.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -49,6 +54,7 @@ private slots:
     void extractAndDebtorPagesShowTheEntity();
     void serverListensAtAGivenPort();
     void delayedAnswersWait();
+    void servesHttpsWithTheDemoCertificate();
 
 private:
     struct Answer
@@ -347,6 +353,44 @@ void StandinTest::delayedAnswersWait()
     QVERIFY(timer.elapsed() >= 400);
     QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     reply->deleteLater();
+}
+
+void StandinTest::servesHttpsWithTheDemoCertificate()
+{
+    // The https front presents the certificate without its intermediate; the plain stand-in serves it.
+    TestPki pki;
+    QVERIFY2(pki.make(m_fixture.server().baseUrl()), qPrintable(pki.error()));
+    const std::unique_ptr<TlsLoopbackServer> front = startTlsFront(pki.folder(), 0, m_fixture.server());
+    TlsTrust::setTrustedRootsFile(pki.rootFile());
+    struct TrustReset
+    {
+        ~TrustReset() { TlsTrust::setTrustedRootsFile(QString()); }
+    } trustReset;
+
+    Settings settings = Settings::defaults();
+    settings.taxPortalBase = front->baseUrl();
+    settings.stateRegisterBase = front->baseUrl();
+    TTabbedForm window(settings);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    m_fixture.dropBoxCatcher();
+    ErrorBoxCatcher boxes(&window);
+
+    window.Edit2->setText(QStringLiteral("Ромашка"));
+    QTest::mouseClick(window.EditButton2, Qt::LeftButton);
+    QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(" / ")));
+    QVERIFY(window.ListView1->itemCount() > 0);
+
+    window.Edit1->setText(QStringLiteral("191000011"));
+    window.EditButton1->setEnabled(true);
+    QTest::mouseClick(window.EditButton1, Qt::LeftButton);
+    QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(" / ")));
+    QCOMPARE(window.VUNP->text(), QStringLiteral("191000011"));
+
+    int intermediateFetches = 0;
+    for (const RecordedRequest& request : m_fixture.server().requests())
+        intermediateFetches += request.path() == "/intermediate.der" ? 1 : 0;
+    QCOMPARE(intermediateFetches, 1);
 }
 
 VECTRIS_TEST_MAIN(StandinTest)

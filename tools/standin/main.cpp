@@ -1,5 +1,7 @@
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TlsLoopbackServer.h"
 #include "tools/standin/SampleRoutes.h"
+#include "tools/standin/TlsFront.h"
 
 #include <QCoreApplication>
 
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <thread>
 
 namespace
@@ -17,7 +20,7 @@ volatile std::sig_atomic_t stopRequested = 0;
 
 int usage()
 {
-    std::fprintf(stderr, "usage: vectris-standin [port] [--delay-ms N]\n");
+    std::fprintf(stderr, "usage: vectris-standin [port] [--delay-ms N] [--tls PKI-FOLDER]\n");
     return 2;
 }
 
@@ -31,15 +34,22 @@ long parseNumber(const char* text, long lowest, long highest)
 } // namespace
 
 // Serves the stand-in registers on 127.0.0.1 until it is stopped (Ctrl+C or SIGTERM).
-// Usage: vectris-standin [port] [--delay-ms N]; the port is 8765 when none is given.
+// Usage: vectris-standin [port] [--delay-ms N] [--tls PKI-FOLDER]; the port is 8765 when none is given.
+// With --tls the port serves https with the folder's demo certificate, and plain http is served on the
+// port below it, which also serves the certificate's intermediate.
 int main(int argc, char** argv)
 {
     long port = 8765;
     long delayMs = 0;
+    QString pkiFolder;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--delay-ms") == 0) {
             if (++i == argc || (delayMs = parseNumber(argv[i], 0, 600000)) < 0)
                 return usage();
+        } else if (std::strcmp(argv[i], "--tls") == 0) {
+            if (++i == argc)
+                return usage();
+            pkiFolder = QString::fromLocal8Bit(argv[i]);
         } else if ((port = parseNumber(argv[i], 1, 65535)) < 0) {
             return usage();
         }
@@ -50,9 +60,14 @@ int main(int argc, char** argv)
     std::signal(SIGINT, [](int) { stopRequested = 1; });
     std::signal(SIGTERM, [](int) { stopRequested = 1; });
     try {
-        LoopbackServer server(static_cast<quint16>(port));
+        if (!pkiFolder.isEmpty() && port < 2)
+            return usage();
+        LoopbackServer server(static_cast<quint16>(pkiFolder.isEmpty() ? port : port - 1));
         installSampleRegisters(server, static_cast<int>(delayMs));
-        std::printf("%s\n", qPrintable(server.baseUrl()));
+        std::unique_ptr<TlsLoopbackServer> front;
+        if (!pkiFolder.isEmpty())
+            front = startTlsFront(pkiFolder, static_cast<quint16>(port), server);
+        std::printf("%s\n", qPrintable(front ? front->baseUrl() : server.baseUrl()));
         std::fflush(stdout);
         while (stopRequested == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -578,7 +578,7 @@ void TestRestRequest::transportFailures_data()
     reply.raw = "garbage\r\n\r\n";
     add("no status line", "/garbage", reply, Code::QueryingHeaders, 1, "Error querying headers");
 
-    add("redirection to another scheme", "/tls", LoopbackServer::redirect(302, "https://127.0.0.1/"),
+    add("redirection to another scheme", "/tls", LoopbackServer::redirect(302, "ftp://127.0.0.1/"),
         Code::OpeningRequest, 1, "Error opening request");
 }
 
