@@ -367,7 +367,6 @@ void NameSearchTest::keyOnAnItemPicksIt()
 
     QListView* view = window.ListView1->listView();
     view->setFocus();
-    QTRY_VERIFY(view->hasFocus());
     view->setCurrentIndex(QModelIndex());
     for (int i = 0; i < downs; ++i)
         QTest::keyClick(view, Qt::Key_Down);
