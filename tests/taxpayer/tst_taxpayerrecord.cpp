@@ -247,6 +247,7 @@ void TaxpayerRecordTest::megabyteValueShowsAtOnce()
     window.close();
     QCoreApplication::processEvents();
     const qint64 closedMs = timer.elapsed();
+    qInfo("a value of %lld characters: shown after %lld ms, closed in %lld ms", qint64(name.size()), shownMs, closedMs);
     QVERIFY2(closedMs < 5000, qPrintable(QStringLiteral("closed after %1 ms").arg(closedMs)));
     QVERIFY(!window.isVisible());
 }
