@@ -37,7 +37,7 @@ void ValueLabel::setValue(const QString& value)
 
 QString ValueLabel::selectedValue() const
 {
-    const QString selected = selectedText();
+    QString selected = selectedText();
     const int start = selectionStart();
     if (start < 0 || !isCut() || start + selected.size() < shownText().size())
         return selected;
