@@ -25,7 +25,7 @@ public:
         return {parentWidget() ? parentWidget()->width() : natural.width(), natural.height()};
     }
 
-    // Small, so the window can be made narrower than the captions; they are elided then.
+    // Small, so the window can be made narrower than the captions.
     QSize minimumSizeHint() const override { return {0, QTabBar::sizeHint().height()}; }
 
 protected:

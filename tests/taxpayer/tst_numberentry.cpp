@@ -292,6 +292,8 @@ void NumberEntryTest::numberKeepsClearOfTheButton()
         textEnd <= window.EditButton1->x(),
         qPrintable(QStringLiteral("text ends at %1, button starts at %2").arg(textEnd).arg(window.EditButton1->x())));
     QVERIFY(window.Edit1->font().bold());
+    qInfo("number font: %s, %d px, stretch %d", qPrintable(QFontInfo(window.Edit1->font()).family()),
+          window.Edit1->font().pixelSize(), window.Edit1->font().stretch());
 }
 
 void NumberEntryTest::pasteThenLookup()
