@@ -13,6 +13,7 @@
 #include "platform/rest/RestResponse.h"
 #include "platform/table/MemTable.h"
 #include "platform/widgets/Edit.h"
+#include "platform/widgets/FullSizeTabWidget.h"
 #include "platform/widgets/WebBrowser.h"
 
 #include <QAbstractButton>
@@ -84,9 +85,7 @@ void TTabbedForm::buildFrame()
     headerLayout->addWidget(ToolBarLabel, 1);
     windowLayout->addWidget(HeaderToolBar);
 
-    TabControl1 = new QTabWidget(this);
-    TabControl1->setDocumentMode(true); // the tab bar takes the whole width, so both headers share it
-    TabControl1->tabBar()->setExpanding(true);
+    TabControl1 = new FullSizeTabWidget(this);
     TabControl1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { height: 49px; }"));
     TabItem2 = new QWidget;
     TabItem3 = new QWidget;
@@ -119,6 +118,15 @@ void TTabbedForm::bindEvents()
             [this] { ErrorDisplay::runGuarded(this, [this] { EditButton1Click(EditButton1); }); });
     connect(EditButton2, &QAbstractButton::clicked, this,
             [this] { ErrorDisplay::runGuarded(this, [this] { EditButton2Click(EditButton2); }); });
+    // Enter starts what the field's button starts, when the button is enabled; the buttons take no focus.
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] {
+        if (EditButton1->isEnabled())
+            ErrorDisplay::runGuarded(this, [this] { EditButton1Click(EditButton1); });
+    });
+    connect(Edit2, &QLineEdit::returnPressed, this, [this] {
+        if (EditButton2->isEnabled())
+            ErrorDisplay::runGuarded(this, [this] { EditButton2Click(EditButton2); });
+    });
     connect(ListView1, &ListView::itemClicked, this, [this](int item) {
         ErrorDisplay::runGuarded(this, [this, item] { ListView1ItemClick(ListView1, item); });
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Settings.h"
+#include "platform/widgets/ValueLabel.h"
 #include "taxpayer/LookupAnswer.h"
 
 #include <QWidget>
@@ -98,16 +99,16 @@ public:
     QLabel* Label19 = nullptr;
     QLabel* Label17 = nullptr;
     QLabel* Label15 = nullptr;
-    QLabel* VUNP = nullptr;
-    QLabel* VNAIMK = nullptr;
-    QLabel* VNAIMP = nullptr;
-    QLabel* VPADRES = nullptr;
-    QLabel* DREG = nullptr;
-    QLabel* NMNS = nullptr;
-    QLabel* VMNS = nullptr;
-    QLabel* VKODS = nullptr;
-    QLabel* DLIKV = nullptr;
-    QLabel* VLIKV = nullptr;
+    ValueLabel* VUNP = nullptr;
+    ValueLabel* VNAIMK = nullptr;
+    ValueLabel* VNAIMP = nullptr;
+    ValueLabel* VPADRES = nullptr;
+    ValueLabel* DREG = nullptr;
+    ValueLabel* NMNS = nullptr;
+    ValueLabel* VMNS = nullptr;
+    ValueLabel* VKODS = nullptr;
+    ValueLabel* DLIKV = nullptr;
+    ValueLabel* VLIKV = nullptr;
     Memo* Memo2 = nullptr;
 
     // Name query and result list
@@ -180,6 +181,7 @@ private:
 
     void cleanNumberField();
     void updateWebPages();
+    void hideDebtorTab();
     void colourStatuses();
 
     Settings m_settings;

@@ -1,5 +1,7 @@
 #include "report/ReportActions.h"
 
+#include "platform/widgets/ValueLabel.h"
+
 #include "app/ErrorDisplay.h"
 #include "app/TabbedTemplate.h"
 #include "report/ReportDocument.h"
@@ -71,8 +73,8 @@ ReportActions::ReportActions(TTabbedForm& window)
     connect(m_copy, &QAction::triggered, this, guarded(&ReportActions::copyFields));
 
     watchForMenu(window.Taxpanel);
-    for (QLabel* value : {window.VUNP, window.VNAIMK, window.VNAIMP, window.VPADRES, window.DREG, window.NMNS,
-                          window.VMNS, window.VKODS, window.DLIKV, window.VLIKV})
+    for (ValueLabel* value : {window.VUNP, window.VNAIMK, window.VNAIMP, window.VPADRES, window.DREG, window.NMNS,
+                              window.VMNS, window.VKODS, window.DLIKV, window.VLIKV})
         watchForMenu(value);
 
     connect(&window, &TTabbedForm::recordShown, this, &ReportActions::setEnabled);
@@ -96,14 +98,9 @@ void ReportActions::watchForMenu(QWidget* widget)
 void ReportActions::showRecordMenu(QWidget* widget, const QPoint& position)
 {
     QMenu menu(widget);
-    // A value label's own menu would have offered to copy its selection; this one still does.
-    if (auto* label = qobject_cast<QLabel*>(widget)) {
-        QAction* copySelection = menu.addAction(QStringLiteral("Копировать"));
-        copySelection->setEnabled(label->hasSelectedText());
-        connect(copySelection, &QAction::triggered, label,
-                [label] { QGuiApplication::clipboard()->setText(label->selectedText()); });
-        QAction* selectAll = menu.addAction(QStringLiteral("Выделить всё"));
-        connect(selectAll, &QAction::triggered, label, [label] { label->setSelection(0, int(label->text().size())); });
+    // A value label's own commands stay in the menu that replaces its own.
+    if (auto* label = qobject_cast<ValueLabel*>(widget)) {
+        label->addCopyActions(menu);
         menu.addSeparator();
     }
     menu.addAction(m_copy);

@@ -24,4 +24,10 @@ if ! xvfb-run -a -s "-screen 0 1280x1024x24" "$build_dir/tools/vectris-screensho
     cat "$shots_log"
     exit 1
 fi
+# The window on a 1366 × 768 laptop screen at 125 %: it fits, and the record scrolls.
+if ! QT_SCALE_FACTOR=1.25 xvfb-run -a -s "-screen 0 1366x768x24" "$build_dir/tools/vectris-screenshots" \
+    --small-screen docs/small-screen.png >>"$shots_log" 2>&1; then
+    cat "$shots_log"
+    exit 1
+fi
 grep '^wrote ' "$shots_log"

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/Edit.h"
 #include "taxpayer/NumberCleanUp.h"
+#include "taxpayer/TaxpayerNumber.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +13,48 @@
 namespace
 {
 constexpr int numberLength = 9;
+constexpr int minimumNumberPixelSize = 12;
+const QColor checkDigitHintColor(0xD0, 0x20, 0x20);
+
+bool isNineDigits(const QString& text)
+{
+    if (text.size() != numberLength)
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
 }
+
+// Nine of the widest digits fit beside the button: a wide system font gets its condensed face, or a
+// smaller size.
+QFont fittedNumberFont(QFont font, int width)
+{
+    const auto widest = [](const QFontMetrics& metrics) {
+        int advance = 0;
+        for (char digit = '0'; digit <= '9'; ++digit)
+            advance = qMax(advance, metrics.horizontalAdvance(QString(numberLength, QLatin1Char(digit))));
+        return advance;
+    };
+    if (widest(QFontMetrics(font)) <= width)
+        return font;
+    font.setStretch(QFont::Condensed);
+    while (widest(QFontMetrics(font)) > width && font.pixelSize() > minimumNumberPixelSize)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
+// Nine digits that fail the check digit are most likely mistyped; the field says so and leaves the
+// lookup to the user.
+void showCheckDigitHint(Edit& field)
+{
+    const QString text = field.text();
+    const bool mistyped = isNineDigits(text) && !TaxpayerNumber::hasValidCheckDigit(text);
+    field.setOutlineColor(mistyped ? checkDigitHintColor : QColor());
+    field.setToolTip(mistyped ? QStringLiteral("Контрольная цифра не сходится: проверьте номер") : QString());
+}
+} // namespace
 
 void TTabbedForm::buildNumberBar()
 {
@@ -38,9 +80,11 @@ void TTabbedForm::buildNumberBar()
     Edit1->setFont(numberFont);
     Edit1->setInputMethodHints(Qt::ImhDigitsOnly);
     EditButton1 = Edit1->addEditButton(48, 37);
+    Edit1->setFont(fittedNumberFont(Edit1->font(), Edit1->textAreaWidth()));
     EditButton1->setText(QStringLiteral(">>"));
     EditButton1->setEnabled(false);
     Label1->setBuddy(Edit1);
+    connect(Edit1, &QLineEdit::textChanged, this, [this] { showCheckDigitHint(*Edit1); });
     barLayout->addWidget(Edit1);
     barLayout->addStretch(1);
 

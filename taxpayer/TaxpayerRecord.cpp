@@ -7,12 +7,14 @@
 #include "platform/rest/RestResponse.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/Memo.h"
+#include "platform/widgets/ValueLabel.h"
 #include "taxpayer/RecordCaptions.h"
 #include "taxpayer/TaxpayerExtraction.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -26,7 +28,7 @@ struct FieldRow
 {
     QFrame* TTabbedForm::*panel;
     QLabel* TTabbedForm::*caption;
-    QLabel* TTabbedForm::*value;
+    ValueLabel* TTabbedForm::*value;
     int height;
     int captionWidth;
     const char* captionText;
@@ -49,6 +51,8 @@ const FieldRow fieldRows[] = {
      "основание изменения состояния плательщика: "},
 };
 
+constexpr int headingHeight = 81;
+
 QFont sizedFont(QFont font, int pixelSize, bool bold)
 {
     font.setPixelSize(pixelSize);
@@ -69,16 +73,20 @@ void TTabbedForm::buildTaxpayerRecord()
 {
     auto* tabLayout = new QVBoxLayout(TI3);
     tabLayout->setContentsMargins(0, 0, 0, 0);
-    Taxpanel = new QFrame(TI3);
-    Taxpanel->setFixedHeight(465);
-    tabLayout->addWidget(Taxpanel);
-    tabLayout->addStretch(1);
+    // The panel is as tall as its rows; a window lower than that scrolls it.
+    auto* scroller = new QScrollArea(TI3);
+    scroller->setObjectName(QStringLiteral("TaxpanelScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    tabLayout->addWidget(scroller);
+    Taxpanel = new QFrame;
     auto* panelLayout = new QVBoxLayout(Taxpanel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->setSpacing(0);
 
     Panel5 = new QFrame(Taxpanel);
-    Panel5->setFixedHeight(81);
+    Panel5->setFixedHeight(headingHeight);
     auto* headingLayout = new QHBoxLayout(Panel5);
     headingLayout->setContentsMargins(0, 0, 0, 0);
     Image3 = new QLabel(Panel5);
@@ -119,10 +127,9 @@ void TTabbedForm::buildTaxpayerRecord()
         caption->setWordWrap(true);
         rowLayout->addWidget(caption);
 
-        auto* value = new QLabel(QStringLiteral("-"), panel);
+        auto* value = new ValueLabel(QStringLiteral("-"), panel);
         value->setObjectName(elements.at(i));
         value->setWordWrap(true);
-        value->setTextFormat(Qt::PlainText);
         // Accountants copy names and addresses from here into their documents.
         value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         value->setCursor(Qt::IBeamCursor);
@@ -134,6 +141,12 @@ void TTabbedForm::buildTaxpayerRecord()
         panelLayout->addWidget(panel);
     }
     VLIKV->setFont(sizedFont(VLIKV->font(), 11, false));
+    int panelHeight = headingHeight;
+    for (const FieldRow& row : fieldRows)
+        panelHeight += row.height;
+    Taxpanel->setFixedHeight(panelHeight); // 81 + 392
+
+    scroller->setWidget(Taxpanel);
 
     Memo2 = new Memo(TabItem2);
 }
@@ -144,7 +157,7 @@ void TTabbedForm::EditButton1Click(QObject* /*Sender*/)
     m_lookupAnswer = LookupAnswer();
     emit recordShown(false);
     for (const FieldRow& row : fieldRows)
-        (this->*row.value)->setText(QStringLiteral("-"));
+        (this->*row.value)->setValue(QStringLiteral("-"));
     ResetRESTComponentsToDefaults();
     RESTClient1->setBaseURL(m_settings.taxPortalBase + QStringLiteral("/grp/getData?unp=") + Edit1->text());
     RESTClient1->setAuthenticator(HTTPBasicAuthenticator1.get());
@@ -173,13 +186,13 @@ void TTabbedForm::RESTRequest1AfterExecute(QObject* /*Sender*/)
         return;
     const QStringList& elements = TaxpayerExtraction::elementNames();
     for (int i = 0; i < elements.size(); ++i)
-        (this->*fieldRows[i].value)->setText(TaxpayerExtraction::elementValue(answer, elements.at(i)));
-    VNAIMK->setText(TaxpayerExtraction::withFirstTwoQuotesDecoded(VNAIMK->text()));
-    VNAIMP->setText(TaxpayerExtraction::withFirstTwoQuotesDecoded(VNAIMP->text()));
+        (this->*fieldRows[i].value)->setValue(TaxpayerExtraction::elementValue(answer, elements.at(i)));
+    VNAIMK->setValue(TaxpayerExtraction::withFirstTwoQuotesDecoded(VNAIMK->value()));
+    VNAIMP->setValue(TaxpayerExtraction::withFirstTwoQuotesDecoded(VNAIMP->value()));
 }
 
 void TTabbedForm::RESTRequest1HTTPProtocolError(QObject* /*Sender*/)
 {
-    VUNP->setText(QStringLiteral("-"));
+    VUNP->setValue(QStringLiteral("-"));
     throw std::runtime_error(notFoundMessage);
 }

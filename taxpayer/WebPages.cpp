@@ -1,9 +1,9 @@
 #include "app/TabbedTemplate.h"
 
 #include "platform/widgets/Edit.h"
+#include "platform/widgets/ValueLabel.h"
 #include "platform/widgets/WebBrowser.h"
 
-#include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -28,8 +28,24 @@ void TTabbedForm::buildWebPages()
 void TTabbedForm::updateWebPages()
 {
     // Without a number in the record there is no debtor page to show; the tab stays hidden from then on.
-    if (VUNP->text() == QLatin1String("-") || VUNP->text() == QLatin1String("VUNP"))
-        TabControl2->setTabVisible(TabControl2->indexOf(TI4), false);
+    if (VUNP->value() == QLatin1String("-") || VUNP->value() == QLatin1String("VUNP"))
+        hideDebtorTab();
     WebBrowser1->setURL(m_extractPagePrefix + Edit1->text());
     WebBrowser3->setURL(m_settings.taxPortalBase + QStringLiteral("/debtor/#!ul;unp=") + Edit1->text());
+}
+
+void TTabbedForm::hideDebtorTab()
+{
+    // A tab bar moves the selection off a tab that it hides. The page update leaves the selection where
+    // it is, so while "Долги" is selected only its page goes; the tab follows once another one is chosen.
+    if (TabControl2->currentWidget() != TI4) {
+        TabControl2->setTabVisible(TabControl2->indexOf(TI4), false);
+        return;
+    }
+    if (!WebBrowser3->isVisibleTo(TI4)) // already waiting for another tab
+        return;
+    WebBrowser3->hide();
+    connect(
+        TabControl2, &QTabWidget::currentChanged, this,
+        [this] { TabControl2->setTabVisible(TabControl2->indexOf(TI4), false); }, Qt::SingleShotConnection);
 }

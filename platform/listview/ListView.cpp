@@ -3,6 +3,7 @@
 #include "platform/listview/ListItemDelegate.h"
 #include "platform/listview/private/ListItemModel.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
@@ -62,6 +63,25 @@ ListView::ListView(QWidget* parent)
         if (item >= 0)
             emit itemClicked(item);
     });
+    m_listView->installEventFilter(this);
+}
+
+bool ListView::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter or Space picks the current item as a click does.
+    if (watched == m_listView && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool pickKey = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        const QModelIndex current = m_listView->currentIndex();
+        if (pickKey && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && current.isValid()) {
+            const int item = m_model->itemAt(current.row());
+            if (item >= 0) {
+                emit itemClicked(item);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 ListView::~ListView() = default;

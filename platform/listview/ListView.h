@@ -82,8 +82,12 @@ public:
     QListView* listView() const { return m_listView; }
 
 signals:
-    // A click on an item; item counts in the whole list, whatever the search box shows.
+    // A click on an item, or Enter or Space on the current one; item counts in the whole list, whatever
+    // the search box shows.
     void itemClicked(int item);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool hasObjectAt(int item, int objectIndex) const;

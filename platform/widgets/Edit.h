@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QLineEdit>
 
 #include <functional>
@@ -9,6 +10,9 @@ class QToolButton;
 // A one-line edit box with an optional button inside its right end and a key-down hook that runs before
 // the field acts on a key. The hook may clear the key's character; the field then acts on the key
 // without it, so keys that carry no character (Backspace, arrows, clipboard shortcuts) work as usual.
+// The hook sees every key-down, Tab included. Text that comes as several characters at once (an input
+// method's commit, a key that carries more than one character) goes through the hook one character at a
+// time, as if typed. Pasted and dropped text does not.
 class Edit : public QLineEdit
 {
     Q_OBJECT
@@ -20,15 +24,29 @@ public:
     KeyDownHandler OnKeyDown;
 
     // Creates the button inside the field's right end; it takes no focus and shows the arrow cursor.
+    // The text keeps clear of it.
     QToolButton* addEditButton(int width, int height);
     QToolButton* editButton() const { return m_button; }
 
+    // The width that the text has between the frame, the margins and the button.
+    int textAreaWidth() const;
+
+    // An outline drawn over the field's frame, which moves nothing; an invalid colour draws none.
+    void setOutlineColor(const QColor& color);
+    QColor outlineColor() const { return m_outline; }
+
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void placeButton();
+    // Runs the hook for each character of the text and inserts the characters it keeps.
+    void insertOneByOne(const QString& text, quint16 key, Qt::KeyboardModifiers modifiers);
 
     QToolButton* m_button = nullptr;
+    QColor m_outline;
 };

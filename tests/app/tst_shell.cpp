@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <stdexcept>
@@ -27,6 +28,8 @@ private slots:
     void visualStyle_data();
     void visualStyle();
     void startedWindow();
+    void outerTabsShareTheWidth_data();
+    void outerTabsShareTheWidth();
     void errorLeavesEarlierChangesAndWindowUsable();
     void closingEndsWithoutQuestion();
 };
@@ -153,6 +156,34 @@ void ShellTest::startedWindow()
     QCOMPARE(window.extractPagePrefix(), Settings::defaults().stateRegisterBase + "/egrn/QR.jsp?N=");
     QCOMPARE(window.nameSearchPrefix(), Settings::defaults().stateRegisterBase + "/api/v2/egr/getShortInfoByRegName/");
     QVERIFY(window.RESTClient->BaseURL().isEmpty()); // reset at start
+}
+
+void ShellTest::outerTabsShareTheWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::newRow("designed width") << 745 << 371 << 372;
+    QTest::newRow("wider") << 1000 << 499 << 499;
+    QTest::newRow("narrower") << 600 << 299 << 299;
+}
+
+// The two headers share the width between them, whatever their captions.
+void ShellTest::outerTabsShareTheWidth()
+{
+    QFETCH(int, width);
+    QFETCH(int, first);
+    QFETCH(int, second);
+    TTabbedForm window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.resize(width, 682);
+    QTRY_COMPARE(window.width(), width);
+    const QTabBar* bar = window.TabControl1->tabBar();
+    QTRY_COMPARE(bar->tabRect(0).width(), first);
+    QCOMPARE(bar->tabRect(1).width(), second);
+    QCOMPARE(bar->tabRect(0).height(), 49);
+    QVERIFY(bar->tabRect(1).left() > bar->tabRect(0).right());
 }
 
 void ShellTest::errorLeavesEarlierChangesAndWindowUsable()

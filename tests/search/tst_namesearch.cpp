@@ -35,6 +35,9 @@ private slots:
     void searchBox();
     void pickRunsTheLookup();
     void pickWithFailingLookup();
+    void enterInTheNameFieldSearches();
+    void keyOnAnItemPicksIt_data();
+    void keyOnAnItemPicksIt();
     void closingAfterSearchesEndsQuietly();
 
 private:
@@ -322,6 +325,59 @@ void NameSearchTest::pickWithFailingLookup()
     QCOMPARE(m_fixture.window().TabControl1->currentIndex(), 0);
     QVERIFY(m_fixture.window().EditButton1->isEnabled());
     QCOMPARE(m_fixture.window().ListView1->itemCount(), 3);
+}
+
+void NameSearchTest::enterInTheNameFieldSearches()
+{
+    m_fixture.server().on(searchPath("Ромашка"), LoopbackServer::text(threeHits, json));
+    TTabbedForm& window = m_fixture.window();
+    window.Edit2->setFocus();
+    typeText(window.Edit2, QStringLiteral("Ромашка"));
+    QTest::keyClick(window.Edit2, Qt::Key_Return);
+    QVERIFY(m_fixture.boxes().boxes().isEmpty());
+    QCOMPARE(m_fixture.server().requests().size(), 1);
+    QCOMPARE(m_fixture.server().requests().first().target, searchPath("Ромашка"));
+    QCOMPARE(window.ListView1->itemCount(), 3);
+    QCOMPARE(window.EditButton2->focusPolicy(), Qt::NoFocus);
+}
+
+// The keyboard reaches the list from the search box; Down makes the first hit current, a second Down
+// the next one.
+void NameSearchTest::keyOnAnItemPicksIt_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("downs");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("Return on the second hit") << int(Qt::Key_Return) << 2 << "190000025";
+    QTest::newRow("keypad Enter on the first hit") << int(Qt::Key_Enter) << 1 << "190000017";
+    QTest::newRow("Space on the third hit") << int(Qt::Key_Space) << 3 << "190000033";
+}
+
+void NameSearchTest::keyOnAnItemPicksIt()
+{
+    QFETCH(int, key);
+    QFETCH(int, downs);
+    QFETCH(QString, number);
+    m_fixture.server().on(searchPath("Ромашка"), LoopbackServer::text(threeHits, json));
+    m_fixture.server().on("/grp/getData",
+                          LoopbackServer::text("<ROWSET><ROW><VUNP>" + number.toLatin1() + "</VUNP></ROW></ROWSET>",
+                                               "text/xml; charset=utf-8"));
+    TTabbedForm& window = m_fixture.window();
+    m_fixture.search(QStringLiteral("Ромашка"));
+
+    QListView* view = window.ListView1->listView();
+    view->setFocus();
+    view->setCurrentIndex(QModelIndex());
+    for (int i = 0; i < downs; ++i)
+        QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(view->currentIndex().row(), downs - 1);
+    QTest::keyClick(view, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+
+    QVERIFY(m_fixture.boxes().boxes().isEmpty());
+    QCOMPARE(window.Edit1->text(), number);
+    QCOMPARE(window.TabControl1->currentIndex(), 0);
+    QCOMPARE(window.VUNP->text(), number);
+    QCOMPARE(m_fixture.server().requests().last().target, "/grp/getData?unp=" + number.toLatin1());
 }
 
 void NameSearchTest::closingAfterSearchesEndsQuietly()

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 
 // Keys are written as one character each, or as a name in angle brackets.
 class NumberEntryTest : public QObject
@@ -20,7 +21,13 @@ private slots:
     void keyFilter_data();
     void keyFilter();
     void codeAssignedTextIsCutAndLeavesButton();
-    void enterStartsNoLookup();
+    void enterStartsTheLookup_data();
+    void enterStartsTheLookup();
+    void severalCharactersAtOnceAreFiltered_data();
+    void severalCharactersAtOnceAreFiltered();
+    void checkDigitHint_data();
+    void checkDigitHint();
+    void numberKeepsClearOfTheButton();
     void pasteThenLookup();
     void cleanUp_data();
     void cleanUp();
@@ -33,7 +40,8 @@ void press(QWidget* field, const QString& key)
     static const QHash<QString, Qt::Key> named{{"<BS>", Qt::Key_Backspace}, {"<Del>", Qt::Key_Delete},
                                                {"<Left>", Qt::Key_Left},    {"<Right>", Qt::Key_Right},
                                                {"<Home>", Qt::Key_Home},    {"<End>", Qt::Key_End},
-                                               {"<Shift>", Qt::Key_Shift},  {"<Enter>", Qt::Key_Return}};
+                                               {"<Shift>", Qt::Key_Shift},  {"<Enter>", Qt::Key_Return},
+                                               {"<Tab>", Qt::Key_Tab},      {"<Backtab>", Qt::Key_Backtab}};
     if (named.contains(key))
         QTest::keyClick(field, named.value(key));
     else if (key == "<SelectAll>")
@@ -74,6 +82,13 @@ void NumberEntryTest::keyFilter_data()
         << "00";
     QTest::newRow("delete works at nine characters") << "123456789" << QStringList{"<Home>", "<Del>"} << "23456789"
                                                      << "00";
+    QTest::newRow("tab at eight characters enables") << "12345678" << QStringList{"<Tab>"} << "12345678"
+                                                     << "1";
+    QTest::newRow("backtab at eight characters enables") << "12345678" << QStringList{"<Backtab>"} << "12345678"
+                                                         << "1";
+    QTest::newRow("tab at seven characters disables")
+        << "12345678" << QStringList{"<Tab>", "<BS>", "<Tab>"} << "1234567"
+        << "110";
     QTest::newRow("letter at eight characters enables but is dropped") << "12345678" << QStringList{"x"} << "12345678"
                                                                        << "1";
 }
@@ -110,18 +125,175 @@ void NumberEntryTest::codeAssignedTextIsCutAndLeavesButton()
     QVERIFY(!window.EditButton1->isEnabled());
 }
 
-void NumberEntryTest::enterStartsNoLookup()
+// Enter does what a click on the button does, when the button is enabled: the key filter runs first, so
+// Enter with eight characters enables the button and starts the lookup, as any key then would.
+void NumberEntryTest::enterStartsTheLookup_data()
 {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QByteArray>("target"); // empty: no request
+
+    QTest::newRow("nine digits, Return") << "190000017" << int(Qt::Key_Return)
+                                         << QByteArray("/grp/getData?unp=190000017");
+    QTest::newRow("nine digits, keypad Enter")
+        << "190000017" << int(Qt::Key_Enter) << QByteArray("/grp/getData?unp=190000017");
+    QTest::newRow("eight digits") << "19000001" << int(Qt::Key_Return) << QByteArray("/grp/getData?unp=19000001");
+    QTest::newRow("seven digits") << "1900000" << int(Qt::Key_Return) << QByteArray();
+    QTest::newRow("empty field") << "" << int(Qt::Key_Return) << QByteArray();
+}
+
+void NumberEntryTest::enterStartsTheLookup()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QByteArray, target);
+
     LoopbackServer server;
+    server.on("/grp/getData",
+              LoopbackServer::text("<ROWSET><ROW><VUNP>190000017</VUNP></ROW></ROWSET>", "text/xml; charset=utf-8"));
     TTabbedForm window(loopbackSettings(server));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ErrorBoxCatcher catcher(&window);
     window.Edit1->setFocus();
-    QTest::keyClicks(window.Edit1, QStringLiteral("123456789"));
-    QTest::keyClick(window.Edit1, Qt::Key_Return);
-    QTest::keyClick(window.Edit1, Qt::Key_Enter);
-    QTest::qWait(100);
-    QVERIFY(server.requests().isEmpty());
+    QTest::keyClicks(window.Edit1, typed);
+    QTest::keyClick(window.Edit1, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QTest::qWait(50);
+
+    if (target.isEmpty()) {
+        QVERIFY(server.requests().isEmpty());
+    } else {
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests().first().target, target);
+        QCOMPARE(window.VUNP->text(), QStringLiteral("190000017"));
+    }
+    QVERIFY(catcher.boxes().isEmpty());
+}
+
+// An input method's commit and a key that carries several characters bring text without a key press
+// per character; it is filtered as if typed, one character at a time.
+void NumberEntryTest::severalCharactersAtOnceAreFiltered_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("inputMethod"); // else one key event carrying the text
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("enabled");
+
+    QTest::newRow("commit with letters and blanks") << "" << true << "12а3 4-5"
+                                                    << "12345" << false;
+    QTest::newRow("commit of other scripts' digits") << "" << true << "١٢٣"
+                                                     << "" << false;
+    QTest::newRow("commit reaching the ninth digit") << "1234567" << true << "89"
+                                                     << "123456789" << true;
+    QTest::newRow("commit past the ninth digit") << "1234567" << true << "8901"
+                                                 << "123456789" << true;
+    QTest::newRow("key carrying digits and letters") << "" << false << "1x2y3"
+                                                     << "123" << false;
+    QTest::newRow("key carrying the eighth and ninth digits") << "1234567" << false << "8z9"
+                                                              << "123456789" << true;
+}
+
+void NumberEntryTest::severalCharactersAtOnceAreFiltered()
+{
+    QFETCH(QString, start);
+    QFETCH(bool, inputMethod);
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+    QFETCH(bool, enabled);
+
+    TTabbedForm window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Edit1->setFocus();
+    window.Edit1->setText(start);
+    window.Edit1->end(false);
+    if (inputMethod) {
+        QInputMethodEvent composing(text, {});
+        QCoreApplication::sendEvent(window.Edit1, &composing);
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(window.Edit1, &commit);
+    } else {
+        QTest::sendKeyEvent(QTest::KeyAction::Click, window.Edit1, Qt::Key_unknown, text, Qt::NoModifier);
+    }
+    QCOMPARE(window.Edit1->text(), field);
+    QCOMPARE(window.EditButton1->isEnabled(), enabled);
+}
+
+// Nine digits whose check digit fails are marked, without moving anything and without holding the
+// lookup back.
+void NumberEntryTest::checkDigitHint_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("hint");
+    QTest::newRow("valid number") << "100582333" << false;
+    QTest::newRow("last digit wrong") << "100582334" << true;
+    QTest::newRow("remainder 10") << "100000010" << true;
+    QTest::newRow("eight digits") << "10058233" << false;
+}
+
+void NumberEntryTest::checkDigitHint()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, hint);
+
+    LoopbackServer server;
+    server.on("/grp/getData",
+              LoopbackServer::text("<ROWSET><ROW><VUNP>100582334</VUNP></ROW></ROWSET>", "text/xml; charset=utf-8"));
+    TTabbedForm window(loopbackSettings(server));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect fieldBefore = window.Edit1->geometry();
+    const QRect buttonBefore = window.EditButton1->geometry();
+    const QMargins marginsBefore = window.Edit1->textMargins();
+    window.Edit1->setFocus();
+    QTest::keyClicks(window.Edit1, typed);
+
+    QCOMPARE(window.Edit1->outlineColor().isValid(), hint);
+    QCOMPARE(window.Edit1->toolTip(),
+             hint ? QStringLiteral("Контрольная цифра не сходится: проверьте номер") : QString());
+    QCOMPARE(window.Edit1->geometry(), fieldBefore);
+    QCOMPARE(window.EditButton1->geometry(), buttonBefore);
+    QCOMPARE(window.Edit1->textMargins(), marginsBefore);
+    QCOMPARE(window.EditButton1->isEnabled(), typed.size() == 9);
+
+    // Only a hint: the lookup runs as ever, and a corrected number drops the hint.
+    ErrorBoxCatcher catcher(&window);
+    window.EditButton1->setEnabled(true);
+    QTest::mouseClick(window.EditButton1, Qt::LeftButton);
+    QCOMPARE(server.requests().size(), 1);
+    QCOMPARE(server.requests().first().target, "/grp/getData?unp=" + typed.toLatin1());
+    window.Edit1->setText(QStringLiteral("100582333"));
+    QVERIFY(!window.Edit1->outlineColor().isValid());
+    QVERIFY(window.Edit1->toolTip().isEmpty());
+}
+
+// Nine of the widest digits stay whole to the left of the button: nothing scrolls, nothing runs under it.
+void NumberEntryTest::numberKeepsClearOfTheButton()
+{
+    TTabbedForm window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QFontMetrics metrics(window.Edit1->font());
+    QChar widest = QLatin1Char('0');
+    for (char c = '0'; c <= '9'; ++c) {
+        if (metrics.horizontalAdvance(QString(9, QLatin1Char(c))) > metrics.horizontalAdvance(QString(9, widest)))
+            widest = QLatin1Char(c);
+    }
+    const auto cursorX = [&] { return window.Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(); };
+    window.Edit1->setFocus();
+    const int textStart = cursorX();
+    window.Edit1->setText(QString(9, widest));
+    window.Edit1->end(false);
+    const int textEnd = cursorX();
+    QCOMPARE(textEnd - textStart, metrics.horizontalAdvance(QString(9, widest))); // not scrolled
+    QVERIFY2(
+        textEnd <= window.EditButton1->x(),
+        qPrintable(QStringLiteral("text ends at %1, button starts at %2").arg(textEnd).arg(window.EditButton1->x())));
+    QVERIFY(window.Edit1->font().bold());
+    qInfo("number font: %s, %d px, stretch %d", qPrintable(QFontInfo(window.Edit1->font()).family()),
+          window.Edit1->font().pixelSize(), window.Edit1->font().stretch());
 }
 
 void NumberEntryTest::pasteThenLookup()

@@ -9,8 +9,11 @@
 
 #include <QAbstractButton>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 
@@ -43,6 +46,9 @@ private slots:
     void refusedConnection();
     void emptyNumberIsSentEmpty();
     void busyCursorWhileWaiting();
+    void megabyteValueShowsAtOnce();
+    void rowsStackBelowTheHeading();
+    void lowWindowScrollsTheRecord();
 
 private:
     WindowFixture m_fixture;
@@ -208,6 +214,78 @@ void TaxpayerRecordTest::busyCursorWhileWaiting()
     QCOMPARE(shapeMeanwhile, Qt::BusyCursor);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QCOMPARE(m_fixture.window().VUNP->text(), QStringLiteral("190000017"));
+}
+
+// A value of a few megabytes once held the window for 19 s (2.3 million characters) or minutes, taking no
+// input, not even a close. The bounds are far above what showing the record costs and far below that.
+void TaxpayerRecordTest::megabyteValueShowsAtOnce()
+{
+    QString name;
+    while (name.size() < 4 * 1024 * 1024)
+        name += QStringLiteral("Общество с ограниченной ответственностью ");
+    m_fixture.server().on(
+        "/grp/getData", LoopbackServer::text("<ROW><VUNP>190000017</VUNP><VNAIMP>" + name.toUtf8() + "</VNAIMP></ROW>",
+                                             "text/xml; charset=utf-8"));
+    TTabbedForm& window = m_fixture.window();
+    window.TabControl2->setCurrentWidget(window.TI3);
+
+    QElapsedTimer timer;
+    timer.start();
+    m_fixture.lookUp(QStringLiteral("190000017"));
+    window.repaint();
+    QCoreApplication::processEvents();
+    const qint64 shownMs = timer.elapsed();
+    QVERIFY2(shownMs < 5000, qPrintable(QStringLiteral("shown after %1 ms").arg(shownMs)));
+    QCOMPARE(window.VNAIMP->value(), name);
+    QCOMPARE(window.VNAIMP->shownText().size(), ValueLabel::shownLength + 1);
+    QVERIFY(window.VNAIMP->shownText().endsWith(QChar(0x2026)));
+
+    timer.restart();
+    window.close();
+    QCoreApplication::processEvents();
+    const qint64 closedMs = timer.elapsed();
+    qInfo("a value of %lld characters: shown after %lld ms, closed in %lld ms", qint64(name.size()), shownMs, closedMs);
+    QVERIFY2(closedMs < 5000, qPrintable(QStringLiteral("closed after %1 ms").arg(closedMs)));
+    QVERIFY(!window.isVisible());
+}
+
+// The rows add up to 473 pixels below the 81 of the heading; the panel is as tall as they are.
+void TaxpayerRecordTest::rowsStackBelowTheHeading()
+{
+    TTabbedForm& window = m_fixture.window();
+    window.TabControl2->setCurrentWidget(window.TI3);
+    QCoreApplication::processEvents();
+    QCOMPARE(window.Taxpanel->height(), 81 + 392);
+    const QList<QWidget*> rows{window.Panel5,  window.Panel8,  window.Panel9,  window.Panel10,
+                               window.Panel11, window.Panel12, window.Panel13, window.Panel14,
+                               window.Panel17, window.Panel16, window.Panel15};
+    int top = 0;
+    for (QWidget* row : rows) {
+        QCOMPARE(row->y(), top);
+        top += row->height();
+    }
+    QCOMPARE(top, window.Taxpanel->height());
+}
+
+void TaxpayerRecordTest::lowWindowScrollsTheRecord()
+{
+    TTabbedForm& window = m_fixture.window();
+    window.TabControl2->setCurrentWidget(window.TI3);
+    // The header, the tabs, the number bar and a few rows: the window may be that low.
+    QVERIFY2(window.minimumSizeHint().height() <= 44 + 49 + 41 + 49 + 100,
+             qPrintable(QStringLiteral("%1").arg(window.minimumSizeHint().height())));
+    window.resize(745, 400);
+    QTRY_COMPARE(window.height(), 400);
+    auto* scroller = window.TI3->findChild<QScrollArea*>();
+    QVERIFY(scroller);
+    QTRY_VERIFY(scroller->verticalScrollBar()->isVisible());
+    QCOMPARE(scroller->widget(), window.Taxpanel);
+    QCOMPARE(window.Taxpanel->height(), 81 + 392);
+    QVERIFY(scroller->viewport()->height() < window.Taxpanel->height());
+    scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
+    QTRY_VERIFY(window.VLIKV->isVisible());
+    const QPoint lastRowBottom = window.Panel15->mapTo(scroller->viewport(), QPoint(0, window.Panel15->height()));
+    QCOMPARE(lastRowBottom.y(), scroller->viewport()->height());
 }
 
 VECTRIS_TEST_MAIN(TaxpayerRecordTest)

@@ -28,6 +28,7 @@ private slots:
     void startState();
     void lookupPointsBothViewsAtTheNumber();
     void answerWithoutNumberHidesDebtorTabForGood();
+    void hidingTheSelectedDebtorTabKeepsTheSelection();
     void failedLookupChangesNothing();
     void emptyNumber();
     void extractPageLoadsFromTheServer();
@@ -100,6 +101,33 @@ void WebPagesTest::answerWithoutNumberHidesDebtorTabForGood()
     m_answer = "<VUNP>VUNP</VUNP>";
     m_fixture.lookUp(QStringLiteral("190000033"));
     QVERIFY(!debtorTabVisible(m_fixture.window()));
+    QVERIFY(m_fixture.boxes().boxes().isEmpty());
+}
+
+// The tab bar would move the selection off a tab it hides; the page update changes no selection, so
+// "Долги" stays selected with its page gone, and its header goes once another tab is chosen.
+void WebPagesTest::hidingTheSelectedDebtorTabKeepsTheSelection()
+{
+    TTabbedForm& window = m_fixture.window();
+    window.TabControl2->setCurrentWidget(window.TI4);
+    m_fixture.lookUp(QStringLiteral("190000017"));
+    QVERIFY(window.WebBrowser3->isVisible());
+
+    m_answer = recordWithoutNumber;
+    m_fixture.lookUp(QStringLiteral("190000025"));
+    QCOMPARE(window.TabControl2->currentWidget(), window.TI4);
+    QVERIFY(!window.WebBrowser3->isVisible());
+    QCOMPARE(window.WebBrowser3->URL(), m_fixture.server().baseUrl() + "/debtor/#!ul;unp=190000025");
+    m_fixture.lookUp(QStringLiteral("190000033"));
+    QCOMPARE(window.TabControl2->currentWidget(), window.TI4);
+
+    window.TabControl2->setCurrentWidget(window.TI3);
+    QCOMPARE(window.TabControl2->currentWidget(), window.TI3);
+    QVERIFY(!debtorTabVisible(window));
+    m_answer = recordWithNumber;
+    m_fixture.lookUp(QStringLiteral("190000017"));
+    QVERIFY(!debtorTabVisible(window));
+    QCOMPARE(window.TabControl2->currentWidget(), window.TI3);
     QVERIFY(m_fixture.boxes().boxes().isEmpty());
 }
 

@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +25,7 @@
 
 // Takes the screenshots of docs/ against the stand-in registers, served in this process.
 // Usage: vectris-screenshots [folder]; the folder is "docs" when none is given.
+//        vectris-screenshots --small-screen file.png: the whole screen with the window fitted to it.
 namespace
 {
 constexpr int PageTimeoutMs = 30000;
@@ -39,6 +41,29 @@ bool waitForPage(WebBrowser* browser, const QString& addressPart)
         PageTimeoutMs);
     QTest::qWait(1500);
     return loaded;
+}
+
+// The whole screen, as the user sees it, with the window made as low as the screen: the picture of the
+// window on a small laptop screen (scripts/screenshots.sh runs it at 1366 × 768 and 125 %).
+int smallScreen(const QString& path)
+{
+    LoopbackServer server;
+    installSampleRegisters(server);
+    TTabbedForm window(loopbackSettings(server));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    window.setGeometry(QRect(QPoint(100, 0), window.size().boundedTo(screen->availableGeometry().size())));
+    window.Edit1->setFocus();
+    QTest::keyClicks(window.Edit1, QStringLiteral("191000011"));
+    QTest::keyClick(window.Edit1, Qt::Key_Return);
+    window.TabControl2->setCurrentWidget(window.TI3);
+    QTest::qWait(1000);
+    const bool saved = screen->grabWindow(0).save(path, "PNG");
+    std::printf("%s %s (screen %dx%d at %.2f)\n", saved ? "wrote" : "could not write", qPrintable(path),
+                screen->geometry().width(), screen->geometry().height(), screen->devicePixelRatio());
+    return saved ? 0 : 1;
 }
 
 bool save(QWidget& window, const QDir& folder, const QString& name)
@@ -81,6 +106,8 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Belarus));
     applyVisualStyle();
 
+    if (argc > 2 && qstrcmp(argv[1], "--small-screen") == 0)
+        return smallScreen(QString::fromLocal8Bit(argv[2]));
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
     if (!folder.mkpath(QStringLiteral("."))) {
         std::fprintf(stderr, "vectris-screenshots: cannot create %s\n", qPrintable(folder.path()));
