@@ -9,6 +9,8 @@ struct Settings
     QString taxPortalBase;
     QString stateRegisterBase;
     QString startPageBase;
+    // How many requests a list check keeps in flight at most.
+    int listCheckRequestsInFlight = 4;
 
     static Settings defaults();
 };

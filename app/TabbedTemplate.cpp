@@ -3,6 +3,7 @@
 #include "app/BusyCursor.h"
 #include "app/ErrorDisplay.h"
 #include "app/Pictures.h"
+#include "listcheck/ListCheckEntry.h"
 #include "platform/binding/BindSourceDB.h"
 #include "platform/binding/LinkFillControlToField.h"
 #include "platform/binding/RestResponseDataSetAdapter.h"
@@ -81,6 +82,10 @@ void TTabbedForm::buildFrame()
     toolBarFont.setBold(true);
     ToolBarLabel->setFont(toolBarFont);
     headerLayout->addWidget(ToolBarLabel, 1);
+
+    // The list check opens from the right end of the header.
+    ListCheckEntry::addTo(*this, *headerLayout);
+
     windowLayout->addWidget(HeaderToolBar);
 
     TabControl1 = new QTabWidget(this);

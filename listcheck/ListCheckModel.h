@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+class ListChecker;
+struct CheckRow;
+
+// The rows of a list check as a table: number, place, short name, tax status and its date, register
+// status and date, verdict. Texts are coloured as the result list colours the same statuses.
+class ListCheckModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column
+    {
+        Number,
+        Place,
+        ShortName,
+        TaxStatus,
+        TaxStatusChanged,
+        RegisterStatus,
+        RegisterDate,
+        VerdictColumn,
+        ColumnCount
+    };
+    // The verdict as a number (Verdict), for the filter.
+    static constexpr int VerdictRole = Qt::UserRole + 1;
+
+    explicit ListCheckModel(const ListChecker& checker, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    static QString text(const CheckRow& row, int column);
+    static QStringList headers();
+
+private:
+    const ListChecker& m_checker;
+};
