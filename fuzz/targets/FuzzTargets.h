@@ -21,6 +21,8 @@ void bodyToText(const std::uint8_t* data, std::size_t size);
 void taxpayerExtraction(const std::uint8_t* data, std::size_t size);
 // The answer of the register search.
 void jsonAnswer(const std::uint8_t* data, std::size_t size);
+// First byte: how the list comes (a .txt, .csv or .xlsx file, or pasted text). The rest: its bytes.
+void listReader(const std::uint8_t* data, std::size_t size);
 } // namespace FuzzTargets
 
 // A property of the code under test that must hold for every input.

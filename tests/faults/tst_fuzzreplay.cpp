@@ -21,6 +21,7 @@ const NamedTarget targets[] = {
     {"body_to_text", &FuzzTargets::bodyToText},
     {"taxpayer_extraction", &FuzzTargets::taxpayerExtraction},
     {"json_answer", &FuzzTargets::jsonAnswer},
+    {"list_reader", &FuzzTargets::listReader},
 };
 } // namespace
 
