@@ -66,6 +66,8 @@ void ListChecker::cancel()
         return;
     ++m_generation;
     m_queue.clear();
+    // Requests not yet started are dropped; those running end on their own and are not heard.
+    m_pool.clear();
     m_inFlight = 0;
     m_waiting = 0;
     for (int row = 0; row < int(m_rows.size()); ++row) {
@@ -100,7 +102,9 @@ void ListChecker::retryFailed()
 
 void ListChecker::pump()
 {
-    while (m_inFlight < m_maxInFlight && !m_queue.empty()) {
+    // Twice as many as may run are handed to the pool, whose threads (maxInFlight of them) keep the
+    // limit: a thread that finishes starts the next request at once, without waiting for this thread.
+    while (m_inFlight < 2 * m_maxInFlight && !m_queue.empty()) {
         const Job job = m_queue.front();
         m_queue.pop_front();
         submit(job);
