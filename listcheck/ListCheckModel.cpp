@@ -61,7 +61,7 @@ QStringList ListCheckModel::headers()
             QStringLiteral("Где в списке"),
             QStringLiteral("Краткое наименование"),
             QStringLiteral("Состояние (МНС)"),
-            QStringLiteral("Дата изменения состояния"),
+            QStringLiteral("Дата изменения"),
             QStringLiteral("Статус в ЕГР"),
             QStringLiteral("Дата в ЕГР"),
             QStringLiteral("Вывод")};

@@ -55,7 +55,7 @@ ListCheckWindow::ListCheckWindow(const Settings& settings, QWidget* parent)
     setObjectName(QStringLiteral("ListCheckWindow"));
     setWindowTitle(Title);
     setAcceptDrops(true);
-    resize(1000, 640);
+    resize(1060, 640);
     m_checker =
         new ListChecker({settings.taxPortalBase, settings.stateRegisterBase}, settings.listCheckRequestsInFlight, this);
     m_model = new ListCheckModel(*m_checker, this);
@@ -141,7 +141,7 @@ void ListCheckWindow::buildLayout()
     m_table->setWordWrap(false);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {90, 80, 220, 120, 90, 130, 80};
+    const int widths[] = {80, 80, 160, 140, 110, 150, 80};
     for (int column = 0; column < int(std::size(widths)); ++column)
         m_table->setColumnWidth(column, widths[column]);
     connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
