@@ -62,7 +62,11 @@ int retryDelayMs(const QString& retryAfter, int maxMs)
     const qlonglong seconds = value.toLongLong(&ok);
     if (ok)
         return seconds < 0 ? -1 : int(std::min<qlonglong>(seconds * 1000, maxMs));
-    const QDateTime when = QDateTime::fromString(value, Qt::RFC2822Date);
+    // An HTTP date ends with "GMT", which Qt's RFC 2822 reading wants as an offset.
+    QString date = value;
+    if (date.endsWith(QLatin1String(" GMT")) || date.endsWith(QLatin1String(" UTC")))
+        date = date.left(date.size() - 4) + QStringLiteral(" +0000");
+    const QDateTime when = QDateTime::fromString(date, Qt::RFC2822Date);
     if (!when.isValid())
         return -1;
     const qint64 ms = QDateTime::currentDateTimeUtc().msecsTo(when);

@@ -1,4 +1,5 @@
 #include "listcheck/RegisterShortInfo.h"
+#include "listcheck/ServiceCall.h"
 #include "listcheck/TaxpayerStatus.h"
 #include "listcheck/Verdict.h"
 #include "search/StatusColouring.h"
@@ -163,6 +164,28 @@ private slots:
         QCOMPARE(info.from, QStringLiteral("2003-02-12"));
         QCOMPARE(info.to, QString());
         QCOMPARE(info.statusText, QStringLiteral("Действующий"));
+    }
+
+    void retryDelays_data()
+    {
+        QTest::addColumn<QString>("retryAfter");
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("one second") << "1" << 1000;
+        QTest::newRow("blanks") << " 2 " << 2000;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("capped at a minute") << "3600" << 60000;
+        QTest::newRow("past date") << "Wed, 21 Oct 2015 07:28:00 GMT" << 0;
+        QTest::newRow("far date capped") << "Wed, 21 Oct 2099 07:28:00 GMT" << 60000;
+        QTest::newRow("negative") << "-5" << -1;
+        QTest::newRow("missing") << "" << -1;
+        QTest::newRow("words") << "soon" << -1;
+    }
+
+    void retryDelays()
+    {
+        QFETCH(QString, retryAfter);
+        QFETCH(int, delayMs);
+        QCOMPARE(ServiceCall::retryDelayMs(retryAfter), delayMs);
     }
 
     void shortInfoFaults_data()
