@@ -100,6 +100,7 @@ private slots:
     void badInputLosesNothing();
     void filterAndSort();
     void doubleClickLooksTheNumberUp();
+    void mainWindowStaysUsableWhileItRuns();
 
 private:
     ListChecker& checker() { return m_list->checker(); }
@@ -578,6 +579,22 @@ void ListCheckWindowTest::doubleClickLooksTheNumberUp()
     QCOMPARE(m_fixture.window().TabControl1->currentIndex(), 0);
     QTRY_COMPARE(m_fixture.window().VUNP->text(), QStringLiteral("100582333"));
     QCOMPARE(requestsFor(TaxPath, QStringLiteral("100582333")), 1);
+}
+
+void ListCheckWindowTest::mainWindowStaysUsableWhileItRuns()
+{
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [](const QByteArray& number) {
+              Reply slow = registerHit(number, "1");
+              slow.delayBeforeMs = 400;
+              return slow;
+          });
+    QVERIFY(m_list->checkText(validNumbers(16).join(QLatin1Char(' '))));
+    QVERIFY(checker().isRunning());
+    m_fixture.lookUp(QStringLiteral("100582333"));
+    QCOMPARE(m_fixture.window().VUNP->text(), QStringLiteral("100582333"));
+    QVERIFY2(checker().isRunning(), "the lookup ran while the list was being checked");
+    QVERIFY(waitUntilDone());
 }
 
 VECTRIS_TEST_MAIN(ListCheckWindowTest)
