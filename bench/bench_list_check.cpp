@@ -18,8 +18,19 @@
 
 #include <algorithm>
 
+#include <time.h>
+
 namespace
 {
+// CPU time of the calling thread: on a loaded machine a gap between ticks may be time the thread
+// waited for a core, which the CPU time between them does not count.
+qint64 threadCpuUs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
 long residentKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -52,17 +63,25 @@ void listCheck(benchmark::State& state)
         while (settle.elapsed() < 300)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
         // A tick every 5 ms: the longest time between two ticks, less 5 ms, is the longest stretch the
-        // thread did something else.
+        // thread did something else or waited for a core; the CPU time it used between two ticks is the
+        // longest stretch it was busy.
         QElapsedTimer sinceTick;
         qint64 longestGapMs = 0;
         QTimer ticker;
         ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout,
-                         [&] { longestGapMs = std::max(longestGapMs, sinceTick.restart()); });
+        qint64 lastCpuUs = threadCpuUs();
+        qint64 longestCpuUs = 0;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longestGapMs = std::max(longestGapMs, sinceTick.restart());
+            const qint64 cpuUs = threadCpuUs();
+            longestCpuUs = std::max(longestCpuUs, cpuUs - lastCpuUs);
+            lastCpuUs = cpuUs;
+        });
         const long beforeKb = residentKb();
         QElapsedTimer clock;
         clock.start();
         sinceTick.start();
+        lastCpuUs = threadCpuUs();
         ticker.start();
         window.checkText(list);
         while (window.checker().isRunning())
@@ -77,7 +96,8 @@ void listCheck(benchmark::State& state)
         const double idealSeconds = count * 2.0 * delayMs / 1000.0 / window.checker().maxInFlight();
         state.counters["rows"] = count;
         state.counters["errors"] = errors;
-        state.counters["longest_ui_busy_ms"] = double(std::max<qint64>(0, longestGapMs - 5));
+        state.counters["longest_ui_gap_ms"] = double(std::max<qint64>(0, longestGapMs - 5));
+        state.counters["longest_ui_cpu_ms"] = longestCpuUs / 1000.0;
         if (delayMs > 0)
             state.counters["ratio_to_ideal"] = seconds / idealSeconds;
         state.counters["bytes_per_row"] = double(residentKb() - beforeKb) * 1024.0 / count;
