@@ -6,12 +6,14 @@
 #include "taxpayer/TaxpayerNumber.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
+#include "tests/support/ZipParts.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -101,6 +103,7 @@ private slots:
     void filterAndSort();
     void doubleClickLooksTheNumberUp();
     void mainWindowStaysUsableWhileItRuns();
+    void droppedWorkbookIsChecked();
 
 private:
     ListChecker& checker() { return m_list->checker(); }
@@ -595,6 +598,30 @@ void ListCheckWindowTest::mainWindowStaysUsableWhileItRuns()
     QCOMPARE(m_fixture.window().VUNP->text(), QStringLiteral("100582333"));
     QVERIFY2(checker().isRunning(), "the lookup ran while the list was being checked");
     QVERIFY(waitUntilDone());
+}
+
+void ListCheckWindowTest::droppedWorkbookIsChecked()
+{
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [](const QByteArray& number) { return registerHit(number, "1"); });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("поставщики.xlsx"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(workbookWith("<row r=\"4\"><c r=\"C4\"><v>100582333</v></c></row>"));
+    file.close();
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPointF centre = QPointF(m_list->rect().center());
+    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_list, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_list, &drop);
+    QVERIFY(QTest::qWaitFor([this] { return checker().rows().size() == 1 && !checker().isRunning(); }, 20000));
+    QCOMPARE(checker().rows()[0].place, QStringLiteral("C4"));
+    QCOMPARE(verdictOf(QStringLiteral("100582333")), QStringLiteral("действует"));
 }
 
 VECTRIS_TEST_MAIN(ListCheckWindowTest)
