@@ -102,6 +102,12 @@ QVariant ListCheckModel::data(const QModelIndex& index, int role) const
         return text(row, index.column());
     case VerdictRole:
         return int(row.verdict);
+    case SortRole: {
+        const QString shown = text(row, index.column());
+        if (index.column() == TaxStatusChanged && shown.size() == 10 && shown[2] == u'.' && shown[5] == u'.')
+            return shown.mid(6) + shown.mid(2, 4) + shown.left(2);
+        return shown;
+    }
     case Qt::ForegroundRole: {
         std::optional<quint32> colour;
         if (index.column() == VerdictColumn)

@@ -27,6 +27,8 @@ public:
     };
     // The verdict as a number (Verdict), for the filter.
     static constexpr int VerdictRole = Qt::UserRole + 1;
+    // The text to sort by: the display text, a date of the tax register ("15.06.2024") year first.
+    static constexpr int SortRole = Qt::UserRole + 2;
 
     explicit ListCheckModel(const ListChecker& checker, QObject* parent = nullptr);
 

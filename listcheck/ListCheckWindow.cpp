@@ -64,6 +64,7 @@ ListCheckWindow::ListCheckWindow(const Settings& settings, QWidget* parent)
     m_proxy->setFilterRole(ListCheckModel::VerdictRole);
     m_proxy->setFilterKeyColumn(ListCheckModel::VerdictColumn);
     m_proxy->setSortLocaleAware(true);
+    m_proxy->setSortRole(ListCheckModel::SortRole);
     buildLayout();
 
     // The counts are read at most ten times a second, not once per answer.

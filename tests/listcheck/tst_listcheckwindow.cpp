@@ -104,6 +104,7 @@ private slots:
     void doubleClickLooksTheNumberUp();
     void mainWindowStaysUsableWhileItRuns();
     void droppedWorkbookIsChecked();
+    void datesSortByDay();
 
 private:
     ListChecker& checker() { return m_list->checker(); }
@@ -553,6 +554,8 @@ void ListCheckWindowTest::filterAndSort()
     m_list->table()->sortByColumn(ListCheckModel::Number, Qt::AscendingOrder);
     QCOMPARE(shown->index(0, 0).data().toString(), QStringLiteral("100582333"));
     QCOMPARE(shown->index(2, 0).data().toString(), QStringLiteral("600032395"));
+    m_list->table()->sortByColumn(ListCheckModel::VerdictColumn, Qt::DescendingOrder);
+    QCOMPARE(shown->index(0, ListCheckModel::VerdictColumn).data().toString(), QStringLiteral("неверный УНП"));
 
     QComboBox* filter = m_list->verdictFilter();
     filter->setCurrentIndex(filter->findText(QStringLiteral("исключён / ликвидирован")));
@@ -622,6 +625,27 @@ void ListCheckWindowTest::droppedWorkbookIsChecked()
     QVERIFY(QTest::qWaitFor([this] { return checker().rows().size() == 1 && !checker().isRunning(); }, 20000));
     QCOMPARE(checker().rows()[0].place, QStringLiteral("C4"));
     QCOMPARE(verdictOf(QStringLiteral("100582333")), QStringLiteral("действует"));
+}
+
+void ListCheckWindowTest::datesSortByDay()
+{
+    serve(
+        [](const QByteArray& number) {
+            const QByteArray date = number == "100582333"   ? "01.02.2024"
+                                    : number == "600032395" ? "15.06.2023"
+                                                            : "02.01.2025";
+            return LoopbackServer::text("<ROW><VUNP>" + number + "</VUNP><VKODS>Ликвидирован</VKODS><DLIKV>" + date
+                                            + "</DLIKV></ROW>",
+                                        "text/xml; charset=UTF-8");
+        },
+        [](const QByteArray& number) { return registerHit(number, "2"); });
+    QVERIFY(m_list->checkText(QStringLiteral("100582333 600032395 491038130")));
+    QVERIFY(waitUntilDone());
+    m_list->table()->sortByColumn(ListCheckModel::TaxStatusChanged, Qt::AscendingOrder);
+    QAbstractItemModel* shown = m_list->table()->model();
+    QCOMPARE(shown->index(0, 0).data().toString(), QStringLiteral("600032395"));
+    QCOMPARE(shown->index(1, 0).data().toString(), QStringLiteral("100582333"));
+    QCOMPARE(shown->index(2, 0).data().toString(), QStringLiteral("491038130"));
 }
 
 VECTRIS_TEST_MAIN(ListCheckWindowTest)
