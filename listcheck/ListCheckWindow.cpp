@@ -17,11 +17,13 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -199,14 +201,42 @@ void ListCheckWindow::pasteFromClipboard()
 
 void ListCheckWindow::checkFile(const QString& path)
 {
-    QList<ListEntry> entries;
-    try {
-        entries = ListReader::fromPath(path);
-    } catch (const ListReadError& error) {
-        warn(QString::fromUtf8(error.what()));
-        return;
-    }
-    startCheck(entries);
+    // A file of up to 50 MB is read on a worker thread, so the window keeps answering meanwhile.
+    m_reading = true;
+    updateButtons();
+    m_counts->setText(QStringLiteral("читается файл «%1»…").arg(QFileInfo(path).fileName()));
+    QPointer<ListCheckWindow> window(this);
+    QThreadPool::globalInstance()->start([window, path] {
+        auto entries = std::make_shared<QList<ListEntry>>();
+        QString error;
+        try {
+            *entries = ListReader::fromPath(path);
+        } catch (const ListReadError& failure) {
+            error = QString::fromUtf8(failure.what());
+        } catch (const std::exception& failure) {
+            error = QStringLiteral("Не удалось прочитать файл «%1»: %2.")
+                        .arg(QFileInfo(path).fileName(), QString::fromUtf8(failure.what()));
+        }
+        // The window is looked at on its own thread only.
+        QMetaObject::invokeMethod(
+            qApp,
+            [window, entries, error] {
+                if (window)
+                    window->fileRead(*entries, error);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ListCheckWindow::fileRead(const QList<ListEntry>& entries, const QString& error)
+{
+    m_reading = false;
+    updateProgress();
+    updateButtons();
+    if (!error.isEmpty())
+        warn(error);
+    else
+        startCheck(entries);
 }
 
 void ListCheckWindow::startCheck(const QList<ListEntry>& entries)
@@ -301,6 +331,7 @@ void ListCheckWindow::updateProgress()
 void ListCheckWindow::updateButtons()
 {
     const bool running = m_checker->isRunning();
+    m_check->setEnabled(!m_reading);
     m_cancel->setEnabled(running);
     m_retry->setEnabled(!running);
     m_exportCsv->setEnabled(!running);

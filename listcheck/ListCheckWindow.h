@@ -39,7 +39,9 @@ public:
 
     // Each reports bad input in a message box and leaves the list as it was; checkText() then gives false.
     bool checkText(const QString& text);
+    // Reads the file on a worker thread; the check starts, or the box shows, once it has been read.
     void checkFile(const QString& path);
+    bool isReading() const { return m_reading; }
     void pasteFromClipboard();
     void exportTo(const QString& path); // by the suffix: .xlsx or else CSV
 
@@ -54,6 +56,7 @@ protected:
 private:
     void buildLayout();
     void startCheck(const QList<ListEntry>& entries);
+    void fileRead(const QList<ListEntry>& entries, const QString& error);
     void chooseFile();
     void chooseExport(const QString& suffix);
     void applyFilter();
@@ -74,4 +77,5 @@ private:
     QPushButton* m_retry = nullptr;
     QPushButton* m_exportCsv = nullptr;
     QPushButton* m_exportXlsx = nullptr;
+    bool m_reading = false;
 };

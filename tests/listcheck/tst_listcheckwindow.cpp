@@ -143,7 +143,7 @@ void ListCheckWindowTest::serve(Answer tax, Answer stateRegister)
 
 bool ListCheckWindowTest::waitUntilDone(int timeoutMs)
 {
-    return QTest::qWaitFor([this] { return !checker().isRunning(); }, timeoutMs);
+    return QTest::qWaitFor([this] { return !m_list->isReading() && !checker().isRunning(); }, timeoutMs);
 }
 
 QString ListCheckWindowTest::verdictOf(const QString& number)
@@ -531,6 +531,8 @@ void ListCheckWindowTest::badInputLosesNothing()
         QVERIFY(!m_list->checkText(QStringLiteral("только слова и 12345")));
     } else {
         m_list->checkFile(path);
+        QVERIFY(m_list->isReading());
+        QVERIFY(QTest::qWaitFor([this] { return !m_list->isReading(); }, 20000));
     }
     QTRY_COMPARE(m_fixture.boxes().texts(), QStringList{message});
     QCOMPARE(int(checker().rows().size()), 1);
