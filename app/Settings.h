@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The three base addresses (scheme and host) of the services and pages the program shows.
+// The three base addresses (scheme and host) of the services and pages the program shows, and how many
+// requests a list check keeps in flight.
 // They are fixed when the program is built; tests point a window at a loopback server instead.
 struct Settings
 {
