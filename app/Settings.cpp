@@ -3,5 +3,5 @@
 Settings Settings::defaults()
 {
     return Settings{QStringLiteral(VECTRIS_TAX_PORTAL_BASE), QStringLiteral(VECTRIS_STATE_REGISTER_BASE),
-                    QStringLiteral(VECTRIS_START_PAGE_BASE), RestTimeouts{}};
+                    QStringLiteral(VECTRIS_START_PAGE_BASE), RestTimeouts{}, VECTRIS_LIST_CHECK_IN_FLIGHT};
 }

@@ -4,7 +4,8 @@
 
 #include <QString>
 
-// The three base addresses (scheme and host) of the services and pages the program shows.
+// The three base addresses (scheme and host) of the services and pages the program shows, and how many
+// requests a list check keeps in flight.
 // They are fixed when the program is built; tests point a window at a loopback server instead.
 struct Settings
 {
@@ -14,6 +15,8 @@ struct Settings
     // What every reset of the request sets restores; the program keeps the defaults, tests that wait
     // for a time-out shorten them.
     RestTimeouts requestTimeouts;
+    // How many requests a list check keeps in flight at most.
+    int listCheckRequestsInFlight = 4;
 
     static Settings defaults();
 };

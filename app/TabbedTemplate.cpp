@@ -3,6 +3,7 @@
 #include "app/BusyCursor.h"
 #include "app/ErrorDisplay.h"
 #include "app/Pictures.h"
+#include "listcheck/ListCheckEntry.h"
 #include "platform/binding/BindSourceDB.h"
 #include "platform/binding/LinkFillControlToField.h"
 #include "platform/binding/RestResponseDataSetAdapter.h"
@@ -83,6 +84,17 @@ void TTabbedForm::buildFrame()
     toolBarFont.setBold(true);
     ToolBarLabel->setFont(toolBarFont);
     headerLayout->addWidget(ToolBarLabel, 1);
+
+    // Commands beyond the window's own sit over the right end of the title's free room, outside the
+    // header's layout, so the picture and the title stay where they are.
+    m_headerActions = new QWidget(HeaderToolBar);
+    m_headerActionsLayout = new QHBoxLayout(m_headerActions);
+    m_headerActionsLayout->setContentsMargins(0, 0, 0, 0);
+    m_headerActionsLayout->setSpacing(0);
+    HeaderToolBar->installEventFilter(this);
+    m_headerActions->installEventFilter(this);
+    ListCheckEntry::addTo(*this, *m_headerActionsLayout);
+
     windowLayout->addWidget(HeaderToolBar);
 
     TabControl1 = new FullSizeTabWidget(this);
@@ -137,6 +149,22 @@ void TTabbedForm::bindEvents()
     RESTRequest1->OnHTTPProtocolError = [this] { RESTRequest1HTTPProtocolError(nullptr); };
     RESTRequest->OnWait = BusyCursor::show;
     RESTRequest1->OnWait = BusyCursor::show;
+}
+
+bool TTabbedForm::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool headerResized = watched == HeaderToolBar && event->type() == QEvent::Resize;
+    const bool actionsChanged = watched == m_headerActions && event->type() == QEvent::LayoutRequest;
+    if (headerResized || actionsChanged)
+        placeHeaderActions();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TTabbedForm::placeHeaderActions()
+{
+    const int width = m_headerActions->sizeHint().width();
+    m_headerActions->setGeometry(HeaderToolBar->width() - width, 0, width, HeaderToolBar->height());
+    m_headerActions->raise();
 }
 
 void TTabbedForm::closeEvent(QCloseEvent* event)

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QBoxLayout;
 class QLabel;
 class Memo;
 class QAbstractButton;
@@ -159,6 +160,8 @@ public:
     QToolButton* ReportButton = nullptr;
     ReportActions* reportActions() const { return m_reportActions; }
     const LookupAnswer& lookupAnswer() const { return m_lookupAnswer; }
+    // The commands beyond the window's own (list check, report) line up here, at the header's right end.
+    QBoxLayout* headerActions() const { return m_headerActionsLayout; }
 
 signals:
     // A number lookup has shown its record (true), or a new lookup has begun and cleared it (false).
@@ -166,6 +169,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Builders, each defined beside the handlers of its part of the window.
@@ -178,6 +182,7 @@ private:
     void buildRequestSets();
     void bindEvents();
     void buildReport();
+    void placeHeaderActions();
 
     void cleanNumberField();
     void updateWebPages();
@@ -190,4 +195,6 @@ private:
     bool m_closed = false;
     LookupAnswer m_lookupAnswer;
     ReportActions* m_reportActions = nullptr;
+    QWidget* m_headerActions = nullptr;
+    QBoxLayout* m_headerActionsLayout = nullptr;
 };

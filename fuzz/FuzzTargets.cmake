@@ -1,6 +1,6 @@
 # What the fuzzers are made of; the test suite's replay of their inputs uses the same target sources.
 set(VECTRIS_FUZZ_TARGETS fuzz_request_address fuzz_body_to_text fuzz_taxpayer_extraction fuzz_json_answer
-    fuzz_ca_issuers)
+    fuzz_ca_issuers fuzz_list_reader)
 
 set(VECTRIS_FUZZ_TARGET_SOURCES
     ${VECTRIS_SOURCE_DIR}/fuzz/targets/FuzzTargets.h
@@ -8,11 +8,13 @@ set(VECTRIS_FUZZ_TARGET_SOURCES
     ${VECTRIS_SOURCE_DIR}/fuzz/targets/BodyToTextTarget.cpp
     ${VECTRIS_SOURCE_DIR}/fuzz/targets/TaxpayerExtractionTarget.cpp
     ${VECTRIS_SOURCE_DIR}/fuzz/targets/JsonAnswerTarget.cpp
-    ${VECTRIS_SOURCE_DIR}/fuzz/targets/CaIssuersTarget.cpp)
+    ${VECTRIS_SOURCE_DIR}/fuzz/targets/CaIssuersTarget.cpp
+    ${VECTRIS_SOURCE_DIR}/fuzz/targets/ListReaderTarget.cpp)
 
 # The program's parts that the targets drive; the platform's come from its libraries.
 set(VECTRIS_FUZZ_PROGRAM_SOURCES
     ${VECTRIS_SOURCE_DIR}/taxpayer/NumberCleanUp.cpp
     ${VECTRIS_SOURCE_DIR}/taxpayer/TaxpayerExtraction.cpp
     ${VECTRIS_SOURCE_DIR}/search/ResultListLayout.cpp
-    ${VECTRIS_SOURCE_DIR}/search/TAdapterJSONValue.cpp)
+    ${VECTRIS_SOURCE_DIR}/search/TAdapterJSONValue.cpp
+    ${VECTRIS_SOURCE_DIR}/listcheck/ListReader.cpp)

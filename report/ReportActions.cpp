@@ -40,7 +40,7 @@ void TTabbedForm::buildReport()
 {
     m_reportActions = new ReportActions(*this);
     ReportButton = m_reportActions->button();
-    HeaderToolBar->layout()->addWidget(ReportButton);
+    headerActions()->addWidget(ReportButton);
 }
 
 ReportActions::ReportActions(TTabbedForm& window)

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config ccache
     qt6-base-dev qt6-webengine-dev qt6-svg-dev libgl-dev
-    libcurl4-openssl-dev libssl-dev openssl ca-certificates zlib1g-dev nlohmann-json3-dev
+    libcurl4-openssl-dev libssl-dev openssl ca-certificates zlib1g-dev nlohmann-json3-dev libquazip1-qt6-dev
     libbenchmark-dev time
     clang libclang-rt-14-dev
     xvfb xauth x11-utils imagemagick clang-format poppler-utils

@@ -23,6 +23,8 @@ void taxpayerExtraction(const std::uint8_t* data, std::size_t size);
 void jsonAnswer(const std::uint8_t* data, std::size_t size);
 // A certificate (DER or PEM) as a server or a CA Issuers address sends it, and its CA Issuers addresses.
 void caIssuers(const std::uint8_t* data, std::size_t size);
+// First byte: how the list comes (a .txt, .csv or .xlsx file, or pasted text). The rest: its bytes.
+void listReader(const std::uint8_t* data, std::size_t size);
 } // namespace FuzzTargets
 
 // A property of the code under test that must hold for every input.

@@ -22,6 +22,7 @@ const NamedTarget targets[] = {
     {"taxpayer_extraction", &FuzzTargets::taxpayerExtraction},
     {"json_answer", &FuzzTargets::jsonAnswer},
     {"ca_issuers", &FuzzTargets::caIssuers},
+    {"list_reader", &FuzzTargets::listReader},
 };
 } // namespace
 

@@ -164,8 +164,13 @@ QString ReportWindowTest::saveReport(const QString& path)
 void ReportWindowTest::commandsWaitForARecord()
 {
     TTabbedForm& window = m_fixture.window();
-    QCOMPARE(window.ReportButton->parentWidget(), window.HeaderToolBar);
-    QVERIFY(window.ReportButton->geometry().left() > window.ToolBarLabel->geometry().right());
+    // At the header's right end, beside the title's text, which keeps its place.
+    const QRect button(window.ReportButton->mapTo(window.HeaderToolBar, QPoint(0, 0)), window.ReportButton->size());
+    QCOMPARE(button.right(), window.HeaderToolBar->width() - 1);
+    QCOMPARE(window.ToolBarLabel->geometry().right(), window.HeaderToolBar->width() - 1);
+    const int titleRight = window.ToolBarLabel->geometry().center().x()
+                           + window.ToolBarLabel->fontMetrics().horizontalAdvance(window.ToolBarLabel->text()) / 2;
+    QVERIFY(button.left() > titleRight);
     QStringList captions;
     for (QAction* action : window.ReportButton->menu()->actions())
         captions << action->text();

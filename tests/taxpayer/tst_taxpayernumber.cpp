@@ -24,6 +24,8 @@ void TaxpayerNumberTest::checkDigit_data()
     QTest::newRow("last digit changed") << "600032396" << false;
     QTest::newRow("sample number of the tests") << "190000017" << false;
     // 1·29 + 1·3 = 32, and 32 mod 11 = 10: no ninth digit makes these valid, not even 0.
+    QTest::newRow("all zeros, remainder 0") << "000000000" << true;
+    QTest::newRow("two middle digits swapped") << "100528333" << false;
     QTest::newRow("remainder 10, ending in 0") << "100000010" << false;
     QTest::newRow("remainder 10, ending in 1") << "100000011" << false;
     QTest::newRow("eight digits") << "10058233" << false;

@@ -1,4 +1,6 @@
 #include "app/TabbedTemplate.h"
+#include "listcheck/ListChecker.h"
+#include "listcheck/ListCheckWindow.h"
 #include "platform/listview/ListView.h"
 #include "platform/net/TlsTrust.h"
 #include "platform/widgets/Edit.h"
@@ -25,6 +27,7 @@
 #include <QNetworkReply>
 #include <QSet>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -55,6 +58,8 @@ private slots:
     void serverListensAtAGivenPort();
     void delayedAnswersWait();
     void servesHttpsWithTheDemoCertificate();
+    void shortInfoByNumberHasTheHitShape();
+    void listCheckGivesEveryVerdict();
 
 private:
     struct Answer
@@ -395,3 +400,39 @@ void StandinTest::servesHttpsWithTheDemoCertificate()
 
 VECTRIS_TEST_MAIN(StandinTest)
 #include "tst_standin.moc"
+
+void StandinTest::shortInfoByNumberHasTheHitShape()
+{
+    const Answer answer = get("/api/v2/egr/getShortInfoByRegNum/191000029");
+    QCOMPARE(answer.status, 200);
+    const QJsonObject hit = QJsonDocument::fromJson(answer.body).object();
+    QCOMPARE(hit.value("ngrn").toInteger(), 191000029);
+    QCOMPARE(hit.value("nsi00219").toObject().value("nksost").toInt(), 2);
+    QCOMPARE(get("/api/v2/egr/getShortInfoByRegNum/" + SampleRegisters::notFoundNumber().toLatin1()).status, 400);
+
+    const QStringList numbers = SampleRegisters::listNumbers(3);
+    QCOMPARE(numbers.size(), 3);
+    QVERIFY(SampleRegisters::listEntity(numbers.first()) != nullptr);
+    QCOMPARE(get("/api/v2/egr/getShortInfoByRegNum/" + numbers.first().toLatin1()).status, 200);
+    QCOMPARE(get("/grp/getData?unp=" + numbers.first().toLatin1()).status, 200);
+}
+
+void StandinTest::listCheckGivesEveryVerdict()
+{
+    auto* button = m_fixture.window().findChild<QToolButton*>(QStringLiteral("ListCheckButton"));
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto* list = m_fixture.window().findChild<ListCheckWindow*>();
+    QVERIFY(list);
+    const QStringList numbers = SampleRegisters::listNumbers(40);
+    QVERIFY(list->checkText(numbers.join(QLatin1Char('\n')) + QStringLiteral("\n191000011\n")
+                            + SampleRegisters::notFoundNumber()));
+    QVERIFY(QTest::qWaitFor([list] { return !list->checker().isRunning(); }, 30000));
+    QSet<QString> verdicts;
+    for (const CheckRow& row : list->checker().rows())
+        verdicts.insert(row.verdictText());
+    // 191000011 is a sample of the name search whose check digit is wrong.
+    QCOMPARE(verdicts, (QSet<QString>{QStringLiteral("действует"), QStringLiteral("исключён / ликвидирован"),
+                                      QStringLiteral("ликвидация / реорганизация / банкротство"),
+                                      QStringLiteral("не найден"), QStringLiteral("неверный УНП")}));
+}

@@ -1,11 +1,14 @@
 #include "app/Pictures.h"
 #include "app/TabbedTemplate.h"
 #include "app/VisualStyle.h"
+#include "listcheck/ListChecker.h"
+#include "listcheck/ListCheckWindow.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/WebBrowser.h"
 #include "report/ReportActions.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSettings.h"
+#include "tools/standin/SampleRegisters.h"
 #include "tools/standin/SampleRoutes.h"
 
 #include <QAbstractButton>
@@ -13,9 +16,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QProcess>
-#include <QSignalSpy>
+#include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -146,6 +151,23 @@ int main(int argc, char** argv)
     window.Edit2->setText(QStringLiteral("Ромашка"));
     QTest::mouseClick(window.EditButton2, Qt::LeftButton);
     ok = save(window, folder, QStringLiteral("name-search.png")) && ok;
+
+    // The list check, finished: numbers of the stand-in with every status, one with a wrong check digit
+    // and one that neither register knows.
+    auto* listButton = window.findChild<QAbstractButton*>(QStringLiteral("ListCheckButton"));
+    if (listButton != nullptr) {
+        QTest::mouseClick(listButton, Qt::LeftButton);
+        auto* list = window.findChild<ListCheckWindow*>();
+        QStringList numbers = SampleRegisters::listNumbers(40);
+        numbers.insert(3, QStringLiteral("191000011"));
+        numbers.insert(6, SampleRegisters::notFoundNumber());
+        list->input()->setPlainText(numbers.join(QLatin1Char('\n')));
+        QTest::mouseClick(list->checkButton(), Qt::LeftButton);
+        ok = QTest::qWaitFor([list] { return !list->checker().isRunning(); }, PageTimeoutMs) && ok;
+        ok = save(*list, folder, QStringLiteral("list-check.png")) && ok;
+    } else {
+        ok = false;
+    }
 
     if (!ok)
         std::fprintf(stderr, "vectris-screenshots: a page did not load in time or a picture was not written\n");

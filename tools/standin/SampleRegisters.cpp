@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QHash>
+#include <QMutex>
+
 #include <array>
 
 namespace SampleRegisters
@@ -131,6 +134,62 @@ const Entity* entityByNumber(const QString& number)
     return nullptr;
 }
 
+const Entity* listEntity(const QString& number)
+{
+    static const int weights[] = {29, 23, 19, 17, 13, 7, 5, 3};
+    if (number.size() != 9 || !number.startsWith(QLatin1String("2900")))
+        return nullptr;
+    int sum = 0;
+    for (int i = 0; i < 8; ++i)
+        sum += weights[i] * number[i].digitValue();
+    if (sum % 11 == 10 || sum % 11 != number[8].digitValue())
+        return nullptr;
+    // Made once per number and kept: the answers of a run read the same entity again.
+    static QHash<QString, Entity> made;
+    static QMutex lock;
+    QMutexLocker locker(&lock);
+    auto found = made.find(number);
+    if (found != made.end())
+        return &found.value();
+    static const std::array<const char*, 8> names = {"Альфа",  "Бета",   "Вектор", "Гранит",
+                                                     "Дельта", "Эталон", "Ирис",   "Кристалл"};
+    const int serial = number.mid(4, 4).toInt();
+    const QString name = QStringLiteral("%1-%2").arg(QString::fromUtf8(names.at(serial % names.size()))).arg(serial);
+    Entity entity;
+    entity.number = number;
+    entity.shortName = QStringLiteral("ООО \"%1\"").arg(name);
+    entity.fullName = QStringLiteral("Общество с ограниченной ответственностью \"%1\"").arg(name);
+    entity.address = QStringLiteral("г. Минск, ул. Складская, д. %1").arg(serial % 90 + 1);
+    entity.registered = QStringLiteral("01.04.2015");
+    entity.inspectorateCode = QStringLiteral("104");
+    entity.inspectorate = QStringLiteral("Инспекция МНС по Ленинскому району г.Минска");
+    const int picker = number[7].digitValue();
+    entity.statusCode = picker == 7 ? 2 : picker == 8 ? 3 : picker == 9 ? 5 : 1;
+    entity.statusText = statusText(entity.statusCode);
+    if (entity.statusCode != 1) {
+        entity.statusChanged = QStringLiteral("15.06.2024");
+        entity.statusGround = QStringLiteral("Решение собственника имущества");
+        entity.registeredUntil = QStringLiteral("2024-06-14T21:00:00.000+00:00");
+    }
+    entity.registeredSince = QStringLiteral("2015-03-31T21:00:00.000+00:00");
+    return &made.insert(number, entity).value();
+}
+
+QStringList listNumbers(int count)
+{
+    QStringList numbers;
+    for (int serial = 0; numbers.size() < count && serial < 100000; ++serial) {
+        for (int digit = 0; digit < 10; ++digit) {
+            const QString number = QStringLiteral("2900%1%2").arg(serial, 4, 10, QLatin1Char('0')).arg(digit);
+            if (listEntity(number) != nullptr) {
+                numbers << number;
+                break;
+            }
+        }
+    }
+    return numbers;
+}
+
 QString notFoundNumber()
 {
     return QStringLiteral("199999999");
@@ -159,12 +218,20 @@ QByteArray taxpayerAnswer(const Entity& entity)
     xml += element("DREG", entity.registered);
     xml += element("NMNS", entity.inspectorateCode);
     xml += element("VMNS", entity.inspectorate);
-    xml += element("CKODSOST", QString::number(entity.statusCode));
+    // The tax portal's own codes: 1 active, M and Z in liquidation or reorganisation, L liquidated.
+    static const std::array<const char*, 5> taxCodes = {"1", "L", "M", "Z", "L"};
+    xml += element("CKODSOST", QString::fromLatin1(taxCodes.at(entity.statusCode - 1)));
     xml += element("VKODS", entity.statusText);
     xml += element("DLIKV", entity.statusChanged);
     xml += element("VLIKV", entity.statusGround);
     xml += QStringLiteral("</ROW></ROWSET>");
     return xml.toUtf8();
+}
+
+QByteArray shortInfoAnswer(const Entity& entity)
+{
+    return bytes(hit(entity.number.toLongLong(), entity.fullName, entity.shortName, entity.statusCode,
+                     entity.registeredSince, entity.registeredUntil));
 }
 
 QByteArray searchAnswer(const QString& name)

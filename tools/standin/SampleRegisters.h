@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Invented legal entities and the answers that the two register services would give for them, in the
 // services' own shapes. Nothing here is a real entity; the numbers only look like taxpayer numbers.
@@ -30,6 +31,13 @@ const QList<Entity>& entities();
 // The entity with this taxpayer number, or nullptr.
 const Entity* entityByNumber(const QString& number);
 
+// An invented entity for a number from 290000000 to 290099999 whose check digit is right, so that a
+// list check has as many entities as it asks for; nullptr for any other number. Most are active; the
+// number's last but one digit picks the status (7: code 2, 8: code 3, 9: code 5).
+const Entity* listEntity(const QString& number);
+// The first count numbers that listEntity() answers, in order.
+QStringList listNumbers(int count);
+
 // A well-formed number that no sample entity has: the taxpayer service answers 404 for it.
 QString notFoundNumber();
 // A name for which the register search answers an HTML error page with status 200.
@@ -39,6 +47,8 @@ QString serverErrorName();
 
 // The taxpayer service's XML answer for one entity.
 QByteArray taxpayerAnswer(const Entity& entity);
+// The state register's short information for one number: the same object as one hit of the search.
+QByteArray shortInfoAnswer(const Entity& entity);
 // The register search's JSON array of every sample entity whose full or short name contains the text,
 // letter case ignored; an empty array when none does.
 QByteArray searchAnswer(const QString& name);

@@ -9,6 +9,7 @@
 namespace
 {
 const QByteArray searchPath = "/api/v2/egr/getShortInfoByRegName";
+const QByteArray shortInfoPath = "/api/v2/egr/getShortInfoByRegNum/";
 const QByteArray html = "text/html; charset=utf-8";
 
 QString queryValue(const RecordedRequest& request, const QString& name)
@@ -24,9 +25,15 @@ LoopbackServer::Reply errorPage(int status, const QByteArray& reason)
     return reply;
 }
 
+const SampleRegisters::Entity* entityByNumber(const QString& number)
+{
+    const SampleRegisters::Entity* entity = SampleRegisters::entityByNumber(number);
+    return entity != nullptr ? entity : SampleRegisters::listEntity(number);
+}
+
 LoopbackServer::Reply taxpayer(const RecordedRequest& request)
 {
-    const SampleRegisters::Entity* entity = SampleRegisters::entityByNumber(queryValue(request, "unp"));
+    const SampleRegisters::Entity* entity = entityByNumber(queryValue(request, "unp"));
     if (!entity)
         return errorPage(404, "Not Found");
     return LoopbackServer::text(SampleRegisters::taxpayerAnswer(*entity), "text/xml; charset=UTF-8");
@@ -44,6 +51,16 @@ LoopbackServer::Reply search(const RecordedRequest& request)
     return LoopbackServer::text(SampleRegisters::searchAnswer(name), "application/json;charset=UTF-8");
 }
 
+// The register answers 400 for a number it does not know.
+LoopbackServer::Reply shortInfo(const RecordedRequest& request)
+{
+    const SampleRegisters::Entity* entity =
+        entityByNumber(QString::fromLatin1(request.path().mid(shortInfoPath.size())));
+    if (!entity)
+        return LoopbackServer::status(400, "Bad Request");
+    return LoopbackServer::text(SampleRegisters::shortInfoAnswer(*entity), "application/json;charset=UTF-8");
+}
+
 LoopbackServer::Handler delayed(int delayMs, LoopbackServer::Handler answer)
 {
     return [delayMs, answer = std::move(answer)](const RecordedRequest& request) {
@@ -59,6 +76,7 @@ void installSampleRegisters(LoopbackServer& server, int delayMs)
     server.on("/grp/getData", delayed(delayMs, taxpayer));
     server.on(searchPath, delayed(delayMs, search)); // an empty name
     server.onPrefix(searchPath + '/', delayed(delayMs, search));
+    server.onPrefix(shortInfoPath, delayed(delayMs, shortInfo));
     server.on("/egrn/QR.jsp", delayed(delayMs, [](const RecordedRequest& request) {
                   return LoopbackServer::text(SamplePages::extractPage(queryValue(request, "N")), html);
               }));

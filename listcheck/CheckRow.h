@@ -1,0 +1,23 @@
+#pragma once
+
+#include "listcheck/RegisterShortInfo.h"
+#include "listcheck/TaxpayerStatus.h"
+#include "listcheck/Verdict.h"
+
+#include <QString>
+
+// One number of a list check and what both registers said of it.
+struct CheckRow
+{
+    QString number;
+    QString place; // where the number stood in the list
+    TaxRecord tax;
+    RegisterInfo stateRegister;
+    bool taxDone = false;
+    bool registerDone = false;
+    QString taxError;
+    QString registerError;
+    Verdict verdict = Verdict::Pending;
+
+    QString verdictText() const { return Verdicts::text(verdict, taxError.isEmpty() ? registerError : taxError); }
+};

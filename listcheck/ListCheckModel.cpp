@@ -1,0 +1,129 @@
+#include "listcheck/ListCheckModel.h"
+
+#include "listcheck/ListChecker.h"
+#include "search/StatusColouring.h"
+
+#include <QColor>
+
+#include <optional>
+
+namespace
+{
+// The register status coloured as the result list colours it: the text "Действующий" green, then the
+// codes 2 and 5 red, 3 and 4 orange-red, a later match winning.
+std::optional<quint32> registerColour(const RegisterInfo& info)
+{
+    std::optional<quint32> colour;
+    if (info.statusText == u"Действующий")
+        colour = StatusColours::Green;
+    if (info.statusCode == u"2" || info.statusCode == u"5")
+        colour = StatusColours::Red;
+    if (info.statusCode == u"3" || info.statusCode == u"4")
+        colour = StatusColours::OrangeRed;
+    return colour;
+}
+
+QString shortNameOf(const CheckRow& row)
+{
+    if (!row.tax.shortName.isEmpty())
+        return row.tax.shortName;
+    if (!row.stateRegister.shortName.isEmpty())
+        return row.stateRegister.shortName;
+    return row.stateRegister.name;
+}
+} // namespace
+
+ListCheckModel::ListCheckModel(const ListChecker& checker, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_checker(checker)
+{
+    connect(&checker, &ListChecker::rowsReset, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
+    connect(&checker, &ListChecker::rowChanged, this,
+            [this](int row) { emit dataChanged(index(row, 0), index(row, ColumnCount - 1)); });
+}
+
+int ListCheckModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_checker.rows().size());
+}
+
+int ListCheckModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QStringList ListCheckModel::headers()
+{
+    return {QStringLiteral("УНП"),
+            QStringLiteral("Где в списке"),
+            QStringLiteral("Краткое наименование"),
+            QStringLiteral("Состояние (МНС)"),
+            QStringLiteral("Дата изменения"),
+            QStringLiteral("Статус в ЕГР"),
+            QStringLiteral("Дата в ЕГР"),
+            QStringLiteral("Вывод")};
+}
+
+QString ListCheckModel::text(const CheckRow& row, int column)
+{
+    switch (column) {
+    case Number:
+        return row.number;
+    case Place:
+        return row.place;
+    case ShortName:
+        return shortNameOf(row);
+    case TaxStatus:
+        return row.tax.statusText;
+    case TaxStatusChanged:
+        return row.tax.statusChanged;
+    case RegisterStatus:
+        return row.stateRegister.statusText;
+    case RegisterDate:
+        // As the result list shows its dates: the first ten characters, the day itself.
+        return (row.stateRegister.to.isEmpty() ? row.stateRegister.from : row.stateRegister.to).left(10);
+    case VerdictColumn:
+        return row.verdictText();
+    }
+    return QString();
+}
+
+QVariant ListCheckModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_checker.rows().size()))
+        return QVariant();
+    const CheckRow& row = m_checker.rows()[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return text(row, index.column());
+    case VerdictRole:
+        return int(row.verdict);
+    case SortRole: {
+        const QString shown = text(row, index.column());
+        if (index.column() == TaxStatusChanged && shown.size() == 10 && shown[2] == u'.' && shown[5] == u'.')
+            return shown.mid(6) + shown.mid(2, 4) + shown.left(2);
+        return shown;
+    }
+    case Qt::ForegroundRole: {
+        std::optional<quint32> colour;
+        if (index.column() == VerdictColumn)
+            colour = Verdicts::colour(row.verdict);
+        else if (index.column() == RegisterStatus)
+            colour = registerColour(row.stateRegister);
+        return colour ? QVariant(QColor::fromRgba(*colour)) : QVariant();
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QVariant ListCheckModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
+        return headers().at(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}

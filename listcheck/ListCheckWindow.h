@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/Settings.h"
+#include "listcheck/ListReader.h"
+
+#include <QWidget>
+
+class ListChecker;
+class ListCheckModel;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTableView;
+
+// "Проверка списка": a window of its own in which a whole list of numbers is checked against both
+// registers while the main window stays usable. The list comes from the text box, the clipboard, a
+// dropped file or an opened one.
+class ListCheckWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ListCheckWindow(const Settings& settings, QWidget* parent = nullptr);
+    ~ListCheckWindow() override;
+
+    // The window's parts, for the tests and the screenshots.
+    QPlainTextEdit* input() const { return m_input; }
+    QTableView* table() const { return m_table; }
+    QComboBox* verdictFilter() const { return m_filter; }
+    QProgressBar* progress() const { return m_progress; }
+    QLabel* counts() const { return m_counts; }
+    QPushButton* checkButton() const { return m_check; }
+    QPushButton* cancelButton() const { return m_cancel; }
+    QPushButton* retryButton() const { return m_retry; }
+    ListChecker& checker() const { return *m_checker; }
+
+    // Each reports bad input in a message box and leaves the list as it was; checkText() then gives false.
+    bool checkText(const QString& text);
+    // Reads the file on a worker thread; the check starts, or the box shows, once it has been read.
+    void checkFile(const QString& path);
+    bool isReading() const { return m_reading; }
+    void pasteFromClipboard();
+    void exportTo(const QString& path); // by the suffix: .xlsx or else CSV
+
+signals:
+    // A double-click on a row: the main window looks the number up.
+    void numberOpened(const QString& number);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void buildLayout();
+    void startCheck(const QList<ListEntry>& entries);
+    void fileRead(const QList<ListEntry>& entries, const QString& error);
+    void chooseFile();
+    void chooseExport(const QString& suffix);
+    void applyFilter();
+    void updateProgress();
+    void updateButtons();
+    void warn(const QString& text);
+
+    ListChecker* m_checker = nullptr;
+    ListCheckModel* m_model = nullptr;
+    QSortFilterProxyModel* m_proxy = nullptr;
+    QPlainTextEdit* m_input = nullptr;
+    QTableView* m_table = nullptr;
+    QComboBox* m_filter = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QLabel* m_counts = nullptr;
+    QPushButton* m_check = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_retry = nullptr;
+    QPushButton* m_exportCsv = nullptr;
+    QPushButton* m_exportXlsx = nullptr;
+    bool m_reading = false;
+};

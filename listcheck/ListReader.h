@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <stdexcept>
+
+// A nine-digit number found in a list, with the place it came from ("строка 3", "B7").
+struct ListEntry
+{
+    QString number;
+    QString place;
+
+    bool operator==(const ListEntry& other) const { return number == other.number && place == other.place; }
+};
+
+// Input that yields no list; the message is a whole sentence for the user.
+class ListReadError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Finds the taxpayer numbers in what the user gives: every run of exactly nine digits, in order, each
+// number once, where it first stands.
+namespace ListReader
+{
+// The largest file that is read.
+constexpr qint64 MaxFileBytes = qint64(50) << 20;
+
+// Pasted or typed text, line by line. An empty result is no error here.
+QList<ListEntry> fromText(QStringView text);
+
+// The cells of delimited text (";", "," or tab), each with its cell reference.
+QList<ListEntry> fromCsv(QStringView text);
+
+// The bytes of a file: .xlsx (or any zip package) as a workbook's first sheet, .csv as delimited text,
+// anything else as text. Text is UTF-8 (with or without byte order mark), UTF-16 with its mark, or else
+// windows-1251. Throws ListReadError for a binary file, a broken workbook or no number at all.
+QList<ListEntry> fromFile(const QByteArray& bytes, const QString& fileName);
+
+// Reads the file at the path and then as fromFile(); also throws ListReadError for a file over
+// MaxFileBytes or one that cannot be read.
+QList<ListEntry> fromPath(const QString& path);
+
+// Text of a file as fromFile() decodes it; throws ListReadError for a binary file.
+QString decodedText(const QByteArray& bytes, const QString& fileName);
+} // namespace ListReader

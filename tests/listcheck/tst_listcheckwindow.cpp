@@ -1,0 +1,678 @@
+#include "listcheck/ListChecker.h"
+#include "listcheck/ListCheckModel.h"
+#include "listcheck/ListCheckWindow.h"
+#include "platform/table/XlsxSheetReader.h"
+#include "platform/widgets/Edit.h"
+#include "taxpayer/TaxpayerNumber.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/WindowFixture.h"
+#include "tests/support/ZipParts.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMimeData>
+#include <QMutex>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <algorithm>
+#include <atomic>
+
+namespace
+{
+const QByteArray TaxPath = "/grp/getData";
+const QByteArray RegisterPath = "/api/v2/egr/getShortInfoByRegNum/";
+
+// The first count numbers from 100000000 up whose check digit is right.
+QStringList validNumbers(int count)
+{
+    QStringList numbers;
+    for (int base = 10000000; numbers.size() < count; ++base) {
+        for (int digit = 0; digit < 10; ++digit) {
+            const QString number = QString::number(base) + QString::number(digit);
+            if (TaxpayerNumber::hasValidCheckDigit(number)) {
+                numbers << number;
+                break;
+            }
+        }
+    }
+    return numbers;
+}
+
+QByteArray numberOf(const RecordedRequest& request)
+{
+    if (request.path() == TaxPath)
+        return request.query().mid(4); // "unp="
+    return request.path().mid(RegisterPath.size());
+}
+
+LoopbackServer::Reply taxRecord(const QByteArray& number, const QByteArray& code, const QByteArray& text)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ROWSET><ROW><VUNP>" + number
+                     + "</VUNP><VNAIMK>ООО &quot;Альфа&quot;</VNAIMK>";
+    if (!code.isEmpty())
+        xml += "<CKODSOST>" + code + "</CKODSOST>";
+    xml += "<VKODS>" + text + "</VKODS><DLIKV>01.02.2024</DLIKV></ROW></ROWSET>";
+    return LoopbackServer::text(xml, "text/xml; charset=UTF-8");
+}
+
+LoopbackServer::Reply registerHit(const QByteArray& number, const QByteArray& code, bool asArray = false)
+{
+    const QByteArray hit = "{\"ngrn\":" + number
+                           + ",\"vnaim\":\"Общество\",\"vn\":\"ООО \\\"Альфа\\\"\",\"dfrom\":"
+                             "\"2015-03-31T21:00:00.000+00:00\",\"dto\":null,\"nsi00219\":{\"vnsostk\":\"Действующий\","
+                             "\"nksost\":"
+                           + code + "}}";
+    return LoopbackServer::text(asArray ? "[" + hit + "]" : hit, "application/json;charset=UTF-8");
+}
+
+using Reply = LoopbackServer::Reply;
+using Answer = std::function<Reply(const QByteArray& number)>;
+} // namespace
+
+Q_DECLARE_METATYPE(Answer)
+
+class ListCheckWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void buttonOpensTheWindow();
+    void pastedTextWithValidInvalidAndRepeatedNumbers();
+    void verdicts_data();
+    void verdicts();
+    void retryAfterIsWaitedFor();
+    void unavailableThatStaysIsAnError();
+    void cutConnectionIsAnError();
+    void cancelKeepsCheckedRowsAndRetryRunsTheRest();
+    void atMostFourInFlight();
+    void exportsReadBack();
+    void windows1251CsvFile();
+    void badInputLosesNothing_data();
+    void badInputLosesNothing();
+    void filterAndSort();
+    void doubleClickLooksTheNumberUp();
+    void mainWindowStaysUsableWhileItRuns();
+    void droppedWorkbookIsChecked();
+    void datesSortByDay();
+
+private:
+    ListChecker& checker() { return m_list->checker(); }
+    void serve(Answer tax, Answer stateRegister);
+    bool waitUntilDone(int timeoutMs = 20000);
+    QString verdictOf(const QString& number);
+    int requestsFor(const QByteArray& path, const QString& number);
+
+    WindowFixture m_fixture;
+    ListCheckWindow* m_list = nullptr;
+};
+
+void ListCheckWindowTest::init()
+{
+    QVERIFY(m_fixture.start());
+    auto* button = m_fixture.window().findChild<QToolButton*>(QStringLiteral("ListCheckButton"));
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    m_list = m_fixture.window().findChild<ListCheckWindow*>();
+    QVERIFY(m_list);
+    QVERIFY(QTest::qWaitForWindowExposed(m_list));
+}
+
+void ListCheckWindowTest::cleanup()
+{
+    m_list = nullptr;
+    m_fixture.stop();
+}
+
+void ListCheckWindowTest::serve(Answer tax, Answer stateRegister)
+{
+    m_fixture.server().on(TaxPath, [tax](const RecordedRequest& request) { return tax(numberOf(request)); });
+    m_fixture.server().onPrefix(
+        RegisterPath, [stateRegister](const RecordedRequest& request) { return stateRegister(numberOf(request)); });
+}
+
+bool ListCheckWindowTest::waitUntilDone(int timeoutMs)
+{
+    return QTest::qWaitFor([this] { return !m_list->isReading() && !checker().isRunning(); }, timeoutMs);
+}
+
+QString ListCheckWindowTest::verdictOf(const QString& number)
+{
+    for (const CheckRow& row : checker().rows()) {
+        if (row.number == number)
+            return row.verdictText();
+    }
+    return QStringLiteral("<no row>");
+}
+
+int ListCheckWindowTest::requestsFor(const QByteArray& path, const QString& number)
+{
+    int count = 0;
+    for (const RecordedRequest& request : m_fixture.server().requests()) {
+        if ((request.path() == path || (path == RegisterPath && request.path().startsWith(path)))
+            && numberOf(request) == number.toLatin1())
+            ++count;
+    }
+    return count;
+}
+
+void ListCheckWindowTest::buttonOpensTheWindow()
+{
+    QVERIFY(m_list->isWindow());
+    QVERIFY(!m_list->isModal());
+    QCOMPARE(m_list->windowTitle(), QStringLiteral("Проверка списка"));
+    // The header keeps its picture and title, the button at its right end.
+    auto* button = m_fixture.window().findChild<QToolButton*>(QStringLiteral("ListCheckButton"));
+    QCOMPARE(button->text(), QStringLiteral("Проверка списка"));
+    const TTabbedForm& window = m_fixture.window();
+    const QRect place(button->mapTo(window.HeaderToolBar, QPoint(0, 0)), button->size());
+    QCOMPARE(window.Image1->geometry(), QRect(0, 0, 50, 44));
+    QCOMPARE(window.ToolBarLabel->geometry(), QRect(50, 0, window.HeaderToolBar->width() - 50, 44));
+    const int titleRight = window.ToolBarLabel->geometry().center().x()
+                           + window.ToolBarLabel->fontMetrics().horizontalAdvance(window.ToolBarLabel->text()) / 2;
+    QVERIFY(place.left() > titleRight);
+    QVERIFY(place.right() < window.HeaderToolBar->width());
+    // A second click brings the same window back.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(m_fixture.window().findChildren<ListCheckWindow*>().size(), 1);
+}
+
+void ListCheckWindowTest::pastedTextWithValidInvalidAndRepeatedNumbers()
+{
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [](const QByteArray& number) { return registerHit(number, "1"); });
+    QApplication::clipboard()->setText(QStringLiteral("Поставщик\tУНП\nАльфа\t100582333\nБета\t100582334\n"
+                                                      "Гамма\t600032395\nАльфа снова\t100582333\n"));
+    m_list->table()->setFocus();
+    QTest::keySequence(m_list, QKeySequence::Paste);
+    QVERIFY(waitUntilDone());
+
+    QCOMPARE(int(checker().rows().size()), 3);
+    QCOMPARE(checker().rows()[0].place, QStringLiteral("строка 2"));
+    QCOMPARE(verdictOf(QStringLiteral("100582333")), QStringLiteral("действует"));
+    QCOMPARE(verdictOf(QStringLiteral("100582334")), QStringLiteral("неверный УНП"));
+    QCOMPARE(verdictOf(QStringLiteral("600032395")), QStringLiteral("действует"));
+    QCOMPARE(requestsFor(TaxPath, QStringLiteral("100582333")), 1);
+    QCOMPARE(requestsFor(RegisterPath, QStringLiteral("100582333")), 1);
+    QCOMPARE(requestsFor(TaxPath, QStringLiteral("100582334")), 0);
+    QCOMPARE(requestsFor(RegisterPath, QStringLiteral("100582334")), 0);
+    QVERIFY(m_list->input()->toPlainText().contains(QStringLiteral("Гамма")));
+    QCOMPARE(m_list->progress()->value(), 3);
+    QCOMPARE(m_list->counts()->text(), QStringLiteral("проверено 3 из 3 · действует 2 · с замечаниями 1 · ошибок 0"));
+
+    // Each request as the request sets send theirs.
+    for (const RecordedRequest& request : m_fixture.server().requests()) {
+        QCOMPARE(request.header("Accept"), QByteArray("application/json, text/plain; q=0.9, text/html;q=0.8,"));
+        QCOMPARE(request.header("Accept-Charset"), QByteArray("utf-8, *;q=0.8"));
+        QCOMPARE(request.header("Authorization"), QByteArray("Basic Og=="));
+        QVERIFY(!request.hasHeader("Accept-Encoding"));
+    }
+    const ListCheckModel* model = m_list->findChild<ListCheckModel*>();
+    QVERIFY(model);
+    QCOMPARE(model->index(0, ListCheckModel::ShortName).data().toString(), QStringLiteral("ООО \"Альфа\""));
+    QCOMPARE(model->index(0, ListCheckModel::TaxStatusChanged).data().toString(), QStringLiteral("01.02.2024"));
+    QCOMPARE(model->index(0, ListCheckModel::RegisterDate).data().toString(), QStringLiteral("2015-03-31"));
+    QCOMPARE(model->index(0, ListCheckModel::VerdictColumn).data(Qt::ForegroundRole).value<QColor>().rgba(),
+             0xFF008000u);
+}
+
+void ListCheckWindowTest::verdicts_data()
+{
+    QTest::addColumn<Answer>("tax");
+    QTest::addColumn<Answer>("stateRegister");
+    QTest::addColumn<QString>("verdict");
+    const auto taxWith = [](QByteArray code, QByteArray text) {
+        return Answer([code, text](const QByteArray& number) { return taxRecord(number, code, text); });
+    };
+    const auto registerWith = [](QByteArray code, bool asArray = false) {
+        return Answer([code, asArray](const QByteArray& number) { return registerHit(number, code, asArray); });
+    };
+    const auto fixed = [](Reply reply) { return Answer([reply](const QByteArray&) { return reply; }); };
+    const Answer active = taxWith("1", "Действующий");
+    const Answer taxNotFound = fixed(LoopbackServer::status(404, "Not Found"));
+    const QString winding = QStringLiteral("ликвидация / реорганизация / банкротство");
+    const QString closed = QStringLiteral("исключён / ликвидирован");
+
+    QTest::newRow("active in both") << active << registerWith("1") << "действует";
+    QTest::newRow("register 2 in an array") << active << registerWith("2", true) << closed;
+    QTest::newRow("register 3") << active << registerWith("\"3\"") << winding;
+    QTest::newRow("register 4") << active << registerWith("4") << winding;
+    QTest::newRow("register 5") << active << registerWith("5") << winding;
+    QTest::newRow("tax M") << taxWith("M", "") << registerWith("1") << winding;
+    QTest::newRow("tax Z") << taxWith("Z", "") << registerWith("1") << winding;
+    QTest::newRow("tax L") << taxWith("L", "Ликвидирован") << registerWith("1") << closed;
+    QTest::newRow("tax text only") << taxWith("", "В процессе ликвидации") << registerWith("1") << winding;
+    QTest::newRow("in neither, 400") << taxNotFound << fixed(LoopbackServer::status(400, "Bad Request")) << "не найден";
+    QTest::newRow("in neither, empty answer") << taxNotFound << fixed(LoopbackServer::text("")) << "не найден";
+    QTest::newRow("in neither, 204") << taxNotFound << fixed(LoopbackServer::status(204, "No Content")) << "не найден";
+    QTest::newRow("not in the state register")
+        << active << fixed(LoopbackServer::status(204, "No Content")) << "нет в ЕГР";
+    QTest::newRow("not in the tax register") << taxNotFound << registerWith("1") << "нет в реестре МНС";
+    QTest::newRow("register answers html") << active << fixed(LoopbackServer::text("<html></html>", "text/html"))
+                                           << "ошибка: ЕГР: ответ не в формате JSON";
+    QTest::newRow("tax server error") << fixed(LoopbackServer::status(500, "Internal Server Error"))
+                                      << registerWith("1") << "ошибка: МНС: HTTP/1.1 500 Internal Server Error";
+}
+
+void ListCheckWindowTest::verdicts()
+{
+    QFETCH(Answer, tax);
+    QFETCH(Answer, stateRegister);
+    QFETCH(QString, verdict);
+    serve(tax, stateRegister);
+    QVERIFY(m_list->checkText(QStringLiteral("100582333")));
+    QVERIFY(waitUntilDone());
+    QCOMPARE(verdictOf(QStringLiteral("100582333")), verdict);
+}
+
+void ListCheckWindowTest::retryAfterIsWaitedFor()
+{
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [calls](const QByteArray& number) {
+              if (calls->fetch_add(1) == 0) {
+                  Reply busy = LoopbackServer::status(429, "Too Many Requests");
+                  busy.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("1")));
+                  return busy;
+              }
+              return registerHit(number, "1");
+          });
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(m_list->checkText(QStringLiteral("100582333")));
+    QVERIFY(waitUntilDone());
+    QCOMPARE(verdictOf(QStringLiteral("100582333")), QStringLiteral("действует"));
+    QCOMPARE(requestsFor(RegisterPath, QStringLiteral("100582333")), 2);
+    QVERIFY2(clock.elapsed() >= 950, "the second request waited for Retry-After");
+}
+
+void ListCheckWindowTest::unavailableThatStaysIsAnError()
+{
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [](const QByteArray&) {
+              Reply unavailable = LoopbackServer::status(503, "Service Unavailable");
+              unavailable.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("1")));
+              return unavailable;
+          });
+    QVERIFY(m_list->checkText(QStringLiteral("100582333 600032395")));
+    QVERIFY(waitUntilDone());
+    const QString expected = QStringLiteral("ошибка: ЕГР: HTTP/1.1 503 Service Unavailable");
+    QCOMPARE(verdictOf(QStringLiteral("100582333")), expected);
+    QCOMPARE(verdictOf(QStringLiteral("600032395")), expected);
+    // The first request and three more.
+    QCOMPARE(requestsFor(RegisterPath, QStringLiteral("100582333")), 4);
+    QCOMPARE(requestsFor(TaxPath, QStringLiteral("100582333")), 1);
+    QVERIFY(m_list->counts()->text().endsWith(QStringLiteral("ошибок 2")));
+}
+
+void ListCheckWindowTest::cutConnectionIsAnError()
+{
+    serve(
+        [](const QByteArray&) {
+            Reply cut;
+            cut.closeWithoutAnswer = true;
+            return cut;
+        },
+        [](const QByteArray& number) { return registerHit(number, "1"); });
+    QVERIFY(m_list->checkText(QStringLiteral("100582333")));
+    QVERIFY(waitUntilDone());
+    QVERIFY2(verdictOf(QStringLiteral("100582333")).startsWith(QStringLiteral("ошибка: МНС: Error ")),
+             qPrintable(verdictOf(QStringLiteral("100582333"))));
+}
+
+void ListCheckWindowTest::cancelKeepsCheckedRowsAndRetryRunsTheRest()
+{
+    auto slow = [](Reply reply) {
+        reply.delayBeforeMs = 150;
+        return reply;
+    };
+    const QStringList numbers = validNumbers(20);
+    // The first number's register request fails once, before the cancel; asked again, it answers.
+    const QByteArray failing = numbers.first().toLatin1();
+    auto failures = std::make_shared<std::atomic<int>>(0);
+    serve([slow](const QByteArray& number) { return slow(taxRecord(number, "1", "Действующий")); },
+          [slow, failing, failures](const QByteArray& number) {
+              if (number == failing && failures->fetch_add(1) == 0)
+                  return LoopbackServer::status(500, "Internal Server Error");
+              return slow(registerHit(number, "1"));
+          });
+    QVERIFY(m_list->checkText(numbers.join(QLatin1Char('\n'))));
+    QVERIFY(QTest::qWaitFor(
+        [this] {
+            int done = 0;
+            for (const CheckRow& row : checker().rows())
+                done += row.verdict != Verdict::Pending;
+            return done >= 4;
+        },
+        10000));
+    QVERIFY(m_list->cancelButton()->isEnabled());
+    QTest::mouseClick(m_list->cancelButton(), Qt::LeftButton);
+    QVERIFY(!checker().isRunning());
+
+    QStringList checked;
+    int notChecked = 0;
+    for (const CheckRow& row : checker().rows()) {
+        if (row.verdict == Verdict::NotChecked)
+            ++notChecked;
+        else if (row.verdict == Verdict::Active)
+            checked << row.number;
+        else
+            QCOMPARE(row.verdictText(), QStringLiteral("ошибка: ЕГР: HTTP/1.1 500 Internal Server Error"));
+    }
+    QVERIFY(notChecked > 0);
+    QVERIFY(!checked.isEmpty());
+    QCOMPARE(verdictOf(numbers.last()), QStringLiteral("не проверен"));
+    // Answers of the cancelled run that come later change nothing.
+    QTest::qWait(400);
+    QCOMPARE(verdictOf(numbers.last()), QStringLiteral("не проверен"));
+
+    m_fixture.server().clearRequests();
+    QTest::mouseClick(m_list->retryButton(), Qt::LeftButton);
+    QVERIFY(waitUntilDone());
+    for (const QString& number : numbers)
+        QCOMPARE(verdictOf(number), QStringLiteral("действует"));
+    // Rows checked before the cancel were not asked again.
+    for (const QString& number : checked) {
+        QCOMPARE(requestsFor(TaxPath, number), 0);
+        QCOMPARE(requestsFor(RegisterPath, number), 0);
+    }
+}
+
+void ListCheckWindowTest::atMostFourInFlight()
+{
+    // Every answer comes 200 ms after its request, and a request waits for the answer before it, so
+    // the requests that arrive within less than 200 ms of each other were in flight at once.
+    struct Arrivals
+    {
+        QMutex mutex;
+        QElapsedTimer clock;
+        QList<qint64> times;
+    };
+    auto arrivals = std::make_shared<Arrivals>();
+    arrivals->clock.start();
+    const auto counted = [arrivals](Reply reply) {
+        const QMutexLocker lock(&arrivals->mutex);
+        arrivals->times.append(arrivals->clock.elapsed());
+        reply.delayBeforeMs = 200;
+        return reply;
+    };
+    serve([counted](const QByteArray& number) { return counted(taxRecord(number, "1", "Действующий")); },
+          [counted](const QByteArray& number) { return counted(registerHit(number, "1")); });
+    QVERIFY(m_list->checkText(validNumbers(12).join(QLatin1Char(' '))));
+    QVERIFY(waitUntilDone());
+    QCOMPARE(checker().maxInFlight(), 4);
+    const QMutexLocker lock(&arrivals->mutex);
+    QList<qint64> times = arrivals->times;
+    std::sort(times.begin(), times.end());
+    qsizetype most = 0;
+    for (qsizetype first = 0; first < times.size(); ++first) {
+        qsizetype last = first;
+        while (last < times.size() && times[last] - times[first] < 150)
+            ++last;
+        most = std::max(most, last - first);
+    }
+    QVERIFY2(most <= 4, qPrintable(QString::number(most)));
+    QVERIFY2(most >= 2, "requests ran side by side");
+}
+
+void ListCheckWindowTest::exportsReadBack()
+{
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [](const QByteArray& number) {
+              return number == "600032395" ? registerHit(number, "2") : registerHit(number, "1");
+          });
+    QVERIFY(m_list->checkText(QStringLiteral("100582333; 600032395; 100582334")));
+    QVERIFY(waitUntilDone());
+    const QString stamp =
+        QStringLiteral("Проверка списка от ") + checker().checkedAt().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+
+    const QString csvPath = dir.filePath(QStringLiteral("итог.csv"));
+    m_list->exportTo(csvPath);
+    QFile csv(csvPath);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QByteArray csvBytes = csv.readAll();
+    QVERIFY(csvBytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(csvBytes.mid(3)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.value(0), stamp);
+    QCOMPARE(lines.value(1), ListCheckModel::headers().join(QLatin1Char(';')));
+    QCOMPARE(lines.value(2).section(QLatin1Char(';'), 0, 0), QStringLiteral("100582333"));
+    QCOMPARE(lines.value(2).section(QLatin1Char(';'), -1), QStringLiteral("действует"));
+    QCOMPARE(lines.value(3).section(QLatin1Char(';'), -1), QStringLiteral("исключён / ликвидирован"));
+    QCOMPARE(lines.value(4).section(QLatin1Char(';'), -1), QStringLiteral("неверный УНП"));
+
+    const QString xlsxPath = dir.filePath(QStringLiteral("итог.xlsx"));
+    m_list->exportTo(xlsxPath);
+    QFile xlsx(xlsxPath);
+    QVERIFY(xlsx.open(QIODevice::ReadOnly));
+    const std::vector<XlsxCell> cells = XlsxSheetReader::readFirstSheet(xlsx.readAll());
+    QHash<QString, QString> byReference;
+    for (const XlsxCell& cell : cells)
+        byReference.insert(XlsxCell::reference(cell.row, cell.column), cell.text);
+    QCOMPARE(byReference.value(QStringLiteral("A1")), stamp);
+    QCOMPARE(byReference.value(QStringLiteral("A2")), QStringLiteral("УНП"));
+    QCOMPARE(byReference.value(QStringLiteral("H2")), QStringLiteral("Вывод"));
+    QCOMPARE(byReference.value(QStringLiteral("A3")), QStringLiteral("100582333"));
+    QCOMPARE(byReference.value(QStringLiteral("C3")), QStringLiteral("ООО \"Альфа\""));
+    QCOMPARE(byReference.value(QStringLiteral("H4")), QStringLiteral("исключён / ликвидирован"));
+    QCOMPARE(byReference.value(QStringLiteral("H5")), QStringLiteral("неверный УНП"));
+
+    // A failed export leaves no file and the table as it was.
+    const QString blocked = dir.filePath(QStringLiteral("нет-такой-папки/итог.csv"));
+    m_list->exportTo(blocked);
+    QVERIFY(!QFile::exists(blocked));
+    QCOMPARE(m_fixture.boxes().texts().size(), 1);
+    QVERIFY(m_fixture.boxes().texts().first().startsWith(QStringLiteral("Не удалось сохранить файл «итог.csv»")));
+    QCOMPARE(int(checker().rows().size()), 3);
+}
+
+void ListCheckWindowTest::windows1251CsvFile()
+{
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [](const QByteArray& number) { return registerHit(number, "1"); });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("из-1С.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // "Контрагент;УНП" and "Альфа;100582333" in windows-1251.
+    file.write("\xCA\xEE\xED\xF2\xF0\xE0\xE3\xE5\xED\xF2;\xD3\xCD\xCF\r\n\xC0\xEB\xFC\xF4\xE0;100582333\r\n");
+    file.close();
+    m_list->checkFile(path);
+    QVERIFY(waitUntilDone());
+    QCOMPARE(int(checker().rows().size()), 1);
+    QCOMPARE(checker().rows()[0].place, QStringLiteral("B2"));
+    QCOMPARE(verdictOf(QStringLiteral("100582333")), QStringLiteral("действует"));
+}
+
+void ListCheckWindowTest::badInputLosesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty paste") << "paste"
+                                 << "В буфере обмена нет текста для проверки.";
+    QTest::newRow("empty box") << "box"
+                               << "Список пуст: вставьте или введите номера УНП.";
+    QTest::newRow("no numbers") << "words"
+                                << "В тексте нет ни одного девятизначного номера.";
+    QTest::newRow("file without numbers") << "nonumbers.txt"
+                                          << "В файле «nonumbers.txt» нет ни одного девятизначного номера.";
+    QTest::newRow("binary file")
+        << "binary.bin"
+        << "Файл «binary.bin» не похож на текст, CSV или книгу Excel (XLSX): в нём двоичные данные.";
+    QTest::newRow("file over 50 MB") << "large.txt"
+                                     << "Файл «large.txt» больше 50 МБ; разделите список на части.";
+    QTest::newRow("broken xlsx") << "broken.xlsx"
+                                 << "Файл «broken.xlsx» повреждён или не является книгой Excel (XLSX).";
+    QTest::newRow("missing file") << "missing.txt"
+                                  << "Не удалось прочитать файл «missing.txt»: No such file or directory.";
+}
+
+void ListCheckWindowTest::badInputLosesNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [](const QByteArray& number) { return registerHit(number, "1"); });
+    QVERIFY(m_list->checkText(QStringLiteral("100582333")));
+    QVERIFY(waitUntilDone());
+    m_list->input()->setPlainText(kind == u"box" ? QString() : QStringLiteral("100582333"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kind);
+    QFile file(path);
+    if (kind.contains(QLatin1Char('.')) && kind != u"missing.txt") {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (kind == u"binary.bin")
+            file.write(QByteArray("\x00\x01\x02\x03 100582333 \x00\xFF", 16));
+        else if (kind == u"large.txt")
+            QVERIFY(file.resize((qint64(50) << 20) + 1));
+        else if (kind == u"broken.xlsx")
+            file.write("PK\x03\x04 not really a workbook 100582333");
+        else
+            file.write("ни одного номера");
+        file.close();
+    }
+    if (kind == u"paste") {
+        QApplication::clipboard()->setText(QStringLiteral("   "));
+        m_list->table()->setFocus();
+        QTest::keySequence(m_list, QKeySequence::Paste);
+    } else if (kind == u"box") {
+        QTest::mouseClick(m_list->checkButton(), Qt::LeftButton);
+    } else if (kind == u"words") {
+        QVERIFY(!m_list->checkText(QStringLiteral("только слова и 12345")));
+    } else {
+        m_list->checkFile(path);
+        QVERIFY(m_list->isReading());
+        QVERIFY(QTest::qWaitFor([this] { return !m_list->isReading(); }, 20000));
+    }
+    QTRY_COMPARE(m_fixture.boxes().texts(), QStringList{message});
+    QCOMPARE(int(checker().rows().size()), 1);
+    QCOMPARE(verdictOf(QStringLiteral("100582333")), QStringLiteral("действует"));
+    if (kind != u"box")
+        QCOMPARE(m_list->input()->toPlainText(), QStringLiteral("100582333"));
+    QVERIFY(m_list->isVisible());
+}
+
+void ListCheckWindowTest::filterAndSort()
+{
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [](const QByteArray& number) {
+              return number == "600032395" ? registerHit(number, "2") : registerHit(number, "1");
+          });
+    QVERIFY(m_list->checkText(QStringLiteral("600032395 100582334 100582333")));
+    QVERIFY(waitUntilDone());
+    QAbstractItemModel* shown = m_list->table()->model();
+    QCOMPARE(shown->rowCount(), 3);
+    QCOMPARE(shown->index(0, 0).data().toString(), QStringLiteral("600032395"));
+    m_list->table()->sortByColumn(ListCheckModel::Number, Qt::AscendingOrder);
+    QCOMPARE(shown->index(0, 0).data().toString(), QStringLiteral("100582333"));
+    QCOMPARE(shown->index(2, 0).data().toString(), QStringLiteral("600032395"));
+    m_list->table()->sortByColumn(ListCheckModel::VerdictColumn, Qt::DescendingOrder);
+    QCOMPARE(shown->index(0, ListCheckModel::VerdictColumn).data().toString(), QStringLiteral("неверный УНП"));
+
+    QComboBox* filter = m_list->verdictFilter();
+    filter->setCurrentIndex(filter->findText(QStringLiteral("исключён / ликвидирован")));
+    QCOMPARE(shown->rowCount(), 1);
+    QCOMPARE(shown->index(0, 0).data().toString(), QStringLiteral("600032395"));
+    filter->setCurrentIndex(filter->findText(QStringLiteral("неверный УНП")));
+    QCOMPARE(shown->rowCount(), 1);
+    QCOMPARE(shown->index(0, 0).data().toString(), QStringLiteral("100582334"));
+    filter->setCurrentIndex(0);
+    QCOMPARE(shown->rowCount(), 3);
+}
+
+void ListCheckWindowTest::doubleClickLooksTheNumberUp()
+{
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [](const QByteArray& number) { return registerHit(number, "1"); });
+    QVERIFY(m_list->checkText(QStringLiteral("100582333")));
+    QVERIFY(waitUntilDone());
+    m_fixture.window().TabControl1->setCurrentIndex(1);
+    m_fixture.server().clearRequests();
+    QTableView* table = m_list->table();
+    const QRect cell = table->visualRect(table->model()->index(0, 0));
+    // A double-click as the system sends it: a press and release, then the double-click.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QCOMPARE(m_fixture.window().Edit1->text(), QStringLiteral("100582333"));
+    QCOMPARE(m_fixture.window().TabControl1->currentIndex(), 0);
+    QTRY_COMPARE(m_fixture.window().VUNP->text(), QStringLiteral("100582333"));
+    QCOMPARE(requestsFor(TaxPath, QStringLiteral("100582333")), 1);
+}
+
+void ListCheckWindowTest::mainWindowStaysUsableWhileItRuns()
+{
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [](const QByteArray& number) {
+              Reply slow = registerHit(number, "1");
+              slow.delayBeforeMs = 400;
+              return slow;
+          });
+    QVERIFY(m_list->checkText(validNumbers(16).join(QLatin1Char(' '))));
+    QVERIFY(checker().isRunning());
+    m_fixture.lookUp(QStringLiteral("100582333"));
+    QCOMPARE(m_fixture.window().VUNP->text(), QStringLiteral("100582333"));
+    QVERIFY2(checker().isRunning(), "the lookup ran while the list was being checked");
+    QVERIFY(waitUntilDone());
+}
+
+void ListCheckWindowTest::droppedWorkbookIsChecked()
+{
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [](const QByteArray& number) { return registerHit(number, "1"); });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("поставщики.xlsx"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(workbookWith("<row r=\"4\"><c r=\"C4\"><v>100582333</v></c></row>"));
+    file.close();
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPointF centre = QPointF(m_list->rect().center());
+    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_list, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_list, &drop);
+    QVERIFY(QTest::qWaitFor([this] { return checker().rows().size() == 1 && !checker().isRunning(); }, 20000));
+    QCOMPARE(checker().rows()[0].place, QStringLiteral("C4"));
+    QCOMPARE(verdictOf(QStringLiteral("100582333")), QStringLiteral("действует"));
+}
+
+void ListCheckWindowTest::datesSortByDay()
+{
+    serve(
+        [](const QByteArray& number) {
+            const QByteArray date = number == "100582333"   ? "01.02.2024"
+                                    : number == "600032395" ? "15.06.2023"
+                                                            : "02.01.2025";
+            return LoopbackServer::text("<ROW><VUNP>" + number + "</VUNP><VKODS>Ликвидирован</VKODS><DLIKV>" + date
+                                            + "</DLIKV></ROW>",
+                                        "text/xml; charset=UTF-8");
+        },
+        [](const QByteArray& number) { return registerHit(number, "2"); });
+    QVERIFY(m_list->checkText(QStringLiteral("100582333 600032395 491038130")));
+    QVERIFY(waitUntilDone());
+    m_list->table()->sortByColumn(ListCheckModel::TaxStatusChanged, Qt::AscendingOrder);
+    QAbstractItemModel* shown = m_list->table()->model();
+    QCOMPARE(shown->index(0, 0).data().toString(), QStringLiteral("600032395"));
+    QCOMPARE(shown->index(1, 0).data().toString(), QStringLiteral("100582333"));
+    QCOMPARE(shown->index(2, 0).data().toString(), QStringLiteral("491038130"));
+}
+
+VECTRIS_TEST_MAIN(ListCheckWindowTest)
+#include "tst_listcheckwindow.moc"

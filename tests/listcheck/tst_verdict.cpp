@@ -1,0 +1,210 @@
+#include "listcheck/RegisterShortInfo.h"
+#include "listcheck/ServiceCall.h"
+#include "listcheck/TaxpayerStatus.h"
+#include "listcheck/Verdict.h"
+#include "search/StatusColouring.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(TaxStatus)
+Q_DECLARE_METATYPE(Verdict)
+
+namespace
+{
+QByteArray hit(const QByteArray& code)
+{
+    return "{\"vn\":\"ООО \\\"А\\\"\",\"dto\":null,\"nsi00219\":{\"vnsostk\":\"Действующий\",\"nksost\":" + code
+           + ",\"nsi00219\":33511},\"vnaim\":\"Общество\",\"ngrn\":100582333,\"dfrom\":\"2003-02-12\"}";
+}
+} // namespace
+
+class VerdictTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void verdicts_data()
+    {
+        QTest::addColumn<TaxStatus>("tax");
+        QTest::addColumn<bool>("inRegister");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<Verdict>("verdict");
+        QTest::addColumn<QString>("text");
+        const QString winding = QStringLiteral("ликвидация / реорганизация / банкротство");
+        const QString closed = QStringLiteral("исключён / ликвидирован");
+        QTest::newRow("active in both") << TaxStatus::Active << true << "1" << Verdict::Active << "действует";
+        QTest::newRow("register 2") << TaxStatus::Active << true << "2" << Verdict::Closed << closed;
+        QTest::newRow("register 3") << TaxStatus::Active << true << "3" << Verdict::Winding << winding;
+        QTest::newRow("register 4") << TaxStatus::Active << true << "4" << Verdict::Winding << winding;
+        QTest::newRow("register 5") << TaxStatus::Active << true << "5" << Verdict::Winding << winding;
+        QTest::newRow("tax in liquidation") << TaxStatus::InLiquidation << true << "1" << Verdict::Winding << winding;
+        QTest::newRow("tax liquidated") << TaxStatus::Liquidated << true << "1" << Verdict::Closed << closed;
+        QTest::newRow("liquidated outweighs winding")
+            << TaxStatus::Liquidated << true << "3" << Verdict::Closed << closed;
+        QTest::newRow("register 2 outweighs tax winding")
+            << TaxStatus::InLiquidation << true << "2" << Verdict::Closed << closed;
+        QTest::newRow("tax liquidated, not in register")
+            << TaxStatus::Liquidated << false << "" << Verdict::Closed << closed;
+        QTest::newRow("register 2, not in tax register")
+            << TaxStatus::NotFound << true << "2" << Verdict::Closed << closed;
+        QTest::newRow("in neither") << TaxStatus::NotFound << false << "" << Verdict::NotFound << "не найден";
+        QTest::newRow("tax active only") << TaxStatus::Active << false << "" << Verdict::NotInStateRegister
+                                         << "нет в ЕГР";
+        QTest::newRow("register active only")
+            << TaxStatus::NotFound << true << "1" << Verdict::NotInTaxRegister << "нет в реестре МНС";
+        QTest::newRow("tax status unknown")
+            << TaxStatus::Unknown << true << "1" << Verdict::Undetermined << "статус не определён";
+        QTest::newRow("register code unknown")
+            << TaxStatus::Active << true << "7" << Verdict::Undetermined << "статус не определён";
+    }
+
+    void verdicts()
+    {
+        QFETCH(TaxStatus, tax);
+        QFETCH(bool, inRegister);
+        QFETCH(QString, code);
+        QFETCH(Verdict, verdict);
+        QFETCH(QString, text);
+        QCOMPARE(Verdicts::of(tax, inRegister, code), verdict);
+        QCOMPARE(Verdicts::text(verdict), text);
+    }
+
+    void texts()
+    {
+        QCOMPARE(Verdicts::text(Verdict::Error, QStringLiteral("HTTP/1.1 503 Service Unavailable")),
+                 QStringLiteral("ошибка: HTTP/1.1 503 Service Unavailable"));
+        QCOMPARE(Verdicts::text(Verdict::InvalidNumber), QStringLiteral("неверный УНП"));
+        QCOMPARE(Verdicts::text(Verdict::NotChecked), QStringLiteral("не проверен"));
+        QCOMPARE(Verdicts::colour(Verdict::Active), std::optional<quint32>(StatusColours::Green));
+        QCOMPARE(Verdicts::colour(Verdict::Closed), std::optional<quint32>(StatusColours::Red));
+        QCOMPARE(Verdicts::colour(Verdict::Winding), std::optional<quint32>(StatusColours::OrangeRed));
+        QCOMPARE(Verdicts::colour(Verdict::NotFound), std::nullopt);
+    }
+
+    void taxStatus_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<TaxStatus>("status");
+        const auto record = [](const char* code, const char* text) {
+            QString xml = QStringLiteral("<ROW><VUNP>100582333</VUNP>");
+            if (code)
+                xml += QStringLiteral("<CKODSOST>%1</CKODSOST>").arg(QString::fromUtf8(code));
+            return xml + QStringLiteral("<VKODS>%1</VKODS></ROW>").arg(QString::fromUtf8(text));
+        };
+        QTest::newRow("code 1") << record("1", "что угодно") << TaxStatus::Active;
+        QTest::newRow("code M") << record("M", "Действующий") << TaxStatus::InLiquidation;
+        QTest::newRow("code Z") << record("Z", "") << TaxStatus::InLiquidation;
+        QTest::newRow("code L") << record("L", "Действующий") << TaxStatus::Liquidated;
+        QTest::newRow("text active") << record(nullptr, "Действующий") << TaxStatus::Active;
+        QTest::newRow("text liquidated") << record(nullptr, "Ликвидирован") << TaxStatus::Liquidated;
+        QTest::newRow("text in liquidation") << record(nullptr, "В процессе ликвидации") << TaxStatus::InLiquidation;
+        QTest::newRow("text reorganisation") << record(nullptr, "В процессе реорганизации") << TaxStatus::InLiquidation;
+        QTest::newRow("text excluded") << record(nullptr, "Исключен из ЕГР") << TaxStatus::Liquidated;
+        QTest::newRow("unknown code falls back to text") << record("9", "Ликвидирован") << TaxStatus::Liquidated;
+        QTest::newRow("text unknown") << record(nullptr, "Приостановлен") << TaxStatus::Unknown;
+        QTest::newRow("no record") << "<ROWSET/>" << TaxStatus::NotFound;
+        QTest::newRow("two characters") << "ab" << TaxStatus::NotFound;
+    }
+
+    void taxStatus()
+    {
+        QFETCH(QString, answer);
+        QFETCH(TaxStatus, status);
+        QCOMPARE(TaxpayerStatus::of(TaxpayerStatus::read(200, answer)), status);
+    }
+
+    void taxRecord()
+    {
+        const TaxRecord record = TaxpayerStatus::read(
+            200, QStringLiteral("<ROW><VUNP>100582333</VUNP><VNAIMK>ООО &quot;А&quot;</VNAIMK><VKODS>Действующий"
+                                "</VKODS><DLIKV></DLIKV></ROW>"));
+        QVERIFY(record.found);
+        QCOMPARE(record.shortName, QStringLiteral("ООО \"А\""));
+        QCOMPARE(record.statusText, QStringLiteral("Действующий"));
+        QCOMPARE(record.statusChanged, QString());
+        QVERIFY(!TaxpayerStatus::read(404, QStringLiteral("<VUNP>100582333</VUNP>")).found);
+    }
+
+    void shortInfo_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("object") << 200 << hit("1") << true << "1";
+        QTest::newRow("array") << 200 << "[" + hit("\"3\"") + "," + hit("2") + "]" << true << "3";
+        QTest::newRow("byte order mark") << 200 << "\xEF\xBB\xBF" + hit("2") << true << "2";
+        QTest::newRow("empty body") << 200 << QByteArray() << false << "";
+        QTest::newRow("blank body") << 200 << QByteArray(" \r\n") << false << "";
+        QTest::newRow("empty array") << 200 << QByteArray("[]") << false << "";
+        QTest::newRow("null") << 200 << QByteArray("null") << false << "";
+        QTest::newRow("204") << 204 << QByteArray() << false << "";
+        QTest::newRow("400") << 400 << QByteArray("{\"error\":\"bad\"}") << false << "";
+        QTest::newRow("no status record") << 200 << QByteArray("{\"ngrn\":\"100582333\"}") << true << "";
+    }
+
+    void shortInfo()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, found);
+        QFETCH(QString, code);
+        const RegisterInfo info = RegisterShortInfo::read(status, body);
+        QCOMPARE(info.found, found);
+        QCOMPARE(info.statusCode, code);
+        if (found)
+            QCOMPARE(info.number, QStringLiteral("100582333"));
+    }
+
+    void shortInfoMembers()
+    {
+        const RegisterInfo info = RegisterShortInfo::read(200, hit("1"));
+        QCOMPARE(info.shortName, QStringLiteral("ООО \"А\""));
+        QCOMPARE(info.name, QStringLiteral("Общество"));
+        QCOMPARE(info.from, QStringLiteral("2003-02-12"));
+        QCOMPARE(info.to, QString());
+        QCOMPARE(info.statusText, QStringLiteral("Действующий"));
+    }
+
+    void retryDelays_data()
+    {
+        QTest::addColumn<QString>("retryAfter");
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("one second") << "1" << 1000;
+        QTest::newRow("blanks") << " 2 " << 2000;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("capped at a minute") << "3600" << 60000;
+        QTest::newRow("past date") << "Wed, 21 Oct 2015 07:28:00 GMT" << 0;
+        QTest::newRow("far date capped") << "Wed, 21 Oct 2099 07:28:00 GMT" << 60000;
+        QTest::newRow("negative") << "-5" << -1;
+        QTest::newRow("missing") << "" << -1;
+        QTest::newRow("words") << "soon" << -1;
+    }
+
+    void retryDelays()
+    {
+        QFETCH(QString, retryAfter);
+        QFETCH(int, delayMs);
+        QCOMPARE(ServiceCall::retryDelayMs(retryAfter), delayMs);
+    }
+
+    void shortInfoFaults_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("html") << 200 << QByteArray("<html>сбой</html>");
+        QTest::newRow("number") << 200 << QByteArray("42");
+        QTest::newRow("array of texts") << 200 << QByteArray("[\"a\"]");
+        QTest::newRow("403") << 403 << QByteArray();
+    }
+
+    void shortInfoFaults()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, RegisterShortInfo::read(status, body));
+    }
+};
+
+QTEST_GUILESS_MAIN(VerdictTest)
+#include "tst_verdict.moc"
