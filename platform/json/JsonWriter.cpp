@@ -5,7 +5,6 @@
 #include "platform/json/Utf8Text.h"
 #include "platform/memory/LargeBuffers.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -86,7 +85,7 @@ public:
                 } else if (c < 0x800) {
                     putByte(0xC0 | (c >> 6));
                     putByte(0x80 | (c & 0x3F));
-                } else if (QChar::isHighSurrogate(c) && p < end) {
+                } else if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
                     const char32_t point = QChar::surrogateToUcs4(static_cast<char16_t>(c), *p++);
                     putByte(0xF0 | (point >> 18));
                     putByte(0x80 | ((point >> 12) & 0x3F));
@@ -114,14 +113,20 @@ public:
                 m_out += length;
             }
         } else if constexpr (Counting) {
+            qsizetype units = 0; // in a local, so that the loop runs on registers
             for (qsizetype i = 0; i < length; ++i)
-                m_size += Utf8Text::unitsStartedBy(static_cast<unsigned char>(bytes[i]));
+                units += Utf8Text::unitsStartedBy(static_cast<unsigned char>(bytes[i]));
+            m_size += units;
         } else {
-            m_out = Utf8Text::decodeValid(reinterpret_cast<const unsigned char*>(bytes), length, m_out);
+            const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+            const unsigned char* const end = p + length;
+            while (p < end)
+                p = Utf8Text::decodeSequence(p, m_out);
         }
     }
 
 private:
+    // Counting and writing go the same way, so the count is the length written.
     void putByte(char32_t byte)
     {
         if constexpr (Counting)
@@ -204,9 +209,20 @@ void writeScalar(Sink& sink, const Document& document, std::uint32_t node)
 {
     char buffer[32];
     const Node& n = document.nodes[node];
-    const auto putNumber = [&sink, &buffer](auto value) {
-        const char* const end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-        sink.putAscii(buffer, static_cast<std::size_t>(end - buffer));
+    const auto putWhole = [&sink, &buffer](std::uint64_t magnitude, bool negative) {
+        char* const end = buffer + sizeof buffer;
+        char* begin = end;
+        do {
+            *--begin = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (negative)
+            *--begin = '-';
+        sink.putAscii(begin, static_cast<std::size_t>(end - begin));
+    };
+    const auto putInteger = [&putWhole](std::int64_t value) {
+        // The magnitude of the smallest 64-bit number does not fit its own type.
+        putWhole(value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value), value < 0);
     };
     switch (document.storage(node)) {
     case Storage::Null:
@@ -219,16 +235,16 @@ void writeScalar(Sink& sink, const Document& document, std::uint32_t node)
         sink.putAscii("true", 4);
         return;
     case Storage::SmallUnsigned:
-        putNumber(n.value);
+        putWhole(n.value, false);
         return;
     case Storage::BigUnsigned:
-        putNumber(document.numbers[n.value]);
+        putWhole(document.numbers[n.value], false);
         return;
     case Storage::SmallInteger:
-        putNumber(static_cast<std::int32_t>(n.value));
+        putInteger(static_cast<std::int32_t>(n.value));
         return;
     case Storage::BigInteger:
-        putNumber(static_cast<std::int64_t>(document.numbers[n.value]));
+        putInteger(static_cast<std::int64_t>(document.numbers[n.value]));
         return;
     case Storage::Float: {
         double value;
