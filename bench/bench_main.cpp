@@ -86,8 +86,7 @@ void pipelineStages(benchmark::State& state)
         stage("3_format");
         std::optional<JsonValue> parsed = Json::parseStrictUtf8(rig.memo.textUtf8());
         stage("4_parse_back");
-        rig.adapter.setResponseJSON(
-            std::make_shared<TAdapterJSONValue>(std::make_unique<JsonValue>(std::move(*parsed))));
+        rig.adapter.setResponseJSON(std::make_shared<TAdapterJSONValue>(std::move(parsed)));
         rig.adapter.setActive(true);
         stage("5_rebuild_refill");
         colourStatuses(rig.list);

@@ -48,15 +48,15 @@ RegisterInfo read(int status, const QByteArray& body)
     const std::optional<JsonValue> value = Json::parseStrictUtf8(text);
     if (!value)
         throw std::runtime_error("ответ не в формате JSON");
-    if (value->is_null())
+    if (value->isNull())
         return info;
-    if (value->is_object()) {
+    if (value->isObject()) {
         readHit(*value, info);
-    } else if (value->is_array()) {
+    } else if (value->isArray()) {
         if (value->empty())
             return info;
         const JsonRef first = value->at(0);
-        if (!first.is_object())
+        if (!first.isObject())
             throw std::runtime_error("ответ не в ожидаемом формате");
         readHit(first, info);
     } else {

@@ -26,7 +26,7 @@ bool handOver(const Memo& memo, RestResponseDataSetAdapter& adapter)
     std::optional<JsonValue> parsed = Json::parseStrictUtf8(memo.textUtf8());
     if (!parsed)
         return false;
-    auto holder = std::make_shared<TAdapterJSONValue>(std::make_unique<JsonValue>(std::move(*parsed)));
+    auto holder = std::make_shared<TAdapterJSONValue>(std::move(parsed));
     adapter.setResponseJSON(holder);
     adapter.setActive(true);
     return true;

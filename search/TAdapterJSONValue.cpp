@@ -1,32 +1,32 @@
 #include "search/TAdapterJSONValue.h"
 
-TAdapterJSONValue::TAdapterJSONValue(std::unique_ptr<JsonValue> AJSONValue)
+TAdapterJSONValue::TAdapterJSONValue(std::optional<JsonValue> AJSONValue)
     : FJSONValue(std::move(AJSONValue))
 {
 }
 
-void TAdapterJSONValue::SubscribeJSONChange(const JSONChangeHandler& handler)
+IRESTResponseJSON::JSONChangeSubscription TAdapterJSONValue::SubscribeJSONChange(JSONChangeHandler handler)
 {
     Q_UNUSED(handler)
+    return ++m_lastSubscription;
 }
 
-void TAdapterJSONValue::UnsubscribeJSONChange(const JSONChangeHandler& handler)
+void TAdapterJSONValue::UnsubscribeJSONChange(JSONChangeSubscription subscription)
 {
-    Q_UNUSED(handler)
+    Q_UNUSED(subscription)
 }
 
-void TAdapterJSONValue::ProvideJSON(const JsonValue*& value, bool& ownedByProvider)
+std::optional<JsonValue> TAdapterJSONValue::ProvideJSON() const
 {
-    value = FJSONValue.get();
-    ownedByProvider = true;
+    return FJSONValue;
 }
 
 bool TAdapterJSONValue::HoldsJSON() const
 {
-    return FJSONValue != nullptr;
+    return FJSONValue.has_value();
 }
 
 bool TAdapterJSONValue::HoldsContent() const
 {
-    return FJSONValue != nullptr;
+    return FJSONValue.has_value();
 }

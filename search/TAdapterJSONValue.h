@@ -3,7 +3,7 @@
 #include "platform/binding/IRESTResponseJSON.h"
 #include "platform/json/Json.h"
 
-#include <memory>
+#include <optional>
 
 // Holds one parsed answer of the register search and offers it to the JSON-to-table adapter. It is
 // shared by reference count; the last reference to go frees the holder and with it the value.
@@ -11,20 +11,21 @@ class TAdapterJSONValue : public IRESTResponseJSON
 {
 public:
     // Takes the value over as it is; no copy is made.
-    explicit TAdapterJSONValue(std::unique_ptr<JsonValue> AJSONValue);
+    explicit TAdapterJSONValue(std::optional<JsonValue> AJSONValue);
     ~TAdapterJSONValue() override = default;
 
     TAdapterJSONValue(const TAdapterJSONValue&) = delete;
     TAdapterJSONValue& operator=(const TAdapterJSONValue&) = delete;
 
-    // The held value never changes, so there is nothing to report to a subscriber.
-    void SubscribeJSONChange(const JSONChangeHandler& handler) override;
-    void UnsubscribeJSONChange(const JSONChangeHandler& handler) override;
-    // Gives the held value; it stays the holder's (ownedByProvider true).
-    void ProvideJSON(const JsonValue*& value, bool& ownedByProvider) override;
+    // The held value never changes, so no handler is kept: there is nothing to report to it.
+    JSONChangeSubscription SubscribeJSONChange(JSONChangeHandler handler) override;
+    void UnsubscribeJSONChange(JSONChangeSubscription subscription) override;
+    // The held value, sharing its document; the holder keeps its own.
+    std::optional<JsonValue> ProvideJSON() const override;
     bool HoldsJSON() const override;
     bool HoldsContent() const override;
 
 private:
-    std::unique_ptr<JsonValue> FJSONValue;
+    std::optional<JsonValue> FJSONValue;
+    JSONChangeSubscription m_lastSubscription = 0;
 };

@@ -67,13 +67,13 @@ void jsonAnswer(const std::uint8_t* data, std::size_t size)
     JsonFieldText::of(*value);
 
     // The hand-over: the holder takes the value, the adapter rebuilds the result list's table from it.
-    const qsizetype expectedRows = value->is_array() ? static_cast<qsizetype>(value->size()) : 1;
+    const qsizetype expectedRows = value->isArray() ? static_cast<qsizetype>(value->size()) : 1;
     MemTable table(ResultListLayout::tableColumns());
     RestResponseDataSetAdapter adapter;
     adapter.setDataset(&table);
     adapter.setNestedElements(true);
     adapter.setNestedElementsDepth(2);
-    adapter.setResponseJSON(std::make_shared<TAdapterJSONValue>(std::make_unique<JsonValue>(std::move(*parsedBack))));
+    adapter.setResponseJSON(std::make_shared<TAdapterJSONValue>(std::move(parsedBack)));
     adapter.setActive(true);
     FUZZ_CHECK(table.isOpen());
     FUZZ_CHECK(table.rowCount() == expectedRows);

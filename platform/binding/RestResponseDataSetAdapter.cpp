@@ -5,25 +5,26 @@
 
 RestResponseDataSetAdapter::RestResponseDataSetAdapter(QObject* parent)
     : QObject(parent)
-    , m_changeHandler([this] { sourceChanged(); })
 {
 }
 
 RestResponseDataSetAdapter::~RestResponseDataSetAdapter()
 {
+    // Another owner may keep the source, which must not call into an adapter that is gone.
     if (m_source)
-        m_source->UnsubscribeJSONChange(m_changeHandler);
+        m_source->UnsubscribeJSONChange(m_subscription);
 }
 
 void RestResponseDataSetAdapter::setResponseJSON(std::shared_ptr<IRESTResponseJSON> source)
 {
     if (m_source)
-        m_source->UnsubscribeJSONChange(m_changeHandler);
+        m_source->UnsubscribeJSONChange(m_subscription);
+    m_subscription = 0;
     // The old source is released before the new one is kept; its last owner may destroy it here.
     m_source.reset();
     m_source = std::move(source);
     if (m_source)
-        m_source->SubscribeJSONChange(m_changeHandler);
+        m_subscription = m_source->SubscribeJSONChange([this] { sourceChanged(); });
     rebuild();
 }
 
@@ -57,15 +58,7 @@ void RestResponseDataSetAdapter::rebuild()
     m_builtFromSource = false;
 
     if (m_source && m_source->HoldsContent() && m_source->HoldsJSON()) {
-        const JsonValue* provided = nullptr;
-        bool ownedByProvider = true;
-        m_source->ProvideJSON(provided, ownedByProvider);
-        if (provided) {
-            if (ownedByProvider)
-                m_workingValue = std::make_unique<const JsonValue>(*provided);
-            else
-                m_workingValue.reset(provided);
-        }
+        m_workingValue = m_source->ProvideJSON();
         m_builtFromSource = true;
     }
 
@@ -88,7 +81,7 @@ void RestResponseDataSetAdapter::fillTable(const JsonRef& value)
     for (int i = 0; i < m_dataset->columnCount(); ++i)
         m_columnNames.append(m_dataset->column(i).name);
 
-    if (value.is_array()) {
+    if (value.isArray()) {
         // A growing buffer leaves the room it grew out of behind in the heap; the texts of the table
         // take at most about as much as the answer they come from, and only what they fill is used.
         m_dataset->reserveRows(static_cast<int>(value.size()), value.sourceLength());
@@ -96,13 +89,13 @@ void RestResponseDataSetAdapter::fillTable(const JsonRef& value)
         QString path;
         value.forEachElement([this, &path](const JsonRef& element) {
             const int row = m_dataset->appendRow();
-            if (element.is_object())
+            if (element.isObject())
                 fillRow(row, element, path);
         });
     } else {
         const int row = m_dataset->appendRow();
         QString path;
-        if (value.is_object())
+        if (value.isObject())
             fillRow(row, value, path);
     }
     m_cellText = QString(); // the room of the longest text goes with the fill
@@ -132,7 +125,7 @@ void RestResponseDataSetAdapter::fillRow(int row, const JsonRef& object, QString
             return; // and with it everything inside the member
         JsonFieldText::write(value, m_cellText);
         m_dataset->setValue(row, column, m_cellText);
-        if (value.is_object()) {
+        if (value.isObject()) {
             const qsizetype prefixLength = pathPrefix.size();
             pathPrefix += name;
             pathPrefix += QLatin1Char('.');

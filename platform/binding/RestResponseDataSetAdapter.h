@@ -12,15 +12,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MemTable;
 class RestResponse;
 
-// Turns the JSON value of a source into the rows of a MemTable. Each rebuild works on a copy of the
-// source's value (or on the value itself when the source hands it over); a JsonValue never changes,
-// so the copy shares the parsed document instead of duplicating it, closes the table, opens
-// it again with its columns and makes one row per element of a top-level array, one row for a
-// top-level object and one empty row for any other value.
+// Turns the JSON value of a source into the rows of a MemTable. Each rebuild works on its own copy of
+// the source's value (a JsonValue never changes, so the copy shares the parsed document instead of
+// duplicating it), closes the table, opens it again with its columns and makes one row per element of
+// a top-level array, one row for a top-level object and one empty row for any other value.
 class RestResponseDataSetAdapter : public QObject
 {
     Q_OBJECT
@@ -69,7 +69,7 @@ public:
     void rebuild();
 
     // The value that the last rebuild worked on; null when there is none.
-    const JsonValue* workingValue() const { return m_workingValue.get(); }
+    const JsonValue* workingValue() const { return m_workingValue ? &*m_workingValue : nullptr; }
 
     // Calls the handler after every rebuild and after a detach has emptied the table, for as long as
     // the adapter lives.
@@ -89,8 +89,8 @@ private:
     MemTable* m_dataset = nullptr;
     RestResponse* m_response = nullptr;
     std::shared_ptr<IRESTResponseJSON> m_source;
-    IRESTResponseJSON::JSONChangeHandler m_changeHandler;
-    std::unique_ptr<const JsonValue> m_workingValue;
+    IRESTResponseJSON::JSONChangeSubscription m_subscription = 0;
+    std::optional<JsonValue> m_workingValue;
     QList<MemTableColumn> m_fieldDefs;
     QStringList m_columnNames; // the table's, while a rebuild fills it
     QString m_cellText;        // each cell's text on its way into the table

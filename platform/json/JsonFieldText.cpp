@@ -44,7 +44,7 @@ QString of(const JsonRef& value)
 
 void write(const JsonRef& value, QString& text)
 {
-    if (value.is_string())
+    if (value.isString())
         value.stringInto(text);
     else
         text = of(value);
@@ -52,19 +52,19 @@ void write(const JsonRef& value, QString& text)
 
 QString numberText(const JsonRef& number)
 {
-    if (number.is_number_unsigned()) {
+    if (number.isNumberUnsigned()) {
         const std::uint64_t whole = number.unsignedInteger();
         if (fitsInSignificantDigits(whole))
             return QString::number(whole);
         return numberText(static_cast<double>(whole));
     }
-    if (number.is_number_integer()) {
+    if (number.isNumberInteger()) {
         const std::int64_t whole = number.integer();
         if (fitsInSignificantDigits(whole))
             return QString::number(whole);
         return numberText(static_cast<double>(whole));
     }
-    if (number.is_number_float())
+    if (number.isNumberFloat())
         return numberText(number.floating());
     return QString();
 }

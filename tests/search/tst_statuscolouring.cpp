@@ -37,7 +37,7 @@ struct ResultList
     {
         std::optional<JsonValue> value = Json::parseStrict(json);
         QVERIFY2(value, qPrintable(json));
-        adapter.setResponseJSON(std::make_shared<TAdapterJSONValue>(std::make_unique<JsonValue>(std::move(*value))));
+        adapter.setResponseJSON(std::make_shared<TAdapterJSONValue>(std::move(value)));
         adapter.setActive(true);
     }
 

@@ -29,38 +29,37 @@ void TestTAdapterJSONValue::providesItsOwnValue_data()
 void TestTAdapterJSONValue::providesItsOwnValue()
 {
     QFETCH(QString, json);
-    auto value = std::make_unique<JsonValue>(*Json::parseStrict(json));
-    const JsonValue* held = value.get();
-    TAdapterJSONValue holder(std::move(value));
+    const JsonValue value = *Json::parseStrict(json);
+    const TAdapterJSONValue holder(value);
 
     QVERIFY(holder.HoldsJSON());
     QVERIFY(holder.HoldsContent());
-    const JsonValue* provided = nullptr;
-    bool ownedByProvider = false;
-    holder.ProvideJSON(provided, ownedByProvider);
-    QCOMPARE(provided, held); // no copy was made
-    QVERIFY(ownedByProvider);
+    const std::optional<JsonValue> provided = holder.ProvideJSON();
+    QVERIFY(provided);
+    QCOMPARE(provided->document(), value.document()); // the parsed answer was not copied
+    QVERIFY(*provided == value);
+    // The holder keeps its own: a second request gives the same value.
+    QCOMPARE(holder.ProvideJSON()->document(), value.document());
 }
 
 void TestTAdapterJSONValue::holdsNothingWithoutValue()
 {
-    TAdapterJSONValue holder(nullptr);
+    const TAdapterJSONValue holder(std::nullopt);
     QVERIFY(!holder.HoldsJSON());
     QVERIFY(!holder.HoldsContent());
-    const JsonValue* provided = reinterpret_cast<const JsonValue*>(&holder);
-    bool ownedByProvider = false;
-    holder.ProvideJSON(provided, ownedByProvider);
-    QVERIFY(!provided);
-    QVERIFY(ownedByProvider);
+    QVERIFY(!holder.ProvideJSON());
 }
 
 void TestTAdapterJSONValue::changeSubscriptionsDoNothing()
 {
-    TAdapterJSONValue holder(std::make_unique<JsonValue>(JsonValue::array()));
+    TAdapterJSONValue holder(JsonValue::array());
     int called = 0;
-    const IRESTResponseJSON::JSONChangeHandler handler = [&called] { ++called; };
-    holder.SubscribeJSONChange(handler);
-    holder.UnsubscribeJSONChange(handler);
+    const auto first = holder.SubscribeJSONChange([&called] { ++called; });
+    const auto second = holder.SubscribeJSONChange([&called] { ++called; });
+    QVERIFY(first != 0);
+    QVERIFY(first != second);
+    holder.UnsubscribeJSONChange(first);
+    holder.UnsubscribeJSONChange(second);
     QCOMPARE(called, 0);
     QVERIFY(holder.HoldsJSON());
 }
@@ -71,8 +70,8 @@ void TestTAdapterJSONValue::adapterCopiesAndReleasesHolder()
     RestResponseDataSetAdapter adapter;
     adapter.setDataset(&table);
 
-    auto first = std::make_shared<TAdapterJSONValue>(
-        std::make_unique<JsonValue>(*Json::parseStrict(R"([{"ngrn":"190000001"},{"ngrn":"190000002"}])")));
+    auto first =
+        std::make_shared<TAdapterJSONValue>(Json::parseStrict(R"([{"ngrn":"190000001"},{"ngrn":"190000002"}])"));
     const std::weak_ptr<TAdapterJSONValue> firstAlive = first;
     adapter.setResponseJSON(first);
     first.reset();
@@ -80,8 +79,7 @@ void TestTAdapterJSONValue::adapterCopiesAndReleasesHolder()
     QCOMPARE(table.rowCount(), 2);
     QVERIFY(!firstAlive.expired());
 
-    adapter.setResponseJSON(
-        std::make_shared<TAdapterJSONValue>(std::make_unique<JsonValue>(*Json::parseStrict(R"({"ngrn":"3"})"))));
+    adapter.setResponseJSON(std::make_shared<TAdapterJSONValue>(Json::parseStrict(R"({"ngrn":"3"})")));
     QVERIFY(firstAlive.expired());
     QCOMPARE(table.rowCount(), 1);
     QCOMPARE(table.value(0, "ngrn"), QStringLiteral("3"));

@@ -1,4 +1,5 @@
 #include "platform/binding/IRESTResponseJSON.h"
+#include "platform/binding/JSONChangeSubscribers.h"
 #include "platform/binding/RestResponseDataSetAdapter.h"
 #include "platform/json/Json.h"
 #include "platform/table/MemTable.h"
@@ -27,36 +28,29 @@ QList<MemTableColumn> hitColumns()
     };
 }
 
-// A source that counts what the adapter asks of it.
+// A source that counts what the adapter asks of it, and whose value can change.
 class CountingSource : public IRESTResponseJSON
 {
 public:
-    explicit CountingSource(std::optional<JsonValue> value, bool handOver = false)
+    explicit CountingSource(std::optional<JsonValue> value)
         : m_value(std::move(value))
-        , m_handOver(handOver)
     {
     }
 
-    void SubscribeJSONChange(const JSONChangeHandler& handler) override
+    JSONChangeSubscription SubscribeJSONChange(JSONChangeHandler handler) override
     {
         ++subscribed;
-        m_handler = handler;
+        return m_subscribers.add(std::move(handler));
     }
-    void UnsubscribeJSONChange(const JSONChangeHandler&) override
+    void UnsubscribeJSONChange(JSONChangeSubscription subscription) override
     {
         ++unsubscribed;
-        m_handler = nullptr;
+        m_subscribers.remove(subscription);
     }
-    void ProvideJSON(const JsonValue*& value, bool& ownedByProvider) override
+    std::optional<JsonValue> ProvideJSON() const override
     {
         ++provided;
-        if (m_handOver) {
-            value = m_value ? new JsonValue(*m_value) : nullptr;
-            ownedByProvider = false;
-        } else {
-            value = m_value ? &*m_value : nullptr;
-            ownedByProvider = true;
-        }
+        return m_value;
     }
     bool HoldsJSON() const override { return m_value.has_value(); }
     bool HoldsContent() const override { return m_value.has_value(); }
@@ -64,19 +58,20 @@ public:
     void change(JsonValue value)
     {
         m_value = std::move(value);
-        if (m_handler)
-            m_handler();
+        m_subscribers.notify();
     }
+    // A new value that nobody is told of.
+    void replaceSilently(JsonValue value) { m_value = std::move(value); }
     const JsonValue& value() const { return *m_value; }
+    int subscribers() const { return m_subscribers.count(); }
 
     int subscribed = 0;
     int unsubscribed = 0;
-    int provided = 0;
+    mutable int provided = 0;
 
 private:
     std::optional<JsonValue> m_value;
-    bool m_handOver;
-    JSONChangeHandler m_handler;
+    JSONChangeSubscribers m_subscribers;
 };
 
 std::shared_ptr<CountingSource> sourceOf(const QString& json)
@@ -111,8 +106,10 @@ private slots:
     void activeAfterRebuildChangesNothing();
     void activeBuildsWhenNothingWasBuilt();
     void workingCopyIsDeep();
-    void handedOverValueIsTakenOver();
+    void providedValueIsKeptUntilNextRebuild();
     void autoUpdateRebuildsOnChange();
+    void unsubscribingUndoesOneSubscription();
+    void destroyedAdapterIsUnsubscribed();
     void ownFieldDefsBecomeColumns();
     void cutKeepsSurrogatePairsWhole_data();
     void cutKeepsSurrogatePairsWhole();
@@ -150,7 +147,7 @@ void TestAdapter::rowsFromValue()
     // Rows of values that are no objects, and the row of a plain value, have every column empty.
     const JsonValue value = *Json::parseStrict(json);
     for (int row = 0; row < table.rowCount(); ++row) {
-        const bool object = value.is_array() ? value.at(row).is_object() : value.is_object();
+        const bool object = value.isArray() ? value.at(row).isObject() : value.isObject();
         if (object && !value.empty())
             continue;
         for (int column = 0; column < table.columnCount(); ++column)
@@ -400,15 +397,20 @@ void TestAdapter::workingCopyIsDeep()
     QVERIFY(*adapter.workingValue() == source->value());
 }
 
-void TestAdapter::handedOverValueIsTakenOver()
+void TestAdapter::providedValueIsKeptUntilNextRebuild()
 {
     MemTable table(hitColumns());
     RestResponseDataSetAdapter adapter;
     adapter.setDataset(&table);
-    auto source = std::make_shared<CountingSource>(*Json::parseStrict(R"([{"ngrn":"7"}])"), true);
+    auto source = sourceOf(R"([{"ngrn":"7"}])");
     adapter.setResponseJSON(source);
+    source->replaceSilently(*Json::parseStrict(R"([{"ngrn":"8"},{"ngrn":"9"}])"));
+    QCOMPARE(table.rowCount(), 1);
     QCOMPARE(table.value(0, "ngrn"), QStringLiteral("7"));
-    adapter.setResponseJSON(nullptr); // frees the value it took over
+    QVERIFY(*adapter.workingValue() == *Json::parseStrict(R"([{"ngrn":"7"}])"));
+    adapter.rebuild();
+    QCOMPARE(table.rowCount(), 2);
+    adapter.setResponseJSON(nullptr); // lets go of the value it worked on
     QVERIFY(!adapter.workingValue());
 }
 
@@ -426,6 +428,43 @@ void TestAdapter::autoUpdateRebuildsOnChange()
     adapter.setAutoUpdate(false);
     source->change(*Json::parseStrict("[]"));
     QCOMPARE(table.rowCount(), 2);
+}
+
+// Two adapters on one source: letting go of it undoes the subscription of the one that lets go only.
+void TestAdapter::unsubscribingUndoesOneSubscription()
+{
+    MemTable firstTable(hitColumns());
+    MemTable secondTable(hitColumns());
+    RestResponseDataSetAdapter first;
+    RestResponseDataSetAdapter second;
+    first.setDataset(&firstTable);
+    second.setDataset(&secondTable);
+    auto source = sourceOf(R"([{"ngrn":"1"}])");
+    first.setResponseJSON(source);
+    second.setResponseJSON(source);
+    QCOMPARE(source->subscribers(), 2);
+
+    first.setResponseJSON(sourceOf("[]"));
+    QCOMPARE(source->subscribers(), 1);
+    source->change(*Json::parseStrict(R"([{"ngrn":"1"},{"ngrn":"2"}])"));
+    QCOMPARE(firstTable.rowCount(), 0);
+    QCOMPARE(secondTable.rowCount(), 2);
+}
+
+// A source may outlive the adapter; it must not call the adapter once that is gone.
+void TestAdapter::destroyedAdapterIsUnsubscribed()
+{
+    MemTable table(hitColumns());
+    auto source = sourceOf(R"([{"ngrn":"1"}])");
+    {
+        RestResponseDataSetAdapter adapter;
+        adapter.setDataset(&table);
+        adapter.setResponseJSON(source);
+        QCOMPARE(source->subscribers(), 1);
+    }
+    QCOMPARE(source->subscribers(), 0);
+    source->change(*Json::parseStrict("[]"));
+    QCOMPARE(table.rowCount(), 1);
 }
 
 void TestAdapter::ownFieldDefsBecomeColumns()

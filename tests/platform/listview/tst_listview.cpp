@@ -349,13 +349,9 @@ void TestListView::linkFollowsAdapterWithAutoFill()
             : m_value(std::move(value))
         {
         }
-        void SubscribeJSONChange(const JSONChangeHandler&) override {}
-        void UnsubscribeJSONChange(const JSONChangeHandler&) override {}
-        void ProvideJSON(const JsonValue*& value, bool& ownedByProvider) override
-        {
-            value = &m_value;
-            ownedByProvider = true;
-        }
+        JSONChangeSubscription SubscribeJSONChange(JSONChangeHandler) override { return 1; }
+        void UnsubscribeJSONChange(JSONChangeSubscription) override {}
+        std::optional<JsonValue> ProvideJSON() const override { return m_value; }
         bool HoldsJSON() const override { return true; }
         bool HoldsContent() const override { return true; }
 
