@@ -160,11 +160,15 @@ void NumberEntryTest::enterStartsTheLookup()
     QTest::keyClick(window.Edit1, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QTest::qWait(50);
 
+    // The web views may already be loading their pages from the same server; only the lookup counts.
+    QList<QByteArray> lookups;
+    for (const RecordedRequest& request : server.requests())
+        if (request.target.startsWith("/grp/getData"))
+            lookups.append(request.target);
     if (target.isEmpty()) {
-        QVERIFY(server.requests().isEmpty());
+        QVERIFY(lookups.isEmpty());
     } else {
-        QCOMPARE(server.requests().size(), 1);
-        QCOMPARE(server.requests().first().target, target);
+        QCOMPARE(lookups, QList<QByteArray>{target});
         QCOMPARE(window.VUNP->text(), QStringLiteral("190000017"));
     }
     QVERIFY(catcher.boxes().isEmpty());
