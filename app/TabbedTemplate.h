@@ -187,7 +187,7 @@ private:
     void cleanNumberField();
     void updateWebPages();
     void hideDebtorTab();
-    void colourStatuses();
+    void colorStatuses();
 
     Settings m_settings;
     QString m_extractPagePrefix;

@@ -3,7 +3,7 @@
 #include "platform/net/BodyDecoder.h"
 #include "search/NameSearchAnswer.h"
 #include "search/ResultListLayout.h"
-#include "search/StatusColouring.h"
+#include "search/StatusColoring.h"
 
 #include <stdexcept>
 
@@ -43,5 +43,5 @@ void PipelineRig::run(QByteArray body)
     }
     if (!NameSearchAnswer::handOver(memo, adapter))
         throw std::runtime_error("the memo's text did not parse back");
-    colourStatuses(list);
+    colorStatuses(list);
 }

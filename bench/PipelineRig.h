@@ -19,9 +19,9 @@ class PipelineRig
 public:
     PipelineRig();
 
-    // The way of one answer from its body bytes to the list filled and coloured, as the name search
+    // The way of one answer from its body bytes to the list filled and colored, as the name search
     // runs it after the reset: body to text, the recorded response, the answer check with its
-    // formatting into the memo, the parse back, the hand-over and the status colouring. Throws when
+    // formatting into the memo, the parse back, the hand-over and the status coloring. Throws when
     // the answer is not accepted. The body is let go of once the answer check is done, as the
     // request lets go of it when Execute returns.
     void run(QByteArray body);

@@ -6,7 +6,7 @@
 #include "platform/json/Json.h"
 #include "platform/net/BodyDecoder.h"
 #include "platform/rest/RequestAddress.h"
-#include "search/StatusColouring.h"
+#include "search/StatusColoring.h"
 #include "search/TAdapterJSONValue.h"
 #include "taxpayer/TaxpayerExtraction.h"
 
@@ -89,8 +89,8 @@ void pipelineStages(benchmark::State& state)
         rig.adapter.setResponseJSON(std::make_shared<TAdapterJSONValue>(std::move(parsed)));
         rig.adapter.setActive(true);
         stage("5_rebuild_refill");
-        colourStatuses(rig.list);
-        stage("6_colour");
+        colorStatuses(rig.list);
+        stage("6_color");
         rig.list.listView()->doItemsLayout();
         stage("7_layout");
     }

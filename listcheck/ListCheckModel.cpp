@@ -1,7 +1,7 @@
 #include "listcheck/ListCheckModel.h"
 
 #include "listcheck/ListChecker.h"
-#include "search/StatusColouring.h"
+#include "search/StatusColoring.h"
 
 #include <QColor>
 
@@ -9,18 +9,18 @@
 
 namespace
 {
-// The register status coloured as the result list colours it: the text "Действующий" green, then the
+// The register status colored as the result list colors it: the text "Действующий" green, then the
 // codes 2 and 5 red, 3 and 4 orange-red, a later match winning.
-std::optional<quint32> registerColour(const RegisterInfo& info)
+std::optional<quint32> registerColor(const RegisterInfo& info)
 {
-    std::optional<quint32> colour;
+    std::optional<quint32> color;
     if (info.statusText == u"Действующий")
-        colour = StatusColours::Green;
+        color = StatusColors::Green;
     if (info.statusCode == u"2" || info.statusCode == u"5")
-        colour = StatusColours::Red;
+        color = StatusColors::Red;
     if (info.statusCode == u"3" || info.statusCode == u"4")
-        colour = StatusColours::OrangeRed;
-    return colour;
+        color = StatusColors::OrangeRed;
+    return color;
 }
 
 QString shortNameOf(const CheckRow& row)
@@ -109,12 +109,12 @@ QVariant ListCheckModel::data(const QModelIndex& index, int role) const
         return shown;
     }
     case Qt::ForegroundRole: {
-        std::optional<quint32> colour;
+        std::optional<quint32> color;
         if (index.column() == VerdictColumn)
-            colour = Verdicts::colour(row.verdict);
+            color = Verdicts::color(row.verdict);
         else if (index.column() == RegisterStatus)
-            colour = registerColour(row.stateRegister);
-        return colour ? QVariant(QColor::fromRgba(*colour)) : QVariant();
+            color = registerColor(row.stateRegister);
+        return color ? QVariant(QColor::fromRgba(*color)) : QVariant();
     }
     default:
         return QVariant();

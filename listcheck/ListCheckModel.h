@@ -7,7 +7,7 @@ class ListChecker;
 struct CheckRow;
 
 // The rows of a list check as a table: number, place, short name, tax status and its date, register
-// status and date, verdict. Texts are coloured as the result list colours the same statuses.
+// status and date, verdict. Texts are colored as the result list colors the same statuses.
 class ListCheckModel : public QAbstractTableModel
 {
     Q_OBJECT

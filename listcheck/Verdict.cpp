@@ -1,6 +1,6 @@
 #include "listcheck/Verdict.h"
 
-#include "search/StatusColouring.h"
+#include "search/StatusColoring.h"
 
 namespace Verdicts
 {
@@ -51,15 +51,15 @@ QString text(Verdict verdict, const QString& errorMessage)
     return QString();
 }
 
-std::optional<quint32> colour(Verdict verdict)
+std::optional<quint32> color(Verdict verdict)
 {
     switch (verdict) {
     case Verdict::Active:
-        return StatusColours::Green;
+        return StatusColors::Green;
     case Verdict::Closed:
-        return StatusColours::Red;
+        return StatusColors::Red;
     case Verdict::Winding:
-        return StatusColours::OrangeRed;
+        return StatusColors::OrangeRed;
     default:
         return std::nullopt;
     }

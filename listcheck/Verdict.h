@@ -33,8 +33,8 @@ Verdict of(TaxStatus tax, bool inStateRegister, const QString& registerCode);
 // The text of the verdict column; an error reads "ошибка: <message>".
 QString text(Verdict verdict, const QString& errorMessage = QString());
 
-// The colour the result list gives the same status, when it gives one.
-std::optional<quint32> colour(Verdict verdict);
+// The color the result list gives the same status, when it gives one.
+std::optional<quint32> color(Verdict verdict);
 
 // Whether the verdict counts as "flagged" in the window's counts.
 bool isFlagged(Verdict verdict);

@@ -6,7 +6,7 @@
 # program fetches from the plain stand-in on port 8764; that demo build (build-demo-tls/) trusts the
 # demo root in place of the system's store. The web views do not trust it and show their error page.
 #   numbers: 191000011 191000029 191000037 191000045 191000053 191000061; 199999999 is not found
-#   names:   Ромашка (all five status colours), Василёк; Ошибка answers an error page, Сбой status 500
+#   names:   Ромашка (all five status colors), Василёк; Ошибка answers an error page, Сбой status 500
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh

@@ -75,7 +75,7 @@ void TTabbedForm::EditButton2Click(QObject* /*Sender*/)
 
     if (!NameSearchAnswer::handOver(*Memo1, *RESTResponseDataSetAdapter))
         throw std::runtime_error(searchErrorMessage);
-    colourStatuses();
+    colorStatuses();
 }
 
 void TTabbedForm::RESTRequestAfterExecute(QObject* /*Sender*/)

@@ -7,7 +7,7 @@
 #include "platform/table/MemTable.h"
 #include "platform/widgets/Edit.h"
 #include "search/ResultListLayout.h"
-#include "search/StatusColouring.h"
+#include "search/StatusColoring.h"
 
 #include <QTabWidget>
 
@@ -25,9 +25,9 @@ void TTabbedForm::buildResultList()
     LinkFillControlToField1->attachTo(RESTResponseDataSetAdapter.get());
 }
 
-void TTabbedForm::colourStatuses()
+void TTabbedForm::colorStatuses()
 {
-    ::colourStatuses(*ListView1);
+    ::colorStatuses(*ListView1);
 }
 
 void TTabbedForm::ListView1ItemClick(QObject* Sender, int AItem)

@@ -56,7 +56,7 @@ QList<FillExpression> fillExpressions()
 
 ListItemLayout itemLayout()
 {
-    // A font size of 0 keeps the list's own; no colour keeps the list's text colour.
+    // A font size of 0 keeps the list's own; no color keeps the list's text color.
     constexpr Qt::Alignment leadingCentre = Qt::AlignLeading | Qt::AlignVCenter;
     constexpr Qt::Alignment leadingTop = Qt::AlignLeading | Qt::AlignTop;
     const QList<ListItemObject> objects = {

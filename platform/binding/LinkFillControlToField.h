@@ -35,7 +35,7 @@ public:
     const QList<FillExpression>& FillExpressions() const { return m_expressions; }
 
     // Empties the list and makes it anew from the table; a closed table leaves it empty. A column or
-    // object that does not exist is left out. Every object starts with its layout colour.
+    // object that does not exist is left out. Every object starts with its layout color.
     void refill();
 
     // Refills after every rebuild of the adapter's table while AutoFill is on. The connection ends

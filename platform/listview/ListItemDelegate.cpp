@@ -13,7 +13,7 @@
 
 namespace
 {
-// A selected item is tinted, not filled, so that the objects' own colours stay readable.
+// A selected item is tinted, not filled, so that the objects' own colors stay readable.
 constexpr int SelectionAlpha = 70;
 constexpr int HoverAlpha = 25;
 } // namespace

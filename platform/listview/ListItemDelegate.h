@@ -7,7 +7,7 @@ class ListItemModel;
 struct ListItemObject;
 
 // Draws a ListView item from its layout: every visible object's text in the object's place, font,
-// alignment and colour; the item's own text is not drawn.
+// alignment and color; the item's own text is not drawn.
 class ListItemDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

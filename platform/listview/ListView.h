@@ -44,7 +44,7 @@ public:
     // Room for this many items in the next fill.
     void reserveItems(int count) override;
 
-    // Colours set between beginUpdate() and endUpdate() reach the view at once, at endUpdate().
+    // Colors set between beginUpdate() and endUpdate() reach the view at once, at endUpdate().
     void beginUpdate();
     void endUpdate();
 
@@ -69,8 +69,8 @@ public:
     QString objectText(int item, const QString& object) const;
     // None for an unknown object or item.
     std::optional<QString> findObjectText(int item, const QString& object) const;
-    // ARGB; an object without a colour of its own (and an unknown object or item) reports the list's
-    // text colour.
+    // ARGB; an object without a color of its own (and an unknown object or item) reports the list's
+    // text color.
     quint32 objectColor(int item, const QString& object) const;
     // False, and nothing changes, for an unknown object or item.
     bool setObjectColor(int item, const QString& object, quint32 argb);

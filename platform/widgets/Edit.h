@@ -31,7 +31,7 @@ public:
     // The width that the text has between the frame, the margins and the button.
     int textAreaWidth() const;
 
-    // An outline drawn over the field's frame, which moves nothing; an invalid colour draws none.
+    // An outline drawn over the field's frame, which moves nothing; an invalid color draws none.
     void setOutlineColor(const QColor& color);
     QColor outlineColor() const { return m_outline; }
 

@@ -1,5 +1,5 @@
 // What the user sees of the name search when the state register's server misbehaves: the message,
-// the hits of the last good search kept with their colours, and that the next search works.
+// the hits of the last good search kept with their colors, and that the next search works.
 #include "app/TabbedTemplate.h"
 #include "platform/listview/ListView.h"
 #include "platform/table/MemTable.h"

@@ -2,7 +2,7 @@
 #include "listcheck/ServiceCall.h"
 #include "listcheck/TaxpayerStatus.h"
 #include "listcheck/Verdict.h"
-#include "search/StatusColouring.h"
+#include "search/StatusColoring.h"
 
 #include <QTest>
 
@@ -75,10 +75,10 @@ private slots:
                  QStringLiteral("ошибка: HTTP/1.1 503 Service Unavailable"));
         QCOMPARE(Verdicts::text(Verdict::InvalidNumber), QStringLiteral("неверный УНП"));
         QCOMPARE(Verdicts::text(Verdict::NotChecked), QStringLiteral("не проверен"));
-        QCOMPARE(Verdicts::colour(Verdict::Active), std::optional<quint32>(StatusColours::Green));
-        QCOMPARE(Verdicts::colour(Verdict::Closed), std::optional<quint32>(StatusColours::Red));
-        QCOMPARE(Verdicts::colour(Verdict::Winding), std::optional<quint32>(StatusColours::OrangeRed));
-        QCOMPARE(Verdicts::colour(Verdict::NotFound), std::nullopt);
+        QCOMPARE(Verdicts::color(Verdict::Active), std::optional<quint32>(StatusColors::Green));
+        QCOMPARE(Verdicts::color(Verdict::Closed), std::optional<quint32>(StatusColors::Red));
+        QCOMPARE(Verdicts::color(Verdict::Winding), std::optional<quint32>(StatusColors::OrangeRed));
+        QCOMPARE(Verdicts::color(Verdict::NotFound), std::nullopt);
     }
 
     void taxStatus_data()

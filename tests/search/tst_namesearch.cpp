@@ -23,12 +23,12 @@ class NameSearchTest : public QObject
 private slots:
     void init();
     void cleanup();
-    void normalAnswerFillsAndColoursTheList();
+    void normalAnswerFillsAndColorsTheList();
     void typedNameIsSentEncoded();
     void answerShapes_data();
     void answerShapes();
-    void statusColours_data();
-    void statusColours();
+    void statusColors_data();
+    void statusColors();
     void overLongValuesAreCut();
     void failedSearchKeepsTheList_data();
     void failedSearchKeepsTheList();
@@ -85,7 +85,7 @@ void NameSearchTest::cleanup()
     m_fixture.stop();
 }
 
-void NameSearchTest::normalAnswerFillsAndColoursTheList()
+void NameSearchTest::normalAnswerFillsAndColorsTheList()
 {
     m_fixture.server().on(searchPath("Ромашка"), LoopbackServer::text(threeHits, json));
     QVERIFY(m_fixture.window().Label3->isVisibleTo(&m_fixture.window()));
@@ -161,32 +161,32 @@ void NameSearchTest::answerShapes()
     }
 }
 
-void NameSearchTest::statusColours_data()
+void NameSearchTest::statusColors_data()
 {
     QTest::addColumn<QByteArray>("status"); // the nsi00219 member
-    QTest::addColumn<quint32>("colour");    // 0: none of the status colours
-    const quint32 uncoloured = 0;
+    QTest::addColumn<quint32>("color");     // 0: none of the status colors
+    const quint32 uncolored = 0;
     QTest::newRow("active, code 1") << QByteArray(R"({"vnsostk": "Действующий", "nksost": 1})") << green;
     QTest::newRow("active, code 2") << QByteArray(R"({"vnsostk": "Действующий", "nksost": 2})") << red;
     QTest::newRow("active, code 3") << QByteArray(R"({"vnsostk": "Действующий", "nksost": "3"})") << orangeRed;
     QTest::newRow("code 4") << QByteArray(R"({"vnsostk": "Реорганизуется", "nksost": "4"})") << orangeRed;
     QTest::newRow("code 5") << QByteArray(R"({"vnsostk": "Исключён", "nksost": 5})") << red;
-    QTest::newRow("other letter case") << QByteArray(R"({"vnsostk": "действующий", "nksost": 1})") << uncoloured;
-    QTest::newRow("trailing blank") << QByteArray(R"({"vnsostk": "Действующий ", "nksost": 1})") << uncoloured;
+    QTest::newRow("other letter case") << QByteArray(R"({"vnsostk": "действующий", "nksost": 1})") << uncolored;
+    QTest::newRow("trailing blank") << QByteArray(R"({"vnsostk": "Действующий ", "nksost": 1})") << uncolored;
     QTest::newRow("code as number 2") << QByteArray(R"({"vnsostk": "Ликвидирован", "nksost": 2})") << red;
 }
 
-void NameSearchTest::statusColours()
+void NameSearchTest::statusColors()
 {
     QFETCH(QByteArray, status);
-    QFETCH(quint32, colour);
+    QFETCH(quint32, color);
     m_fixture.server().on(searchPath("x"),
                           LoopbackServer::text(R"([{"ngrn": 190000017, "nsi00219": )" + status + "}]", json));
     m_fixture.search(QStringLiteral("x"));
     QCOMPARE(m_fixture.window().ListView1->itemCount(), 1);
     const quint32 shown = m_fixture.window().ListView1->objectColor(0, "Text7");
-    if (colour != 0)
-        QCOMPARE(shown, colour);
+    if (color != 0)
+        QCOMPARE(shown, color);
     else
         QVERIFY(shown != green && shown != red && shown != orangeRed);
 }

@@ -49,7 +49,7 @@ private slots:
     void numberLookupFillsTheRecord_data();
     void numberLookupFillsTheRecord();
     void notFoundNumberShowsTheMessage();
-    void nameSearchListsEveryStatusColour();
+    void nameSearchListsEveryStatusColor();
     void nameWithoutHitsGivesAnEmptyList();
     void failingNameShowsTheSearchError();
     void serverErrorNameShowsTheStatus();
@@ -244,19 +244,18 @@ void StandinTest::notFoundNumberShowsTheMessage()
     QCOMPARE(m_fixture.window().VUNP->text(), QStringLiteral("-"));
 }
 
-void StandinTest::nameSearchListsEveryStatusColour()
+void StandinTest::nameSearchListsEveryStatusColor()
 {
     search(QStringLiteral("ромашка"));
     QVERIFY2(m_fixture.boxes().boxes().isEmpty(), qPrintable(m_fixture.boxes().texts().join(" / ")));
     ListView* list = m_fixture.window().ListView1;
     QCOMPARE(list->itemCount(), 5);
-    const QHash<QString, quint32> colourOfCode{
-        {"1", green}, {"2", red}, {"3", orangeRed}, {"4", orangeRed}, {"5", red}};
+    const QHash<QString, quint32> colorOfCode{{"1", green}, {"2", red}, {"3", orangeRed}, {"4", orangeRed}, {"5", red}};
     QSet<QString> codes;
     for (int i = 0; i < list->itemCount(); ++i) {
         const QString code = list->objectText(i, "Text8");
         codes.insert(code);
-        QCOMPARE(list->objectColor(i, "Text7"), colourOfCode.value(code));
+        QCOMPARE(list->objectColor(i, "Text7"), colorOfCode.value(code));
         const SampleRegisters::Entity* entity = SampleRegisters::entityByNumber(list->objectText(i, "Text1"));
         QVERIFY(entity);
         QCOMPARE(list->objectText(i, "Text2"), entity->fullName);

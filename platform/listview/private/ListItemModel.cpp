@@ -128,9 +128,9 @@ void ListItemModel::endUpdate()
 {
     if (m_updating == 0 || --m_updating > 0)
         return;
-    if (m_coloursChanged && !m_filling && shownCount() > 0)
+    if (m_colorsChanged && !m_filling && shownCount() > 0)
         emit dataChanged(index(0), index(shownCount() - 1));
-    m_coloursChanged = false;
+    m_colorsChanged = false;
 }
 
 QString ListItemModel::itemText(int item) const
@@ -166,7 +166,7 @@ void ListItemModel::setObjectColor(int item, int object, quint32 argb)
         return;
     m_objectColors[slot(item, object)] = {argb, true};
     if (m_updating > 0) {
-        m_coloursChanged = true;
+        m_colorsChanged = true;
         return;
     }
     const int row = m_filling ? -1 : rowOf(item);

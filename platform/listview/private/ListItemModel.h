@@ -10,7 +10,7 @@
 
 #include <optional>
 
-// The items of a ListView: each has its own text and one text and colour per object of the layout.
+// The items of a ListView: each has its own text and one text and color per object of the layout.
 // The model shows either every item or, under a search text, the items whose objects contain it; a
 // row of the model is a shown item, an item index counts in the whole list. The texts are kept end to
 // end in one buffer.
@@ -44,7 +44,7 @@ public:
     void endFill();
     void reserveItems(int count);
 
-    // Between beginUpdate() and endUpdate() colour changes are told to the view once, at the end.
+    // Between beginUpdate() and endUpdate() color changes are told to the view once, at the end.
     void beginUpdate();
     void endUpdate();
 
@@ -55,7 +55,7 @@ public:
     QString objectText(int item, int object) const;
     // The same without a copy, valid until the list changes.
     QStringView objectTextView(int item, int object) const;
-    // None: the object has the list's default text colour.
+    // None: the object has the list's default text color.
     std::optional<quint32> objectColor(int item, int object) const;
     void setObjectColor(int item, int object, quint32 argb);
 
@@ -99,5 +99,5 @@ private:
     bool m_filtered = false;
     bool m_filling = false;
     int m_updating = 0;
-    bool m_coloursChanged = false;
+    bool m_colorsChanged = false;
 };

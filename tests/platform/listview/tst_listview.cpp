@@ -82,7 +82,7 @@ class TestListView : public QObject
 
 private slots:
     void fillAndRead();
-    void coloursStartFromLayoutOnEveryFill();
+    void colorsStartFromLayoutOnEveryFill();
     void unknownObjectsAreRefused();
     void searchBox_data();
     void searchBox();
@@ -121,7 +121,7 @@ void TestListView::fillAndRead()
     QCOMPARE(list.shownCount(), 0);
 }
 
-void TestListView::coloursStartFromLayoutOnEveryFill()
+void TestListView::colorsStartFromLayoutOnEveryFill()
 {
     ListView list;
     list.setItemLayout(testLayout());

@@ -1,4 +1,4 @@
-#include "search/StatusColouring.h"
+#include "search/StatusColoring.h"
 
 #include "platform/listview/ListView.h"
 
@@ -13,12 +13,12 @@ const QString StatusCode = QStringLiteral("Text8");
 const QString Active = QStringLiteral("Действующий");
 
 // Runs the five tests on one item; false as soon as an object is missing, which ends the item's tests.
-bool colourItem(ListView& list, int item, int statusText, int statusCode)
+bool colorItem(ListView& list, int item, int statusText, int statusCode)
 {
     if (statusText < 0)
         return false;
     if (list.objectTextViewAt(item, statusText) == Active
-        && !list.setObjectColorAt(item, statusText, StatusColours::Green))
+        && !list.setObjectColorAt(item, statusText, StatusColors::Green))
         return false;
     if (statusCode < 0)
         return false;
@@ -26,32 +26,32 @@ bool colourItem(ListView& list, int item, int statusText, int statusCode)
     struct CodeTest
     {
         char16_t code;
-        quint32 colour;
+        quint32 color;
     };
     static constexpr CodeTest codeTests[] = {
-        {u'2', StatusColours::Red},
-        {u'5', StatusColours::Red},
-        {u'3', StatusColours::OrangeRed},
-        {u'4', StatusColours::OrangeRed},
+        {u'2', StatusColors::Red},
+        {u'5', StatusColors::Red},
+        {u'3', StatusColors::OrangeRed},
+        {u'4', StatusColors::OrangeRed},
     };
     // A view: the list's texts do not change while it is read.
     const QStringView code = list.objectTextViewAt(item, statusCode);
     for (const CodeTest& test : codeTests) {
-        if (code.size() == 1 && code.at(0) == QChar(test.code) && !list.setObjectColorAt(item, statusText, test.colour))
+        if (code.size() == 1 && code.at(0) == QChar(test.code) && !list.setObjectColorAt(item, statusText, test.color))
             return false;
     }
     return true;
 }
 } // namespace
 
-void colourStatuses(ListView& list)
+void colorStatuses(ListView& list)
 {
     const int statusText = list.objectIndex(StatusText);
     const int statusCode = list.objectIndex(StatusCode);
     const int count = list.itemCount();
-    // The view hears of the new colours once, when every item has been tested.
+    // The view hears of the new colors once, when every item has been tested.
     list.beginUpdate();
     for (int item = 0; item < count; ++item)
-        colourItem(list, item, statusText, statusCode);
+        colorItem(list, item, statusText, statusCode);
     list.endUpdate();
 }
