@@ -35,7 +35,7 @@ QList<ReportSource> sources(const TTabbedForm& window)
     };
 }
 
-void make(TTabbedForm& window, std::function<void(const CheckReport&)> done)
+void make(TTabbedForm& window, const std::function<void(const CheckReport&)>& done)
 {
     const QList<PageTexts::View> views = {{QStringLiteral("ЕГР-краткая"), window.WebBrowser1},
                                           {QStringLiteral("Долги"), window.WebBrowser3}};

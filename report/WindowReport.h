@@ -17,5 +17,5 @@ QList<ReportSource> sources(const TTabbedForm& window);
 
 // Reads the two pages' texts (asynchronously) and then passes the whole report on. Nothing is passed
 // if the window goes first.
-void make(TTabbedForm& window, std::function<void(const CheckReport&)> done);
+void make(TTabbedForm& window, const std::function<void(const CheckReport&)>& done);
 } // namespace WindowReport

@@ -62,8 +62,10 @@ char* writeFloat(char* out, double value)
         value = -value;
     }
     if (value == 0) {
-        std::memcpy(out, "0.0", 3);
-        return out + 3;
+        *out++ = '0';
+        *out++ = '.';
+        *out++ = '0';
+        return out;
     }
     char scientific[32]; // d.dddde±x
     const char* const end =

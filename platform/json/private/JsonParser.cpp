@@ -18,6 +18,12 @@ using JsonNodes::MaxCount;
 
 namespace
 {
+// The byte that closes an object or an array.
+unsigned char closingBracket(bool object)
+{
+    return object ? '}' : ']';
+}
+
 bool isBlank(unsigned char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -82,7 +88,7 @@ public:
                 m_stack.push_back({static_cast<std::uint32_t>(m_document.nodes.size()), 0, object});
                 add(object ? Storage::Object : Storage::Array);
                 skipBlanks();
-                if (m_p < m_end && *m_p == (object ? '}' : ']')) {
+                if (m_p < m_end && *m_p == closingBracket(object)) {
                     ++m_p;
                     close();
                 } else {
@@ -116,7 +122,7 @@ public:
                             return false;
                     }
                     nextValue = true;
-                } else if (*m_p == (top.object ? '}' : ']')) {
+                } else if (*m_p == closingBracket(top.object)) {
                     ++m_p;
                     close();
                 } else {
