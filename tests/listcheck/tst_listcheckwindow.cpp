@@ -5,6 +5,7 @@
 #include "platform/widgets/Edit.h"
 #include "report/ReportActions.h"
 #include "taxpayer/TaxpayerNumber.h"
+#include "tests/support/ProgramMessages.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/ZipParts.h"
@@ -121,6 +122,8 @@ private slots:
     void doubleClickLooksTheNumberUp();
     void rowReportIsSavedForItsNumber();
     void rowReportNeedsAValidNumber();
+    void rowReportWaitsForThePages();
+    void rowReportAfterAFailedLookupSavesNothing();
     void mainWindowStaysUsableWhileItRuns();
     void droppedWorkbookIsChecked();
     void datesSortByDay();
@@ -693,6 +696,55 @@ void ListCheckWindowTest::rowReportNeedsAValidNumber()
     QTest::qWait(200);
     QCOMPARE(requestsFor(TaxPath, QStringLiteral("100582334")), 0);
     QVERIFY(m_fixture.window().Edit1->text() != QStringLiteral("100582334"));
+}
+
+void ListCheckWindowTest::rowReportWaitsForThePages()
+{
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [](const QByteArray& number) { return registerHit(number, "1"); });
+    QVERIFY(m_list->checkText(QStringLiteral("600032395")));
+    QVERIFY(waitUntilDone());
+    // The extract comes late: the report waits for it rather than saying the page did not load.
+    Reply late = LoopbackServer::text("<html><body><p>Краткая выписка пришла позже</p></body></html>",
+                                      "text/html; charset=utf-8");
+    late.delayBeforeMs = 1500;
+    m_fixture.server().on("/egrn/QR.jsp", late);
+    QTableView* table = m_list->table();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      table->visualRect(table->model()->index(0, 0)).center());
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("справка.pdf"));
+    ReportActions* actions = m_fixture.window().reportActions();
+    actions->setFileNameChooser([&](QWidget*, const QString&) { return path; });
+    QSignalSpy saved(actions, &ReportActions::reportSaved);
+    m_list->rowReports().pdfAction()->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 1, 30000);
+    const QString text = squeezedPdfText(path);
+    QVERIFY2(text.contains(QStringLiteral("Краткаявыпискапришлапозже")), qPrintable(text));
+}
+
+void ListCheckWindowTest::rowReportAfterAFailedLookupSavesNothing()
+{
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [](const QByteArray& number) { return registerHit(number, "1"); });
+    QVERIFY(m_list->checkText(QStringLiteral("600032395")));
+    QVERIFY(waitUntilDone());
+    m_fixture.server().on(TaxPath, LoopbackServer::status(404, "Not Found"));
+    QTableView* table = m_list->table();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      table->visualRect(table->model()->index(0, 0)).center());
+    bool asked = false;
+    ReportActions* actions = m_fixture.window().reportActions();
+    actions->setFileNameChooser([&](QWidget*, const QString&) {
+        asked = true;
+        return QString();
+    });
+    m_list->rowReports().pdfAction()->trigger();
+    QTRY_COMPARE(m_fixture.boxes().texts(), QStringList{notFound});
+    QTest::qWait(500);
+    QVERIFY(!asked);
+    QCOMPARE(m_fixture.boxes().texts(), QStringList{notFound});
 }
 
 void ListCheckWindowTest::mainWindowStaysUsableWhileItRuns()
