@@ -152,6 +152,8 @@ void ListCheckWindow::buildLayout()
         if (source.isValid())
             emit numberOpened(m_checker->rows()[source.row()].number);
     });
+    m_rowReports = new RowReportActions(*m_table, *m_proxy, *m_checker);
+    connect(m_rowReports, &RowReportActions::reportRequested, this, &ListCheckWindow::reportRequested);
     layout->addWidget(m_table, 1);
 
     // Ctrl+V outside the text box checks the clipboard at once.

@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "listcheck/ListReader.h"
+#include "listcheck/RowReportActions.h"
 
 #include <QWidget>
 
@@ -36,6 +37,8 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* retryButton() const { return m_retry; }
     ListChecker& checker() const { return *m_checker; }
+    // "Справка (PDF)" and "Печать" for the chosen row, from the table's context menu.
+    RowReportActions& rowReports() const { return *m_rowReports; }
 
     // Each reports bad input in a message box and leaves the list as it was; checkText() then gives false.
     bool checkText(const QString& text);
@@ -48,6 +51,8 @@ public:
 signals:
     // A double-click on a row: the main window looks the number up.
     void numberOpened(const QString& number);
+    // A report asked for from a row: the main window looks the number up and makes it.
+    void reportRequested(const QString& number, ReportKind kind);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -69,6 +74,7 @@ private:
     QSortFilterProxyModel* m_proxy = nullptr;
     QPlainTextEdit* m_input = nullptr;
     QTableView* m_table = nullptr;
+    RowReportActions* m_rowReports = nullptr;
     QComboBox* m_filter = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_counts = nullptr;

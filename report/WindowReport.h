@@ -2,6 +2,7 @@
 
 #include "report/CheckReport.h"
 
+#include <chrono>
 #include <functional>
 
 class TTabbedForm;
@@ -18,4 +19,8 @@ QList<ReportSource> sources(const TTabbedForm& window);
 // Reads the two pages' texts (asynchronously) and then passes the whole report on. Nothing is passed
 // if the window goes first.
 void make(TTabbedForm& window, const std::function<void(const CheckReport&)>& done);
+
+// Calls done from the event loop once neither page is loading any more, or once the limit has passed
+// (the report then shows what there is). Nothing is called if the window goes first.
+void whenPagesEnded(TTabbedForm& window, std::chrono::milliseconds limit, const std::function<void()>& done);
 } // namespace WindowReport

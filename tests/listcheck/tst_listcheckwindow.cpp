@@ -3,11 +3,14 @@
 #include "listcheck/ListCheckWindow.h"
 #include "platform/table/XlsxSheetReader.h"
 #include "platform/widgets/Edit.h"
+#include "report/ReportActions.h"
 #include "taxpayer/TaxpayerNumber.h"
+#include "tests/support/ProgramMessages.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/ZipParts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -16,8 +19,11 @@
 #include <QMimeData>
 #include <QMutex>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTabWidget>
@@ -75,6 +81,16 @@ LoopbackServer::Reply registerHit(const QByteArray& number, const QByteArray& co
     return LoopbackServer::text(asArray ? "[" + hit + "]" : hit, "application/json;charset=UTF-8");
 }
 
+// The text of a PDF, without any blank or line break, so that a line the PDF wraps still matches.
+QString squeezedPdfText(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, "-"});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s+")));
+}
+
 using Reply = LoopbackServer::Reply;
 using Answer = std::function<Reply(const QByteArray& number)>;
 } // namespace
@@ -104,6 +120,10 @@ private slots:
     void badInputLosesNothing();
     void filterAndSort();
     void doubleClickLooksTheNumberUp();
+    void rowReportIsSavedForItsNumber();
+    void rowReportNeedsAValidNumber();
+    void rowReportWaitsForThePages();
+    void rowReportAfterAFailedLookupSavesNothing();
     void mainWindowStaysUsableWhileItRuns();
     void droppedWorkbookIsChecked();
     void datesSortByDay();
@@ -611,6 +631,120 @@ void ListCheckWindowTest::doubleClickLooksTheNumberUp()
     QCOMPARE(m_fixture.window().TabControl1->currentIndex(), 0);
     QTRY_COMPARE(m_fixture.window().VUNP->text(), QStringLiteral("100582333"));
     QCOMPARE(requestsFor(TaxPath, QStringLiteral("100582333")), 1);
+}
+
+void ListCheckWindowTest::rowReportIsSavedForItsNumber()
+{
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [](const QByteArray& number) { return registerHit(number, "1"); });
+    QVERIFY(m_list->checkText(QStringLiteral("100582333 600032395")));
+    QVERIFY(waitUntilDone());
+    QTableView* table = m_list->table();
+    QCOMPARE(table->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QAction* pdf = m_list->rowReports().pdfAction();
+    QVERIFY(table->actions().contains(pdf));
+    QVERIFY(table->actions().contains(m_list->rowReports().printAction()));
+    QVERIFY(!pdf->isEnabled()); // no row chosen yet
+
+    // The second row, chosen as a right-click would before its menu opens.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      table->visualRect(table->model()->index(1, 0)).center());
+    QVERIFY(pdf->isEnabled());
+    QVERIFY(m_list->rowReports().printAction()->isEnabled());
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("справка.pdf"));
+    ReportActions* actions = m_fixture.window().reportActions();
+    QString offered;
+    actions->setFileNameChooser([&](QWidget*, const QString& suggested) {
+        offered = suggested;
+        return path;
+    });
+    QSignalSpy saved(actions, &ReportActions::reportSaved);
+    pdf->trigger();
+    QCOMPARE(m_fixture.window().Edit1->text(), QStringLiteral("600032395"));
+    QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 1, 30000);
+    QVERIFY(m_fixture.boxes().boxes().isEmpty());
+    QVERIFY(offered.endsWith(QStringLiteral("Справка_600032395_")
+                             + m_fixture.window().lookupAnswer().answeredAt.toString("yyyy-MM-dd")
+                             + QStringLiteral(".pdf")));
+
+    const QString text = squeezedPdfText(path);
+    QVERIFY(text.contains(QStringLiteral("УНП:600032395")));
+    const QString address = m_fixture.server().baseUrl() + QStringLiteral("/grp/getData?unp=600032395");
+    QVERIFY2(text.contains(QStringLiteral("Адресзапроса:") + address), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("100582333")));
+}
+
+void ListCheckWindowTest::rowReportNeedsAValidNumber()
+{
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [](const QByteArray& number) { return registerHit(number, "1"); });
+    QVERIFY(m_list->checkText(QStringLiteral("100582334")));
+    QVERIFY(waitUntilDone());
+    QCOMPARE(verdictOf(QStringLiteral("100582334")), QStringLiteral("неверный УНП"));
+    QTableView* table = m_list->table();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      table->visualRect(table->model()->index(0, 0)).center());
+    QCOMPARE(table->currentIndex().row(), 0);
+    QVERIFY(!m_list->rowReports().pdfAction()->isEnabled());
+    QVERIFY(!m_list->rowReports().printAction()->isEnabled());
+    // Even when triggered, nothing is looked up.
+    m_fixture.server().clearRequests();
+    m_list->rowReports().pdfAction()->trigger();
+    QTest::qWait(200);
+    QCOMPARE(requestsFor(TaxPath, QStringLiteral("100582334")), 0);
+    QVERIFY(m_fixture.window().Edit1->text() != QStringLiteral("100582334"));
+}
+
+void ListCheckWindowTest::rowReportWaitsForThePages()
+{
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [](const QByteArray& number) { return registerHit(number, "1"); });
+    QVERIFY(m_list->checkText(QStringLiteral("600032395")));
+    QVERIFY(waitUntilDone());
+    // The extract comes late: the report waits for it rather than saying the page did not load.
+    Reply late = LoopbackServer::text("<html><body><p>Краткая выписка пришла позже</p></body></html>",
+                                      "text/html; charset=utf-8");
+    late.delayBeforeMs = 1500;
+    m_fixture.server().on("/egrn/QR.jsp", late);
+    QTableView* table = m_list->table();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      table->visualRect(table->model()->index(0, 0)).center());
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("справка.pdf"));
+    ReportActions* actions = m_fixture.window().reportActions();
+    actions->setFileNameChooser([&](QWidget*, const QString&) { return path; });
+    QSignalSpy saved(actions, &ReportActions::reportSaved);
+    m_list->rowReports().pdfAction()->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 1, 30000);
+    const QString text = squeezedPdfText(path);
+    QVERIFY2(text.contains(QStringLiteral("Краткаявыпискапришлапозже")), qPrintable(text));
+}
+
+void ListCheckWindowTest::rowReportAfterAFailedLookupSavesNothing()
+{
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [](const QByteArray& number) { return registerHit(number, "1"); });
+    QVERIFY(m_list->checkText(QStringLiteral("600032395")));
+    QVERIFY(waitUntilDone());
+    m_fixture.server().on(TaxPath, LoopbackServer::status(404, "Not Found"));
+    QTableView* table = m_list->table();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      table->visualRect(table->model()->index(0, 0)).center());
+    bool asked = false;
+    ReportActions* actions = m_fixture.window().reportActions();
+    actions->setFileNameChooser([&](QWidget*, const QString&) {
+        asked = true;
+        return QString();
+    });
+    m_list->rowReports().pdfAction()->trigger();
+    QTRY_COMPARE(m_fixture.boxes().texts(), QStringList{notFound});
+    QTest::qWait(500);
+    QVERIFY(!asked);
+    QCOMPARE(m_fixture.boxes().texts(), QStringList{notFound});
 }
 
 void ListCheckWindowTest::mainWindowStaysUsableWhileItRuns()

@@ -1,0 +1,55 @@
+#include "listcheck/RowReportActions.h"
+
+#include "listcheck/ListChecker.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+
+RowReportActions::RowReportActions(QTableView& table, QSortFilterProxyModel& proxy, const ListChecker& checker)
+    : QObject(&table)
+    , m_table(table)
+    , m_proxy(proxy)
+    , m_checker(checker)
+{
+    m_pdf = new QAction(QStringLiteral("Справка (PDF)"), &table);
+    m_print = new QAction(QStringLiteral("Печать"), &table);
+    connect(m_pdf, &QAction::triggered, this, [this] { request(ReportKind::SavePdf); });
+    connect(m_print, &QAction::triggered, this, [this] { request(ReportKind::Print); });
+    table.addAction(m_pdf);
+    table.addAction(m_print);
+    table.setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    // A right-click chooses the row under it before the menu opens; a row's verdict changes as it is checked.
+    connect(table.selectionModel(), &QItemSelectionModel::currentChanged, this, &RowReportActions::updateEnabled);
+    connect(&proxy, &QAbstractItemModel::dataChanged, this, &RowReportActions::updateEnabled);
+    connect(&proxy, &QAbstractItemModel::modelReset, this, &RowReportActions::updateEnabled);
+    connect(&proxy, &QAbstractItemModel::layoutChanged, this, &RowReportActions::updateEnabled);
+    connect(&proxy, &QAbstractItemModel::rowsRemoved, this, &RowReportActions::updateEnabled);
+    updateEnabled();
+}
+
+int RowReportActions::chosenRow() const
+{
+    const QModelIndex source = m_proxy.mapToSource(m_table.currentIndex());
+    if (!source.isValid() || source.row() >= int(m_checker.rows().size()))
+        return -1;
+    return source.row();
+}
+
+void RowReportActions::updateEnabled()
+{
+    const int row = chosenRow();
+    const bool enabled = row >= 0 && m_checker.rows()[row].verdict != Verdict::InvalidNumber;
+    m_pdf->setEnabled(enabled);
+    m_print->setEnabled(enabled);
+}
+
+void RowReportActions::request(ReportKind kind)
+{
+    const int row = chosenRow();
+    if (row < 0 || m_checker.rows()[row].verdict == Verdict::InvalidNumber)
+        return;
+    emit reportRequested(m_checker.rows()[row].number, kind);
+}
