@@ -5,6 +5,7 @@
 #include "platform/widgets/Edit.h"
 #include "report/ReportActions.h"
 #include "taxpayer/TaxpayerNumber.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/ProgramMessages.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
@@ -84,11 +85,7 @@ LoopbackServer::Reply registerHit(const QByteArray& number, const QByteArray& co
 // The text of a PDF, without any blank or line break, so that a line the PDF wraps still matches.
 QString squeezedPdfText(const QString& path)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, "-"});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s+")));
+    return pdfText(path).remove(QRegularExpression(QStringLiteral("\\s+")));
 }
 
 using Reply = LoopbackServer::Reply;

@@ -4,6 +4,7 @@
 #include "report/ProgramIdentity.h"
 #include "report/ReportActions.h"
 #include "taxpayer/RecordCaptions.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/ProgramMessages.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
@@ -64,15 +65,6 @@ const QByteArray debtorPage = "<html><head><title>Должники</title></head
 QString squeezed(QString text)
 {
     return text.remove(QRegularExpression(QStringLiteral("\\s+")));
-}
-
-QString pdfText(const QString& path)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, "-"});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 QStringList filesIn(const QString& folder)
