@@ -6,6 +6,7 @@
 #include "platform/json/Json.h"
 #include "platform/net/BodyDecoder.h"
 #include "platform/rest/RequestAddress.h"
+#include "search/NameSearchAnswer.h"
 #include "search/StatusColoring.h"
 #include "search/TAdapterJSONValue.h"
 #include "taxpayer/TaxpayerExtraction.h"
@@ -82,8 +83,8 @@ void pipelineStages(benchmark::State& state)
         rig.response.record(answer, content, QString());
         rig.response.JSONValue();
         stage("2_parse");
-        rig.memo.setTextUtf8(Json::formatIndentedUtf8(*rig.response.JSONValue()));
-        stage("3_format");
+        NameSearchAnswer::keepFormatted(rig.response, rig.memo);
+        stage("3_keep_in_memo");
         std::optional<JsonValue> parsed = Json::parseStrictUtf8(rig.memo.textUtf8());
         stage("4_parse_back");
         rig.adapter.setResponseJSON(std::make_shared<TAdapterJSONValue>(std::move(parsed)));

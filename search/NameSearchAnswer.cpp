@@ -16,8 +16,14 @@ bool keepFormatted(const RestResponse& response, Memo& memo)
     const JsonValue* value = response.JSONValue();
     if (!value)
         return false;
-    // The memo keeps the text as UTF-8: the same text in half the room.
-    memo.setTextUtf8(Json::formatIndentedUtf8(*value));
+    // The hand-over asks no more of the memo's text than to parse back to the same value. The answer's
+    // own bytes do, and the memo shares them at no cost; an indented copy would take a third more room
+    // than the answer and a sixth of the search's time. Only an answer with line breaks that the memo
+    // would rewrite, or one that was read from a decoded text, is written out indented (as UTF-8, half
+    // the room of UTF-16).
+    const QByteArray answer = response.JSONTextUtf8();
+    if (answer.isEmpty() || !memo.shareTextUtf8(answer))
+        memo.setTextUtf8(Json::formatIndentedUtf8(*value));
     return true;
 }
 

@@ -5,7 +5,7 @@ class RestResponse;
 class RestResponseDataSetAdapter;
 
 // The data path of a name search once its answer has arrived, apart from the window: the answer check
-// keeps the answer's JSON, formatted, in the memo; the hand-over parses the memo's text back and gives
+// keeps the answer's JSON text in the memo; the hand-over parses the memo's text back and gives
 // it, in its holder, to the JSON-to-table adapter, whose rebuild refills the result list.
 namespace NameSearchAnswer
 {

@@ -21,11 +21,13 @@ QString BodyText::text() const
     return m_isUtf8 ? Utf8Text::toText(m_utf8) : m_text;
 }
 
-std::optional<JsonValue> BodyText::parseJsonStrict() const
+std::optional<JsonValue> BodyText::parseJsonStrict(QByteArray* readBytes) const
 {
     if (!m_isUtf8)
         return Json::parseStrict(m_text);
     std::optional<JsonValue> value = Json::parseStrictUtf8(m_utf8);
+    if (value && readBytes)
+        *readBytes = m_utf8;
     // The reader refuses bytes that are not UTF-8, where decoding reads replacement characters that may
     // stand in a JSON text; only for such a body is the text made and read.
     if (value || Utf8Text::isValid(m_utf8))

@@ -24,8 +24,9 @@ public:
 
     bool isEmpty() const { return m_isUtf8 ? m_utf8.isEmpty() : m_text.isEmpty(); }
     QString text() const;
-    // Json::parseStrict of text(), read from whichever form is kept.
-    std::optional<JsonValue> parseJsonStrict() const;
+    // Json::parseStrict of text(), read from whichever form is kept. When the value is read from the
+    // body's UTF-8 bytes as they are, readBytes (if given) is set to share them; else it is left null.
+    std::optional<JsonValue> parseJsonStrict(QByteArray* readBytes = nullptr) const;
 
     bool isUtf8() const { return m_isUtf8; }
 

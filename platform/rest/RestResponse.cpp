@@ -7,9 +7,14 @@ const JsonValue* RestResponse::JSONValue() const
     if (!m_jsonParsed) {
         m_jsonParsed = true;
         if (!m_content.isEmpty())
-            m_json = m_content.parseJsonStrict();
+            m_json = m_content.parseJsonStrict(&m_jsonText);
     }
     return m_json ? &*m_json : nullptr;
+}
+
+QByteArray RestResponse::JSONTextUtf8() const
+{
+    return JSONValue() ? m_jsonText : QByteArray();
 }
 
 void RestResponse::ResetToDefaults()

@@ -24,6 +24,9 @@ public:
     // The content parsed as one JSON value on first reading; null when the content is empty or is
     // not exactly one JSON value. The pointer stays valid until the response is reset or refilled.
     const JsonValue* JSONValue() const;
+    // The UTF-8 text that JSONValue() was read from, sharing the body's bytes, when the value was read
+    // from them as they came; null when there is no value or it was read from a decoded text.
+    QByteArray JSONTextUtf8() const;
 
     void ResetToDefaults();
 
@@ -40,4 +43,5 @@ private:
     QString m_server;
     mutable bool m_jsonParsed = false;
     mutable std::optional<JsonValue> m_json;
+    mutable QByteArray m_jsonText;
 };

@@ -112,15 +112,20 @@ void Memo::setText(const QString& text)
 
 void Memo::setTextUtf8(const QByteArray& text)
 {
-    const auto* begin = reinterpret_cast<const unsigned char*>(text.constData());
-    if (!hasOnlyCrLfBreaks(begin, begin + text.size())) {
+    if (!shareTextUtf8(text))
         setText(Utf8Text::toText(text));
-        return;
-    }
+}
+
+bool Memo::shareTextUtf8(const QByteArray& text)
+{
+    const auto* begin = reinterpret_cast<const unsigned char*>(text.constData());
+    if (!hasOnlyCrLfBreaks(begin, begin + text.size()))
+        return false;
     m_text.clear();
     m_utf8 = text;
     m_isUtf8 = true;
     m_empty = text.isEmpty();
+    return true;
 }
 
 QByteArray Memo::textUtf8() const

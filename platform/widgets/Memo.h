@@ -24,6 +24,9 @@ public:
     // carries from one handler to another takes about half the room of UTF-16.
     void setTextUtf8(const QByteArray& text);
     QByteArray textUtf8() const;
+    // Takes a UTF-8 text only if it is kept exactly as given, sharing its bytes: every line break in it
+    // is CR LF and none ends it. False, with the memo unchanged, for any other text.
+    bool shareTextUtf8(const QByteArray& text);
 
 private:
     QString m_text;    // lines already joined by CR LF

@@ -1,9 +1,11 @@
 #include "app/TabbedTemplate.h"
 #include "platform/binding/RestResponseDataSetAdapter.h"
+#include "platform/json/Json.h"
 #include "platform/listview/ListView.h"
 #include "platform/rest/RestResponse.h"
 #include "platform/table/MemTable.h"
 #include "platform/widgets/Edit.h"
+#include "platform/widgets/Memo.h"
 #include "tests/support/ProgramMessages.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Typing.h"
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QStringEncoder>
 #include <QTabWidget>
 
 
@@ -27,6 +30,8 @@ private slots:
     void typedNameIsSentEncoded();
     void answerShapes_data();
     void answerShapes();
+    void memoCarriesTheAnswer_data();
+    void memoCarriesTheAnswer();
     void statusColors_data();
     void statusColors();
     void overLongValuesAreCut();
@@ -158,6 +163,54 @@ void NameSearchTest::answerShapes()
     for (int i = 0; i < text1.size(); ++i) {
         QCOMPARE(list->objectText(i, "Text1"), text1.at(i));
         QCOMPARE(list->objectText(i, "Text7"), text7.at(i));
+    }
+}
+
+void NameSearchTest::memoCarriesTheAnswer_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<bool>("asSent"); // the memo holds the answer's bytes, else the answer written out anew
+
+    const QByteArray compact =
+        R"([{"ngrn":190000017,"vfn":"ООО \"Ромашка\"","nsi00219":{"vnsostk":"Действующий","nksost":1}},)"
+        R"({"ngrn":190000025,"vfn":"ЧУП \"Василёк\"","nsi00219":{"vnsostk":"Ликвидирован","nksost":2}}])";
+    QByteArray crLf = compact;
+    crLf.replace("},{", "},\r\n{");
+    QByteArray lf = compact;
+    lf.replace("},{", "},\n{");
+    QTest::newRow("compact") << compact << json << true;
+    QTest::newRow("CR LF breaks") << crLf << json << true;
+    QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + compact << json << true;
+    QTest::newRow("LF breaks") << lf << json << false;
+    QTest::newRow("break at the end") << compact + "\r\n" << json << false;
+    QStringEncoder toUtf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray utf16 = toUtf16(QString::fromUtf8(compact));
+    QTest::newRow("UTF-16") << utf16 << QByteArray("application/json; charset=utf-16") << false;
+}
+
+// The memo carries the answer to the hand-over: the answer's own bytes, shared, when it came as UTF-8
+// with no line breaks that the memo would rewrite; else the answer written out anew. Either way the
+// list shows the same.
+void NameSearchTest::memoCarriesTheAnswer()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    QFETCH(bool, asSent);
+    m_fixture.server().on(searchPath("x"), LoopbackServer::text(body, contentType));
+    m_fixture.search(QStringLiteral("x"));
+    QVERIFY2(m_fixture.boxes().boxes().isEmpty(), qPrintable(m_fixture.boxes().texts().join(" / ")));
+
+    TTabbedForm& window = m_fixture.window();
+    QCOMPARE(window.ListView1->itemCount(), 2);
+    QCOMPARE(window.ListView1->objectText(1, "Text4"), QStringLiteral("ЧУП \"Василёк\""));
+    QCOMPARE(window.ListView1->objectText(1, "Text7"), QStringLiteral("Ликвидирован"));
+    const QByteArray memo = window.Memo1->textUtf8();
+    if (asSent) {
+        QCOMPARE(memo, body.startsWith("\xEF\xBB\xBF") ? body.mid(3) : body);
+        QCOMPARE(memo.constData(), window.RESTResponse->JSONTextUtf8().constData());
+    } else {
+        QCOMPARE(memo, Json::formatIndentedUtf8(*window.RESTResponse->JSONValue()));
     }
 }
 

@@ -1,5 +1,5 @@
 // The memo's line breaks: every break reads as CR LF and none ends the text, whether the text came as
-// UTF-16 or as UTF-8, which the memo keeps as it came when its breaks are CR LF already.
+// UTF-16 or as UTF-8, which the memo keeps as it came (sharing it) when its breaks are CR LF already.
 #include "platform/widgets/Memo.h"
 
 #include <QTest>
@@ -54,6 +54,16 @@ void TestMemo::lineBreaks()
     fromUtf8.setTextUtf8(given.toUtf8());
     QCOMPARE(fromUtf8.text(), expected);
     QCOMPARE(fromUtf8.textUtf8(), expected.toUtf8());
+
+    // Sharing takes exactly the texts that need no rewriting, and then costs no copy.
+    Memo shared;
+    shared.setText(QStringLiteral("earlier"));
+    const QByteArray bytes = given.toUtf8();
+    const bool kept = given == expected;
+    QCOMPARE(shared.shareTextUtf8(bytes), kept);
+    QCOMPARE(shared.text(), kept ? expected : QStringLiteral("earlier"));
+    if (kept && !bytes.isEmpty())
+        QCOMPARE(shared.textUtf8().constData(), bytes.constData());
 }
 
 void TestMemo::addedLinesFollowUtf8Text()
