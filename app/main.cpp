@@ -7,8 +7,8 @@
 
 int main(int argc, char** argv)
 {
-    // The embedded web views share the window's GL context; this must be set before the application.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web views' engine, and the GL context sharing it needs, start after the window's first paint
+    // (platform/widgets/WebEngine.h); asking for the sharing here would load the GL drivers first.
     // The program takes no arguments: Qt is given the program name alone.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);

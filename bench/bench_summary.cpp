@@ -17,6 +17,10 @@ namespace
 {
 using Json = nlohmann::json;
 
+// The program's start page loaded ÷ one web view's page loaded, measured before the web views were made
+// after the first paint (bench/README.md); the start page must not come more than 10 % later than that.
+constexpr double PageRatioBefore = 1.19;
+
 Json readJson(const char* path)
 {
     std::ifstream in(path);
@@ -49,6 +53,22 @@ std::map<std::string, double> timesOf(const Json& report)
     for (const auto& [name, ms] : medians)
         times[name] = ms;
     return times;
+}
+
+// Benchmark name to the time in ms of each of its repetitions, in the order they ran.
+std::map<std::string, std::vector<double>> repetitionsOf(const Json& report)
+{
+    std::map<std::string, std::vector<double>> runs;
+    if (!report.is_object() || !report.contains("benchmarks"))
+        return runs;
+    for (const Json& run : report["benchmarks"]) {
+        if (run.value("run_type", std::string()) != "iteration")
+            continue;
+        const std::string unit = run.value("time_unit", std::string("ns"));
+        const double scale = unit == "ms" ? 1.0 : unit == "us" ? 1e-3 : unit == "s" ? 1e3 : 1e-6;
+        runs[run.value("run_name", run.value("name", std::string()))].push_back(run.value("real_time", 0.0) * scale);
+    }
+    return runs;
 }
 
 double median(std::vector<double> values)
@@ -124,7 +144,16 @@ int main(int argc, char** argv)
     {
         const bool measured = has("pipeline/100000") && has("pipeline/10000");
         const double ratio = measured ? times["pipeline/100000"] / times["pipeline/10000"] : 0;
-        targets.push_back({"pipeline/100000 ÷ pipeline/10000", ratio, "≤ 11", ratio <= 11, measured});
+        targets.push_back({"pipeline/100000 ÷ pipeline/10000 (medians)", ratio, "≤ 11", ratio <= 11, measured});
+        // The bound must hold in every run, not only in the middle one: repetition i of the large answer
+        // against repetition i of the small one.
+        std::map<std::string, std::vector<double>> runs = repetitionsOf(report);
+        const std::vector<double>& large = runs["pipeline/100000"];
+        const std::vector<double>& small = runs["pipeline/10000"];
+        for (std::size_t i = 0; i < std::min(large.size(), small.size()) && large.size() > 1; ++i) {
+            const double each = small[i] > 0 ? large[i] / small[i] : 0;
+            targets.push_back({"  repetition " + std::to_string(i + 1), each, "≤ 11", each <= 11, small[i] > 0});
+        }
     }
     for (int hits : {100, 1000, 10000, 100000}) {
         const std::string name = "filter/" + std::to_string(hits);
@@ -148,17 +177,37 @@ int main(int argc, char** argv)
         }
     }
     {
-        const double program = median(numbers(startup.value("program_shown_ms", Json::array())));
-        const double floor = median(numbers(startup.value("floor_shown_ms", Json::array())));
-        const bool measured = program > 0 && floor > 0;
-        const double ratio = measured ? program / floor : 0;
-        targets.push_back({"start-up ÷ floor (to window shown)", ratio, "≤ 1.2", ratio <= 1.2, measured});
-        std::printf("\nstart-up to window shown, median ms: program %.0f, floor %.0f\n", program, floor);
-        const double programWall = median(numbers(startup.value("program_process_s", Json::array())));
-        const double floorWall = median(numbers(startup.value("floor_process_s", Json::array())));
-        if (programWall > 0 && floorWall > 0)
-            std::printf("whole process (start, show, close), median s: program %.2f, floor %.2f (ratio %.2f)\n",
-                        programWall, floorWall, programWall / floorWall);
+        const auto medianOf = [&startup](const char* program, const char* figure) {
+            return median(numbers(startup.value(program, Json::object()).value(figure, Json::array())));
+        };
+        const double program = medianOf("program", "shown_ms");
+        const double widgets = medianOf("widgets_floor", "shown_ms");
+        const double webView = medianOf("webview_floor", "shown_ms");
+        const double programPage = medianOf("program", "page_ms");
+        const double webViewPage = medianOf("webview_floor", "page_ms");
+        std::printf("\nstart-up, median ms: window shown: program %.0f, bare Qt Widgets window %.0f, one web view %.0f;"
+                    "\n  page loaded: program's start page %.0f, the web view's blank page %.0f;"
+                    "\n  longest event-loop stall between the first paint and the page: program %.0f, web view %.0f\n",
+                    program, widgets, webView, programPage, webViewPage, medianOf("program", "stall_ms"),
+                    medianOf("webview_floor", "stall_ms"));
+        const double programProcess = medianOf("program", "process_s");
+        const double webViewProcess = medianOf("webview_floor", "process_s");
+        if (programProcess > 0 && webViewProcess > 0)
+            std::printf("whole process (start, page, close), median s: program %.2f, web view %.2f (ratio %.2f)\n",
+                        programProcess, webViewProcess, programProcess / webViewProcess);
+        const bool shownMeasured = program > 0 && widgets > 0;
+        targets.push_back({"start-up ÷ bare Qt Widgets window (to window shown)", shownMeasured ? program / widgets : 0,
+                           "≤ 2", shownMeasured && program / widgets <= 2, shownMeasured});
+        const bool webViewMeasured = program > 0 && webView > 0;
+        targets.push_back({"start-up ÷ one web view (to window shown)", webViewMeasured ? program / webView : 0,
+                           "≤ 1.2", webViewMeasured && program / webView <= 1.2, webViewMeasured});
+        // The start page must not come later than it did when the engine started before the first paint;
+        // both sides are taken against the web view's page in the same run, since the machine sets the pace.
+        const bool pageMeasured = programPage > 0 && webViewPage > 0;
+        const double pageRatio = pageMeasured ? programPage / webViewPage : 0;
+        targets.push_back({"start page loaded ÷ one web view's page loaded", pageRatio,
+                           "≤ " + std::to_string(PageRatioBefore * 1.1).substr(0, 4),
+                           pageMeasured && pageRatio <= PageRatioBefore * 1.1, pageMeasured});
     }
     {
         const bool measured = memory.is_object() && memory.value("answer_bytes", 0.0) > 0;
@@ -168,7 +217,7 @@ int main(int argc, char** argv)
         if (measured)
             std::printf("peak memory: idle %.0f MB, peak %.0f MB, answer %.1f MB\n",
                         memory.value("idle_kb", 0.0) / 1024.0, memory.value("peak_kb", 0.0) / 1024.0, answer / 1e6);
-        targets.push_back({"peak memory above idle ÷ answer size (100 000 hits)", ratio, "≤ 6", ratio <= 6, measured});
+        targets.push_back({"peak memory above idle ÷ answer size (100 000 hits)", ratio, "≤ 4", ratio <= 4, measured});
     }
 
     std::printf("\n%-56s %10s  %-12s %s\n", "ratio", "value", "target", "verdict");

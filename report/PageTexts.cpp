@@ -2,10 +2,7 @@
 
 #include "platform/widgets/WebBrowser.h"
 
-#include <QPointer>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 PageTexts::PageTexts(int count, QObject* parent, Done done)
     : QObject(parent)
@@ -17,7 +14,6 @@ PageTexts::PageTexts(int count, QObject* parent, Done done)
 void PageTexts::read(const QList<View>& views, QObject* parent, Done done)
 {
     auto* reader = new PageTexts(views.size(), parent, std::move(done));
-    QPointer<PageTexts> guard(reader);
     for (int i = 0; i < views.size(); ++i) {
         const View& view = views.at(i);
         ReportPage& page = reader->m_pages[i];
@@ -27,10 +23,7 @@ void PageTexts::read(const QList<View>& views, QObject* parent, Done done)
             continue;
         page.loaded = true;
         ++reader->m_pending;
-        browser->view()->page()->toPlainText([guard, i](const QString& text) {
-            if (guard)
-                guard->take(i, text);
-        });
+        browser->readPlainText(reader, [reader, i](const QString& text) { reader->take(i, text); });
     }
     // Passed on from the event loop even when no view has anything to read, as a read that waits would be.
     QTimer::singleShot(0, reader, [reader] { reader->finishIfComplete(); });

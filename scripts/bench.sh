@@ -5,7 +5,7 @@
 #
 #   scripts/bench.sh                      everything
 #   BENCH_FILTER=pipeline scripts/bench.sh   only the benchmarks whose name matches (start-up and memory too)
-#   BENCH_REPETITIONS=5 STARTUP_RUNS=9 scripts/bench.sh
+#   BENCH_REPETITIONS=9 STARTUP_RUNS=9 scripts/bench.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -18,7 +18,7 @@ if [ ! -f "$build_dir/build.ninja" ]; then
         -DVECTRIS_BUILD_BENCHMARKS=ON >"$results/configure.log"
 fi
 cmake --build "$build_dir" -j2 --target vectris_bench vectris_peak_memory vectris_startup_probe \
-    vectris_startup_floor vectris_bench_summary >"$results/build.log" 2>&1 || { cat "$results/build.log"; exit 1; }
+    vectris_startup_floor vectris_startup_widgets_floor vectris_bench_summary >"$results/build.log" 2>&1 || { cat "$results/build.log"; exit 1; }
 bin="$build_dir/bench"
 
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
@@ -27,7 +27,7 @@ export QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
 
 echo "== benchmarks ($(nproc) cores)"
 "$bin/vectris_bench" --benchmark_filter="${BENCH_FILTER:-.}" \
-    --benchmark_repetitions="${BENCH_REPETITIONS:-3}" --benchmark_report_aggregates_only=true \
+    --benchmark_repetitions="${BENCH_REPETITIONS:-5}" --benchmark_display_aggregates_only=true \
     --benchmark_out="$results/benchmarks.json" --benchmark_out_format=json
 
 echo "== peak memory of one 100 000-hit answer"
@@ -35,30 +35,42 @@ echo "== peak memory of one 100 000-hit answer"
 cat "$results/memory.json"
 grep -E "Maximum resident" "$results/memory-time.txt" || true
 
-echo "== start-up: the program against one QWebEngineView, each until its window is shown"
+echo "== start-up: the program against a bare Qt Widgets window and one QWebEngineView"
 runs=${STARTUP_RUNS:-5}
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -s "$bin" "$runs" "$results" <<'INNER'
 set -euo pipefail
 bin=$1 runs=$2 results=$3
-program=() floor=() program_s=() floor_s=()
-run_one() { # program -> sets REPLY_MS REPLY_S
-    local t0 t_end line shown
+declare -A shown page stall process
+run_one() { # key program [page] -> appends to shown[key], page[key], stall[key], process[key]
+    local key=$1 program=$2 t0 out value
     t0=$(date +%s%N)
-    line=$(/usr/bin/time -f "process_s=%e" -o "$results/time.tmp" "$1" 2>/dev/null | sed -n 's/^shown_at_ns=//p')
-    shown=${line:-0}
-    REPLY_MS=$(( (shown - t0) / 1000000 ))
-    REPLY_S=$(sed -n 's/^process_s=//p' "$results/time.tmp")
+    out=$(VECTRIS_PROBE_PAGE=${3:-0} /usr/bin/time -f "process_s=%e" -o "$results/time.tmp" "$program" 2>/dev/null || true)
+    value=$(sed -n 's/^shown_at_ns=//p' <<<"$out"); shown[$key]+="${shown[$key]:+,}$(( (${value:-$t0} - t0) / 1000000 ))"
+    value=$(sed -n 's/^page_loaded_at_ns=//p' <<<"$out")
+    if [ -n "$value" ] && [ "$value" != 0 ]; then page[$key]+="${page[$key]:+,}$(( (value - t0) / 1000000 ))"; fi
+    value=$(sed -n 's/^longest_stall_ms=//p' <<<"$out")
+    if [ -n "$value" ]; then stall[$key]+="${stall[$key]:+,}$value"; fi
+    process[$key]+="${process[$key]:+,}$(sed -n 's/^process_s=//p' "$results/time.tmp")"
 }
-# One warm-up of each, so that both start from a warm file cache.
-run_one "$bin/vectris_startup_probe"; run_one "$bin/vectris_startup_floor"
-for ((i = 0; i < runs; i++)); do
-    run_one "$bin/vectris_startup_probe"; program+=("$REPLY_MS"); program_s+=("$REPLY_S")
-    run_one "$bin/vectris_startup_floor"; floor+=("$REPLY_MS"); floor_s+=("$REPLY_S")
-done
-join() { local IFS=,; echo "$*"; }
-printf '{"program_shown_ms": [%s], "floor_shown_ms": [%s], "program_process_s": [%s], "floor_process_s": [%s]}\n' \
-    "$(join "${program[@]}")" "$(join "${floor[@]}")" "$(join "${program_s[@]}")" "$(join "${floor_s[@]}")" \
-    >"$results/startup.json"
+round() {
+    run_one program "$bin/vectris_startup_probe" 1
+    run_one webview_floor "$bin/vectris_startup_floor" 1
+    run_one widgets_floor "$bin/vectris_startup_widgets_floor"
+}
+# One warm-up round, so that all start from a warm file cache; its figures are dropped.
+round
+shown=() page=() stall=() process=()
+for ((i = 0; i < runs; i++)); do round; done
+{
+    printf '{'
+    sep=
+    for key in program webview_floor widgets_floor; do
+        printf '%s"%s": {"shown_ms": [%s], "page_ms": [%s], "stall_ms": [%s], "process_s": [%s]}' \
+            "$sep" "$key" "${shown[$key]:-}" "${page[$key]:-}" "${stall[$key]:-}" "${process[$key]:-}"
+        sep=", "
+    done
+    printf '}\n'
+} >"$results/startup.json"
 INNER
 cat "$results/startup.json"
 

@@ -1,10 +1,12 @@
 #include "platform/widgets/WebBrowser.h"
 
+#include "platform/widgets/WebEngine.h"
+
+#include <QEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineView>
+#include <QWindow>
 
 WebBrowser::WebBrowser(const QString& initialAddress, QWidget* parent)
     : QWidget(parent)
@@ -29,32 +31,74 @@ void WebBrowser::load()
 {
     if (m_url.isEmpty())
         return;
-    if (!m_view) {
-        m_view = new QWebEngineView(this);
-        layout()->addWidget(m_view);
-        connect(m_view->page(), &QWebEnginePage::loadingChanged, this, &WebBrowser::track);
-    }
     // Until the engine reports on the new load, what the view showed before no longer counts.
     setLoadState(LoadState::Loading);
-    m_view->load(QUrl(m_url));
+    m_loadingAddress = m_url;
+    if (m_view)
+        WebEngine::instance()->load(m_view, QUrl(m_url));
+    else if (window()->isVisible())
+        startEngine();
+    else
+        startEngineAfterFirstPaint(); // loads the address current then
 }
 
-void WebBrowser::track(const QWebEngineLoadingInfo& info)
+void WebBrowser::startEngineAfterFirstPaint()
 {
-    switch (info.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
+    if (m_awaitedWindow)
+        return;
+    // The window's native window exists once it is shown; its first exposure is watched from then on.
+    m_awaitedWindow = window();
+    m_awaitedWindow->installEventFilter(this);
+}
+
+bool WebBrowser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_awaitedWindow && watched == m_awaitedWindow && event->type() == QEvent::Show) {
+        if (QWindow* handle = m_awaitedWindow->windowHandle())
+            handle->installEventFilter(this);
+    } else if (m_awaitedWindow && watched == m_awaitedWindow->windowHandle() && event->type() == QEvent::Expose
+               && m_awaitedWindow->windowHandle()->isExposed()) {
+        m_awaitedWindow->removeEventFilter(this);
+        watched->removeEventFilter(this);
+        m_awaitedWindow = nullptr;
+        // The window paints while it handles this event; the engine starts once that is done.
+        WebEngine::startInSteps(this, [this] {
+            if (!m_view)
+                startEngine();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void WebBrowser::startEngine()
+{
+    WebEngine* engine = WebEngine::instance();
+    if (!engine) {
+        track({WebEngine::LoadProgress::Stage::Failed, 0});
+        return;
+    }
+    const WebEngine::View view =
+        engine->createView(this, [this](const WebEngine::LoadProgress& progress) { track(progress); });
+    m_view = view.engineView;
+    layout()->addWidget(view.widget);
+    engine->load(m_view, QUrl(m_loadingAddress));
+}
+
+void WebBrowser::readPlainText(QObject* context, std::function<void(const QString&)> done) const
+{
+    if (m_view)
+        WebEngine::instance()->readPlainText(m_view, context, std::move(done));
+}
+
+void WebBrowser::track(const WebEngine::LoadProgress& progress)
+{
+    if (progress.stage == WebEngine::LoadProgress::Stage::Started) {
         setLoadState(LoadState::Loading);
         return;
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
-    case QWebEngineLoadingInfo::LoadFailedStatus:
-        break;
     }
     m_loadEndedAt = QDateTime::currentDateTime();
-    // The engine passes the answer's status in the error fields, on success too; a failure before any
-    // answer (no connection) has none.
-    m_httpStatus = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain ? info.errorCode() : 0;
-    setLoadState(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ? LoadState::Loaded : LoadState::Failed);
+    m_httpStatus = progress.httpStatus;
+    setLoadState(progress.stage == WebEngine::LoadProgress::Stage::Succeeded ? LoadState::Loaded : LoadState::Failed);
 }
 
 void WebBrowser::setLoadState(LoadState state)

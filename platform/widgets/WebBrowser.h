@@ -1,15 +1,20 @@
 #pragma once
 
+#include "platform/widgets/WebEngine.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QWidget>
 
-class QWebEngineLoadingInfo;
+#include <functional>
+
 class QWebEngineView;
 
 // An embedded web view. Setting an address trims blanks, keeps the address exactly as given (a fragment
 // stays unencoded) and starts loading it. The browser engine is started with the first page, so a view
-// that is never given an address costs nothing.
+// that is never given an address costs nothing. Starting the engine takes most of a second, so a view
+// asked for a page before its window is shown waits for the window's first paint: the window shows at
+// once, and the engine starts and the page loads right after. The view reads as loading meanwhile.
 class WebBrowser : public QWidget
 {
     Q_OBJECT
@@ -35,8 +40,11 @@ public:
     void Navigate();
     void Navigate(const QString& address) { setURL(address); }
 
-    // The engine view, once a page has been asked for; null before.
+    // The engine view, once a page has been asked for and the window has been painted; null before.
     QWebEngineView* view() const { return m_view; }
+    // Hands the text of the page shown to done once the engine has it, unless context is gone by then;
+    // nothing happens when no page has been asked for.
+    void readPlainText(QObject* context, std::function<void(const QString&)> done) const;
 
     LoadState loadState() const { return m_loadState; }
     // When the last load ended (succeeded or failed); null while a load runs or none has run.
@@ -47,13 +55,20 @@ public:
 signals:
     void loadStateChanged(WebBrowser::LoadState state);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void load();
-    void track(const QWebEngineLoadingInfo& info);
+    void startEngineAfterFirstPaint();
+    void startEngine();
+    void track(const WebEngine::LoadProgress& progress);
     void setLoadState(LoadState state);
 
     QString m_url;
+    QString m_loadingAddress; // what the last load asked for, kept for an engine that starts later
     QWebEngineView* m_view = nullptr;
+    QWidget* m_awaitedWindow = nullptr; // the window whose first paint the engine waits for
     LoadState m_loadState = LoadState::NotLoaded;
     QDateTime m_loadEndedAt;
     int m_httpStatus = 0;

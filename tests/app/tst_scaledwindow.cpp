@@ -74,7 +74,6 @@ void ScaledWindowTest::picturesAreSharp()
 int main(int argc, char** argv)
 {
     qputenv("QT_SCALE_FACTOR", "2");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Belarus));
     ScaledWindowTest test;

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -28,6 +29,7 @@ private slots:
     void visualStyle_data();
     void visualStyle();
     void startedWindow();
+    void windowStaysWhileTheEngineStarts();
     void outerTabsShareTheWidth_data();
     void outerTabsShareTheWidth();
     void errorLeavesEarlierChangesAndWindowUsable();
@@ -152,10 +154,50 @@ void ShellTest::startedWindow()
     QCOMPARE(window.EditButton1->text(), magnifier);
     QCOMPARE(window.EditButton2->text(), magnifier);
     QCOMPARE(window.WebBrowser1->URL(), QStringLiteral("qrc:/mj/disclaimer.html"));
-    QVERIFY(window.WebBrowser1->view() != nullptr); // the start page is loading
+    // The start page loads, in the engine that starts after the window's first paint.
+    QCOMPARE(window.WebBrowser1->loadState(), WebBrowser::LoadState::Loading);
+    QTRY_VERIFY(window.WebBrowser1->view() != nullptr);
     QCOMPARE(window.extractPagePrefix(), Settings::defaults().stateRegisterBase + "/egrn/QR.jsp?N=");
     QCOMPARE(window.nameSearchPrefix(), Settings::defaults().stateRegisterBase + "/api/v2/egr/getShortInfoByRegName/");
     QVERIFY(window.RESTClient->BaseURL().isEmpty()); // reset at start
+}
+
+namespace
+{
+// Counts the times a window's native window is made anew or destroyed.
+class NativeWindowChanges : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::PlatformSurface || event->type() == QEvent::WinIdChange)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
+// The engine starts after the window's first paint and draws into the window's own painting: the shown
+// window keeps its native window, rather than vanishing while Qt switches it to OpenGL.
+void ShellTest::windowStaysWhileTheEngineStarts()
+{
+    TTabbedForm window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWindow* handle = window.windowHandle();
+    const WId id = window.winId();
+    NativeWindowChanges changes;
+    window.installEventFilter(&changes);
+    handle->installEventFilter(&changes);
+
+    QTRY_COMPARE_WITH_TIMEOUT(window.WebBrowser1->loadState(), WebBrowser::LoadState::Loaded, 30000);
+    QCOMPARE(changes.count, 0);
+    QCOMPARE(window.windowHandle(), handle);
+    QCOMPARE(window.winId(), id);
+    QVERIFY(handle->isExposed());
 }
 
 void ShellTest::outerTabsShareTheWidth_data()

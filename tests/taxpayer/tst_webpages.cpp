@@ -68,9 +68,9 @@ void WebPagesTest::startState()
     QCOMPARE(m_fixture.window().WebBrowser1->URL(), QStringLiteral("qrc:/mj/disclaimer.html"));
     QVERIFY(m_fixture.window().WebBrowser3->URL().isEmpty());
 
-    // The shipped notice page loads.
+    // The shipped notice page loads, once the engine has started after the window's first paint.
+    QTRY_VERIFY(m_fixture.window().WebBrowser1->view());
     QWebEngineView* view = m_fixture.window().WebBrowser1->view();
-    QVERIFY(view);
     QTRY_VERIFY_WITH_TIMEOUT(view->title() == QStringLiteral("Вектрис Беларусь"), 20000);
 }
 

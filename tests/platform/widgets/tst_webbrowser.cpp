@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QVBoxLayout>
 
 namespace
 {
@@ -24,6 +25,7 @@ private slots:
     void loads_data();
     void loads();
     void newLoadForgetsTheLastOne();
+    void hiddenWindowWaitsForItsFirstPaint();
 
 private:
     LoopbackServer m_server;
@@ -94,6 +96,28 @@ void WebBrowserTest::newLoadForgetsTheLastOne()
     QCOMPARE(browser.httpStatus(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(browser.loadState(), WebBrowser::LoadState::Loaded, PageTimeoutMs);
     QCOMPARE(browser.httpStatus(), 200);
+}
+
+// A page asked for before the window is shown is loaded once the window has been painted: the engine
+// takes longer to start than the window takes to show.
+void WebBrowserTest::hiddenWindowWaitsForItsFirstPaint()
+{
+    m_server.on("/page", LoopbackServer::text("<html><body>Страница</body></html>", "text/html; charset=utf-8"));
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* browser = new WebBrowser(m_server.baseUrl() + QStringLiteral("/page"));
+    layout->addWidget(browser);
+    const qsizetype requestsBefore = m_server.requests().size();
+    browser->Navigate();
+    QCOMPARE(browser->loadState(), WebBrowser::LoadState::Loading);
+    QTest::qWait(300);
+    QVERIFY(!browser->view());
+    QCOMPARE(m_server.requests().size(), requestsBefore);
+
+    window.resize(300, 200);
+    window.show();
+    QTRY_COMPARE_WITH_TIMEOUT(browser->loadState(), WebBrowser::LoadState::Loaded, PageTimeoutMs);
+    QCOMPARE(browser->httpStatus(), 200);
 }
 
 VECTRIS_TEST_MAIN(WebBrowserTest)
