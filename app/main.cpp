@@ -1,12 +1,15 @@
 #include "app/Pictures.h"
 #include "app/TabbedTemplate.h"
 #include "app/VisualStyle.h"
+#include "platform/memory/LargeBuffers.h"
 #include "platform/net/TlsTrust.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    // Searches of many hits refill the memory that the last search freed rather than fresh pages.
+    LargeBuffers::keepFreedMemory();
     // The web views' engine, and the GL context sharing it needs, start after the window's first paint
     // (platform/widgets/WebEngine.h); asking for the sharing here would load the GL drivers first.
     // The program takes no arguments: Qt is given the program name alone.

@@ -4,6 +4,7 @@
 #include "bench/AnswerGenerator.h"
 #include "bench/PipelineRig.h"
 #include "platform/json/Json.h"
+#include "platform/memory/LargeBuffers.h"
 #include "platform/net/BodyDecoder.h"
 #include "platform/rest/RequestAddress.h"
 #include "search/NameSearchAnswer.h"
@@ -45,6 +46,11 @@ void pipeline(benchmark::State& state)
     const int hits = static_cast<int>(state.range(0));
     const QByteArray& body = answerOf(hits);
     PipelineRig rig;
+    // A repetition of 100 000 hits is a single search. Without two searches first, untimed, it would time
+    // a window's first search, which also grows the process, where smaller answers are timed mostly on a
+    // window that has searched before and refills the memory that the search before last let go of.
+    rig.run(body);
+    rig.run(body);
     for (auto _ : state) {
         rig.run(body);
         rig.list.listView()->doItemsLayout();
@@ -62,6 +68,8 @@ void pipelineStages(benchmark::State& state)
     const int hits = static_cast<int>(state.range(0));
     const QByteArray& body = answerOf(hits);
     PipelineRig rig;
+    rig.run(body); // untimed, as in pipeline/N
+    rig.run(body);
     std::map<std::string, double> seconds;
     auto lap = std::chrono::steady_clock::now();
     const auto stage = [&](const char* name) {
@@ -199,6 +207,8 @@ BENCHMARK(address)->Name("address")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    // The program's own allocation policy, as app/main.cpp sets it.
+    LargeBuffers::keepFreedMemory();
     // Widgets are made but never shown: any platform will do, the off-screen one by default.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -3,6 +3,7 @@
 
 #include "bench/AnswerGenerator.h"
 #include "bench/PipelineRig.h"
+#include "platform/memory/LargeBuffers.h"
 
 #include <QApplication>
 #include <QFile>
@@ -29,6 +30,8 @@ long statusKb(const char* field)
 
 int main(int argc, char** argv)
 {
+    // The program's own allocation policy, as app/main.cpp sets it.
+    LargeBuffers::keepFreedMemory();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const int hits = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;

@@ -6,6 +6,9 @@
 #if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace LargeBuffers
 {
@@ -27,6 +30,20 @@ inline void preferHugePages(const void* data, std::size_t bytes)
 #else
     (void)data;
     (void)bytes;
+#endif
+}
+
+// Has the C library keep the memory that the process frees for its next allocations instead of handing
+// it back to the system. A fresh page costs a fault and its zeroing; a search of a hundred thousand hits
+// fills some 150 MB of buffers, and the next search fills as much again. By default the library maps
+// every block above 32 MB on its own and unmaps it when freed, so each such search faulted its buffers
+// in anew; now every block comes from the heap, and the heap is trimmed only past 256 MB free at its top.
+// Called once, at start, before the allocations it is for.
+inline void keepFreedMemory()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
 #endif
 }
 } // namespace LargeBuffers
