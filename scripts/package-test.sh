@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package in build/ with cpack, installs it with apt-get (as root) and starts the
-# installed /usr/bin/vectris once on a virtual display, checking that its window appears.
+# installed /usr/bin/vectris once on a virtual display, checking that its window appears and that it
+# finds its browser engine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -20,6 +21,9 @@ deb=$(ls "$build_dir"/vectris_*.deb)
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --reinstall "$deb" >"$build_dir/apt.log" 2>&1 \
     || { cat "$build_dir/apt.log"; exit 1; }
 echo "installed $(dpkg-query -W -f='${Package} ${Version}' vectris) from $(basename "$deb")"
+# The browser engine is a module that the program loads once its window is shown.
+dpkg -L vectris | grep -q '/vectris/libvectris_webengine.so$' \
+    || { echo "the package holds no browser engine module" >&2; exit 1; }
 
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 export QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
@@ -37,6 +41,11 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
         fi
         if xwininfo -root -tree | grep -q "Вектрис Беларусь"; then
             sleep 2
+            if grep -q "web engine module could not be loaded" "$run_log"; then
+                cat "$run_log" >&2
+                kill "$program"
+                exit 1
+            fi
             if kill -0 "$program" 2>/dev/null; then
                 echo "window \"Вектрис Беларусь\" appeared; the program runs"
                 kill "$program"
