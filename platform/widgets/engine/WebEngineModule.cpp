@@ -20,10 +20,9 @@ public:
     View createView(QWidget* parent, ProgressHandler progress) override
     {
         auto* view = new QWebEngineView(parent);
-        QObject::connect(view->page(), &QWebEnginePage::loadingChanged, view,
-                         [progress = std::move(progress)](const QWebEngineLoadingInfo& info) {
-                             progress(progressOf(info));
-                         });
+        QObject::connect(
+            view->page(), &QWebEnginePage::loadingChanged, view,
+            [progress = std::move(progress)](const QWebEngineLoadingInfo& info) { progress(progressOf(info)); });
         return {view, view};
     }
 
