@@ -220,6 +220,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    // Every answer is made before the first benchmark runs, so that none of them runs in a heap that
+    // has just grown by the making of a large answer.
+    for (int hits : {100, 1000, 10000, 100000})
+        answerOf(hits);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
