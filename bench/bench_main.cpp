@@ -41,16 +41,23 @@ void setAnswerCounters(benchmark::State& state, const QByteArray& body)
     state.counters["answer_MB"] = body.size() / 1e6;
 }
 
+// A repetition of 100 000 hits is one or two searches. Without searches first, untimed, it would time a
+// window's first searches, which also grow the process, where smaller answers are timed mostly on a
+// window that has searched many times. The heap settles over the first few searches of a large answer:
+// after two, the repetitions of 100 000 hits spread over 270 to 296 ms; after five, over 264 to 269 ms.
+void searchUntimed(PipelineRig& rig, const QByteArray& body)
+{
+    constexpr int searches = 5;
+    for (int i = 0; i < searches; ++i)
+        rig.run(body);
+}
+
 void pipeline(benchmark::State& state)
 {
     const int hits = static_cast<int>(state.range(0));
     const QByteArray& body = answerOf(hits);
     PipelineRig rig;
-    // A repetition of 100 000 hits is a single search. Without two searches first, untimed, it would time
-    // a window's first search, which also grows the process, where smaller answers are timed mostly on a
-    // window that has searched before and refills the memory that the search before last let go of.
-    rig.run(body);
-    rig.run(body);
+    searchUntimed(rig, body);
     for (auto _ : state) {
         rig.run(body);
         rig.list.listView()->doItemsLayout();
@@ -68,8 +75,7 @@ void pipelineStages(benchmark::State& state)
     const int hits = static_cast<int>(state.range(0));
     const QByteArray& body = answerOf(hits);
     PipelineRig rig;
-    rig.run(body); // untimed, as in pipeline/N
-    rig.run(body);
+    searchUntimed(rig, body);
     std::map<std::string, double> seconds;
     auto lap = std::chrono::steady_clock::now();
     const auto stage = [&](const char* name) {
