@@ -36,8 +36,9 @@ inline void preferHugePages(const void* data, std::size_t bytes)
 // Has the C library keep the memory that the process frees for its next allocations instead of handing
 // it back to the system. A fresh page costs a fault and its zeroing; a search of a hundred thousand hits
 // fills some 150 MB of buffers, and the next search fills as much again. By default the library maps
-// every block above 32 MB on its own and unmaps it when freed, so each such search faulted its buffers
-// in anew; now every block comes from the heap, and the heap is trimmed only past 256 MB free at its top.
+// each large block on its own (above a bound that rises to at most 32 MB) and unmaps it when freed, so
+// each such search faulted its buffers in anew; now every block comes from the heap, and the heap is
+// trimmed only past 256 MB free at its top.
 // Called once, at start, before the allocations it is for.
 inline void keepFreedMemory()
 {
