@@ -29,6 +29,14 @@ Json readJson(const char* path)
     return Json::parse(in, nullptr, false);
 }
 
+// A run's wall-clock time in ms, whatever unit the benchmark reports in.
+double msOf(const Json& run)
+{
+    const std::string unit = run.value("time_unit", std::string("ns"));
+    const double scale = unit == "ms" ? 1.0 : unit == "us" ? 1e-3 : unit == "s" ? 1e3 : 1e-6;
+    return run.value("real_time", 0.0) * scale;
+}
+
 // Benchmark name to its time in ms: the median when repetitions ran, else the single run.
 std::map<std::string, double> timesOf(const Json& report)
 {
@@ -41,9 +49,7 @@ std::map<std::string, double> timesOf(const Json& report)
         const std::string suffix = "/manual_time";
         if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
             name.erase(name.size() - suffix.size());
-        const std::string unit = run.value("time_unit", std::string("ns"));
-        const double scale = unit == "ms" ? 1.0 : unit == "us" ? 1e-3 : unit == "s" ? 1e3 : 1e-6;
-        const double ms = run.value("real_time", 0.0) * scale;
+        const double ms = msOf(run);
         const std::string aggregate = run.value("aggregate_name", std::string());
         if (aggregate == "median")
             medians[name] = ms;
@@ -64,9 +70,7 @@ std::map<std::string, std::vector<double>> repetitionsOf(const Json& report)
     for (const Json& run : report["benchmarks"]) {
         if (run.value("run_type", std::string()) != "iteration")
             continue;
-        const std::string unit = run.value("time_unit", std::string("ns"));
-        const double scale = unit == "ms" ? 1.0 : unit == "us" ? 1e-3 : unit == "s" ? 1e3 : 1e-6;
-        runs[run.value("run_name", run.value("name", std::string()))].push_back(run.value("real_time", 0.0) * scale);
+        runs[run.value("run_name", run.value("name", std::string()))].push_back(msOf(run));
     }
     return runs;
 }
