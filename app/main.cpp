@@ -1,4 +1,4 @@
-#include "app/Pictures.h"
+#include "app/ApplicationIcon.h"
 #include "app/TabbedTemplate.h"
 #include "app/VisualStyle.h"
 #include "platform/memory/LargeBuffers.h"
@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Vectris"));
-    QApplication::setWindowIcon(Pictures::applicationIcon());
+    QApplication::setWindowIcon(ApplicationIcon::icon());
     applyVisualStyle();
 #ifdef VECTRIS_DEMO_TRUSTED_ROOTS
     // A demo build against the stand-in over https, which has a root of its own.

@@ -10,7 +10,7 @@
 #include "search/NameSearchAnswer.h"
 #include "search/StatusColoring.h"
 #include "search/TAdapterJSONValue.h"
-#include "taxpayer/TaxpayerExtraction.h"
+#include "registers/TaxpayerExtraction.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "listcheck/RegisterShortInfo.h"
-#include "listcheck/TaxpayerStatus.h"
-#include "listcheck/Verdict.h"
+#include "registers/RegisterShortInfo.h"
+#include "registers/TaxpayerStatus.h"
+#include "registers/Verdict.h"
 
 #include <QString>
 

@@ -1,7 +1,8 @@
 #include "listcheck/ListCheckModel.h"
 
 #include "listcheck/ListChecker.h"
-#include "search/StatusColoring.h"
+#include "registers/MinskDay.h"
+#include "registers/RegisterStates.h"
 
 #include <QColor>
 
@@ -10,16 +11,14 @@
 namespace
 {
 // The register status colored as the result list colors it: the text "Действующий" green, then the
-// codes 2 and 5 red, 3 and 4 orange-red, a later match winning.
+// color of the code's state, where it has one.
 std::optional<quint32> registerColor(const RegisterInfo& info)
 {
     std::optional<quint32> color;
     if (info.statusText == u"Действующий")
         color = StatusColors::Green;
-    if (info.statusCode == u"2" || info.statusCode == u"5")
-        color = StatusColors::Red;
-    if (info.statusCode == u"3" || info.statusCode == u"4")
-        color = StatusColors::OrangeRed;
+    if (const auto stateColor = RegisterStates::colorOf(RegisterStates::categoryOf(info.statusCode)))
+        color = stateColor;
     return color;
 }
 
@@ -83,8 +82,8 @@ QString ListCheckModel::text(const CheckRow& row, int column)
     case RegisterStatus:
         return row.stateRegister.statusText;
     case RegisterDate:
-        // As the result list shows its dates: the first ten characters, the day itself.
-        return (row.stateRegister.to.isEmpty() ? row.stateRegister.from : row.stateRegister.to).left(10);
+        // The register's stamp as the day in Minsk it stands for, written as the tax register writes its dates.
+        return MinskDay::text(row.stateRegister.to.isEmpty() ? row.stateRegister.from : row.stateRegister.to);
     case VerdictColumn:
         return row.verdictText();
     }
@@ -104,7 +103,8 @@ QVariant ListCheckModel::data(const QModelIndex& index, int role) const
         return int(row.verdict);
     case SortRole: {
         const QString shown = text(row, index.column());
-        if (index.column() == TaxStatusChanged && shown.size() == 10 && shown[2] == u'.' && shown[5] == u'.')
+        const bool dateColumn = index.column() == TaxStatusChanged || index.column() == RegisterDate;
+        if (dateColumn && shown.size() == 10 && shown[2] == u'.' && shown[5] == u'.')
             return shown.mid(6) + shown.mid(2, 4) + shown.left(2);
         return shown;
     }

@@ -58,8 +58,7 @@ ListCheckWindow::ListCheckWindow(const Settings& settings, QWidget* parent)
     setWindowTitle(Title);
     setAcceptDrops(true);
     resize(1060, 640);
-    m_checker =
-        new ListChecker({settings.taxPortalBase, settings.stateRegisterBase}, settings.listCheckRequestsInFlight, this);
+    m_checker = new ListChecker(settings, this);
     m_model = new ListCheckModel(*m_checker, this);
     m_proxy = new QSortFilterProxyModel(this);
     m_proxy->setSourceModel(m_model);

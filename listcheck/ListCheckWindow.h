@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Settings.h"
 #include "listcheck/ListReader.h"
 #include "listcheck/RowReportActions.h"
+#include "registers/Settings.h"
 
 #include <QWidget>
 

@@ -2,35 +2,27 @@
 
 #include "listcheck/CheckRow.h"
 #include "listcheck/ListReader.h"
-#include "listcheck/ServiceCall.h"
+#include "registers/ServiceAddresses.h"
+#include "registers/ServiceCall.h"
+#include "registers/Settings.h"
 
 #include <QDateTime>
 #include <QObject>
-#include <QThreadPool>
 
-#include <deque>
 #include <vector>
 
-// Checks a list of numbers against both registers. Requests run on a pool of worker threads, at most
-// maxInFlight at a time; their answers come back to this object's thread by queued calls, so the
+class CallScheduler;
+
+// Checks a list of numbers against both registers. The calls run on worker threads, at most
+// maxInFlight at a time (CallScheduler); their answers come back to this object's thread, so the
 // user-interface thread never waits for a service.
 class ListChecker : public QObject
 {
     Q_OBJECT
 
 public:
-    struct Bases
-    {
-        QString taxPortal;
-        QString stateRegister;
-    };
-
-    // How often an answer 429 or 503 with Retry-After is tried again, and the longest wait it may ask.
-    static constexpr int MaxRetries = 3;
-    static constexpr int MaxRetryDelayMs = 60000;
-
-    explicit ListChecker(const Bases& bases, int maxInFlight = 4, QObject* parent = nullptr);
-    // Waits for the requests still running.
+    explicit ListChecker(const Settings& settings, QObject* parent = nullptr);
+    // Ends the calls still running at once.
     ~ListChecker() override;
 
     // A new list: every row pending, or "неверный УНП" when its check digit is wrong. Cancels a run.
@@ -44,7 +36,7 @@ public:
     void retryFailed();
 
     bool isRunning() const { return m_running; }
-    int maxInFlight() const { return m_maxInFlight; }
+    int maxInFlight() const;
     // When the last run ended, for the stamp of an export.
     QDateTime checkedAt() const { return m_checkedAt; }
 
@@ -54,36 +46,16 @@ signals:
     void runningChanged(bool running);
 
 private:
-    enum class Service
-    {
-        Tax,
-        StateRegister,
-    };
-    struct Job
-    {
-        int row = 0;
-        Service service = Service::Tax;
-        int retries = 0;
-    };
-
     void queueRow(int row);
-    void pump();
-    void submit(const Job& job);
-    void answered(const Job& job, quint64 generation, const ServiceAnswer& answer);
-    bool retryLater(const Job& job, const ServiceAnswer& answer);
-    void record(const Job& job, const ServiceAnswer& answer);
+    void recordTax(int row, const ServiceAnswer& answer);
+    void recordRegister(int row, const ServiceAnswer& answer);
     void finishRow(int row);
     void finishRun();
-    QString addressFor(const Job& job) const;
 
-    Bases m_bases;
-    int m_maxInFlight;
+    ServiceAddresses m_addresses;
+    RestTimeouts m_timeouts;
+    CallScheduler* m_scheduler = nullptr;
     std::vector<CheckRow> m_rows;
-    std::deque<Job> m_queue;
-    int m_inFlight = 0;       // submitted in this run and not yet answered
-    int m_waiting = 0;        // waiting for a Retry-After to pass
-    quint64 m_generation = 0; // answers of a cancelled run carry an older one and are dropped
     bool m_running = false;
     QDateTime m_checkedAt;
-    QThreadPool m_pool;
 };

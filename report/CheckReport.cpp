@@ -1,7 +1,7 @@
 #include "report/CheckReport.h"
 
 #include "report/ProgramIdentity.h"
-#include "taxpayer/RecordCaptions.h"
+#include "registers/TaxpayerFields.h"
 
 namespace CheckReports
 {
@@ -29,7 +29,7 @@ CheckReport forNumber(const QString& number, const QStringList& values, const QL
     report.madeAt = madeAt;
     report.programName = ProgramIdentity::name();
     report.programVersion = ProgramIdentity::version();
-    const QStringList captions = TaxpayerRecord::captions();
+    const QStringList captions = TaxpayerFields::captions();
     for (int i = 0; i < captions.size(); ++i)
         report.fields.append({captions.at(i), i < values.size() ? values.at(i) : QStringLiteral("-")});
     report.pages = pages;

@@ -51,7 +51,7 @@ QString unknownStatus(); // "неизвестен"
 QString noAnswer();      // "ответа нет"
 
 // A report of a number's data with this program's name and version: the ten values in the order of the
-// record's rows (TaxpayerRecord::captions()), the two pages and the sources. Works without a window, so
+// record's rows (TaxpayerFields::captions()), the two pages and the sources. Works without a window, so
 // any list of checked numbers can make one for each of them.
 CheckReport forNumber(const QString& number, const QStringList& values, const QList<ReportPage>& pages,
                       const QList<ReportSource>& sources, const QDateTime& checkedAt,

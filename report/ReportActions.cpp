@@ -1,19 +1,15 @@
 #include "report/ReportActions.h"
 
-#include "platform/widgets/ValueLabel.h"
-
-#include "app/ErrorDisplay.h"
-#include "app/TabbedTemplate.h"
+#include "platform/widgets/ErrorDisplay.h"
+#include "report/LookupReport.h"
 #include "report/ReportDocument.h"
-#include "report/WindowReport.h"
+#include "taxpayer/NumberLookupPage.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QLayout>
 #include <QMenu>
 #include <QPointer>
 #include <QStandardPaths>
@@ -36,24 +32,17 @@ QString askForFileName(QWidget* parent, const QString& suggestedPath)
 }
 } // namespace
 
-void TTabbedForm::buildReport()
-{
-    m_reportActions = new ReportActions(*this);
-    ReportButton = m_reportActions->button();
-    headerActions()->addWidget(ReportButton);
-}
-
-ReportActions::ReportActions(TTabbedForm& window)
-    : QObject(&window)
-    , m_window(window)
+ReportActions::ReportActions(NumberLookupPage& lookup, QWidget* buttonParent)
+    : QObject(&lookup)
+    , m_lookup(lookup)
     , m_chooseFileName(askForFileName)
 {
-    m_menu = new QMenu(&window);
+    m_menu = new QMenu(buttonParent);
     m_pdf = m_menu->addAction(QStringLiteral("Справка (PDF)"));
     m_print = m_menu->addAction(QStringLiteral("Печать"));
     m_copy = m_menu->addAction(QStringLiteral("Копировать сведения"));
 
-    m_button = new QToolButton(window.HeaderToolBar);
+    m_button = new QToolButton(buttonParent);
     m_button->setObjectName(QStringLiteral("ReportButton"));
     m_button->setText(QStringLiteral("Справка ▾"));
     // The arrow is in the text; the style's own indicator would sit in the corner below it.
@@ -66,19 +55,20 @@ ReportActions::ReportActions(TTabbedForm& window)
     m_button->setFixedHeight(44);
 
     const auto guarded = [this](void (ReportActions::*command)()) {
-        return [this, command] { ErrorDisplay::runGuarded(&m_window, [this, command] { (this->*command)(); }); };
+        return [this, command] { ErrorDisplay::runGuarded(&m_lookup, [this, command] { (this->*command)(); }); };
     };
     connect(m_pdf, &QAction::triggered, this, guarded(&ReportActions::savePdf));
     connect(m_print, &QAction::triggered, this, guarded(&ReportActions::print));
     connect(m_copy, &QAction::triggered, this, guarded(&ReportActions::copyFields));
+    m_lookup.addRecordAction(m_copy);
 
-    watchForMenu(window.Taxpanel);
-    for (ValueLabel* value : {window.VUNP, window.VNAIMK, window.VNAIMP, window.VPADRES, window.DREG, window.NMNS,
-                              window.VMNS, window.VKODS, window.DLIKV, window.VLIKV})
-        watchForMenu(value);
-
-    connect(&window, &TTabbedForm::recordShown, this, &ReportActions::setEnabled);
+    connect(&m_lookup, &NumberLookupPage::recordShown, this, &ReportActions::setEnabled);
     setEnabled(false);
+}
+
+QWidget* ReportActions::window() const
+{
+    return m_lookup.window();
 }
 
 void ReportActions::setEnabled(bool enabled)
@@ -88,41 +78,22 @@ void ReportActions::setEnabled(bool enabled)
         action->setEnabled(enabled);
 }
 
-void ReportActions::watchForMenu(QWidget* widget)
-{
-    widget->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(widget, &QWidget::customContextMenuRequested, this,
-            [this, widget](const QPoint& position) { showRecordMenu(widget, position); });
-}
-
-void ReportActions::showRecordMenu(QWidget* widget, const QPoint& position)
-{
-    QMenu menu(widget);
-    // A value label's own commands stay in the menu that replaces its own.
-    if (auto* label = qobject_cast<ValueLabel*>(widget)) {
-        label->addCopyActions(menu);
-        menu.addSeparator();
-    }
-    menu.addAction(m_copy);
-    menu.exec(widget->mapToGlobal(position));
-}
-
 QString ReportActions::suggestedPath() const
 {
-    const LookupAnswer& answer = m_window.lookupAnswer();
+    const LookupRecord& record = m_lookup.lastRecord();
     const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    return documents.filePath(CheckReports::suggestedFileName(answer.number, answer.answeredAt.date()));
+    return documents.filePath(CheckReports::suggestedFileName(record.number, record.answeredAt.date()));
 }
 
 void ReportActions::savePdf()
 {
-    if (!m_window.lookupAnswer().isValid())
+    if (!m_lookup.lastRecord().isValid())
         return;
-    const QString path = m_chooseFileName(&m_window, suggestedPath());
+    const QString path = m_chooseFileName(window(), suggestedPath());
     if (path.isEmpty())
         return;
-    WindowReport::make(m_window, [this, path](const CheckReport& report) {
-        ErrorDisplay::runGuarded(&m_window, [&] {
+    LookupReport::make(m_lookup, [this, path](const CheckReport& report) {
+        ErrorDisplay::runGuarded(&m_lookup, [&] {
             ReportDocument::savePdf(report, path);
             emit reportSaved(path);
         });
@@ -131,19 +102,41 @@ void ReportActions::savePdf()
 
 void ReportActions::print()
 {
-    if (!m_window.lookupAnswer().isValid())
+    if (!m_lookup.lastRecord().isValid())
         return;
-    WindowReport::make(m_window, [this](const CheckReport& report) {
-        ErrorDisplay::runGuarded(&m_window, [&] { ReportDocument::printWithDialog(report, &m_window); });
+    LookupReport::make(m_lookup, [this](const CheckReport& report) {
+        ErrorDisplay::runGuarded(&m_lookup, [&] { ReportDocument::printWithDialog(report, window()); });
     });
 }
 
 void ReportActions::copyFields()
 {
-    const LookupAnswer& answer = m_window.lookupAnswer();
-    if (!answer.isValid())
+    const LookupRecord& record = m_lookup.lastRecord();
+    if (!record.isValid())
         return;
-    const CheckReport report =
-        CheckReports::forNumber(answer.number, WindowReport::shownValues(m_window), {}, {}, answer.answeredAt);
+    const CheckReport report = CheckReports::forNumber(record.number, record.values, {}, {}, record.answeredAt);
     QGuiApplication::clipboard()->setText(CheckReports::fieldLines(report.fields));
+}
+
+void ReportActions::reportWhenPagesEnded(Kind kind)
+{
+    // How long a report asked for along with its lookup waits for the pages before it is made with what
+    // there is.
+    constexpr std::chrono::seconds pageWait(15);
+    const LookupRecord shown = m_lookup.lastRecord();
+    if (!shown.isValid())
+        return;
+    QPointer<ReportActions> self(this);
+    LookupReport::whenPagesEnded(m_lookup, pageWait, [self, shown, kind] {
+        // Another lookup started meanwhile: the report asked for is no longer what the page shows.
+        if (!self || self->m_lookup.lastRecord().answeredAt != shown.answeredAt
+            || self->m_lookup.lastRecord().number != shown.number)
+            return;
+        ErrorDisplay::runGuarded(&self->m_lookup, [self, kind] {
+            if (kind == Kind::SavePdf)
+                self->savePdf();
+            else
+                self->print();
+        });
+    });
 }

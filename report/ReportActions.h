@@ -5,23 +5,28 @@
 
 #include <functional>
 
+class NumberLookupPage;
 class QAction;
-class QLabel;
 class QMenu;
-class QPoint;
 class QToolButton;
 class QWidget;
-class TTabbedForm;
 
-// The check report's commands for the window's last number lookup: "Справка (PDF)", "Печать" and
-// "Копировать сведения" from a button at the right end of the header, the last one also from a context
-// menu on the record. All are enabled once a lookup has shown a record.
+// The check report's commands for the number lookup's last record: "Справка (PDF)", "Печать" and
+// "Копировать сведения" from a button for the header, the last one also from the record's context menu.
+// All are enabled once a lookup has shown a record.
 class ReportActions : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit ReportActions(TTabbedForm& window);
+    // Which report a command asks for.
+    enum class Kind
+    {
+        SavePdf,
+        Print
+    };
+
+    ReportActions(NumberLookupPage& lookup, QWidget* buttonParent);
 
     QToolButton* button() const { return m_button; }
     QAction* pdfAction() const { return m_pdf; }
@@ -33,24 +38,28 @@ public:
     using FileNameChooser = std::function<QString(QWidget* parent, const QString& suggestedPath)>;
     void setFileNameChooser(FileNameChooser chooser) { m_chooseFileName = std::move(chooser); }
 
-    // The path suggested for the last lookup's report, in the user's documents folder.
+    // The path suggested for the last record's report, in the user's documents folder.
     QString suggestedPath() const;
 
     // The commands. The report's page texts come in asynchronously, so saving and printing end later,
-    // from the event loop; a failure there is shown in the window's error box.
+    // from the event loop; a failure there is shown in the error box.
     void savePdf();
     void print();
     void copyFields();
+
+    // The report of the record the lookup shows now, once its pages have loaded or failed (or the wait
+    // has run out): for a number just looked up for a report. Nothing when no record is shown, or when
+    // another lookup has begun meanwhile.
+    void reportWhenPagesEnded(Kind kind);
 
 signals:
     void reportSaved(const QString& path);
 
 private:
     void setEnabled(bool enabled);
-    void watchForMenu(QWidget* widget);
-    void showRecordMenu(QWidget* widget, const QPoint& position);
+    QWidget* window() const;
 
-    TTabbedForm& m_window;
+    NumberLookupPage& m_lookup;
     QToolButton* m_button = nullptr;
     QMenu* m_menu = nullptr;
     QAction* m_pdf = nullptr;

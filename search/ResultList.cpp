@@ -1,4 +1,4 @@
-#include "app/TabbedTemplate.h"
+#include "search/NameSearchPage.h"
 
 #include "platform/binding/BindSourceDB.h"
 #include "platform/binding/LinkFillControlToField.h"
@@ -6,12 +6,13 @@
 #include "platform/listview/ListView.h"
 #include "platform/table/MemTable.h"
 #include "platform/widgets/Edit.h"
+#include "search/ResultDates.h"
 #include "search/ResultListLayout.h"
 #include "search/StatusColoring.h"
 
 #include <QTabWidget>
 
-void TTabbedForm::buildResultList()
+void NameSearchPage::buildResultList()
 {
     FDMemTable1->setColumns(ResultListLayout::tableColumns());
     ListView1->setItemLayout(ResultListLayout::itemLayout());
@@ -25,14 +26,13 @@ void TTabbedForm::buildResultList()
     LinkFillControlToField1->attachTo(RESTResponseDataSetAdapter.get());
 }
 
-void TTabbedForm::colorStatuses()
+void NameSearchPage::colorStatuses()
 {
     ::colorStatuses(*ListView1);
 }
 
-void TTabbedForm::ListView1ItemClick(QObject* Sender, int AItem)
+void NameSearchPage::ListView1ItemClick(QObject* /*Sender*/, int AItem)
 {
-    Edit1->setText(ListView1->objectText(AItem, QStringLiteral("Text1")));
-    TabControl1->setCurrentIndex(0);
-    EditButton1Click(Sender);
+    // The window shows the number lookup and looks the hit's number up.
+    emit picked(ListView1->objectText(AItem, QStringLiteral("Text1")));
 }

@@ -25,8 +25,9 @@ QList<MemTableColumn> tableColumns()
 {
     return {
         {QStringLiteral("ngrn"), 20},
-        {QStringLiteral("dfrom"), 10},
-        {QStringLiteral("dto"), 10},
+        // Whole stamps ("2003-02-12T22:00:00.000+00:00"), which become days in Minsk once the list is filled.
+        {QStringLiteral("dfrom"), 30},
+        {QStringLiteral("dto"), 30},
         {QStringLiteral("nsi00219"), 20},
         {QStringLiteral("nsi00219.vnsostk"), 500},
         {QStringLiteral("nsi00219.nsi00219"), 20},

@@ -1,6 +1,7 @@
 #include "search/StatusColoring.h"
 
 #include "platform/listview/ListView.h"
+#include "registers/RegisterStates.h"
 
 #include <QString>
 
@@ -12,7 +13,7 @@ const QString StatusText = QStringLiteral("Text7");
 const QString StatusCode = QStringLiteral("Text8");
 const QString Active = QStringLiteral("Действующий");
 
-// Runs the five tests on one item; false as soon as an object is missing, which ends the item's tests.
+// Runs the tests on one item; false as soon as an object is missing, which ends the item's tests.
 bool colorItem(ListView& list, int item, int statusText, int statusCode)
 {
     if (statusText < 0)
@@ -23,23 +24,13 @@ bool colorItem(ListView& list, int item, int statusText, int statusCode)
     if (statusCode < 0)
         return false;
 
-    struct CodeTest
-    {
-        char16_t code;
-        quint32 color;
-    };
-    static constexpr CodeTest codeTests[] = {
-        {u'2', StatusColors::Red},
-        {u'5', StatusColors::Red},
-        {u'3', StatusColors::OrangeRed},
-        {u'4', StatusColors::OrangeRed},
-    };
     // A view: the list's texts do not change while it is read.
     const QStringView code = list.objectTextViewAt(item, statusCode);
-    for (const CodeTest& test : codeTests) {
-        if (code.size() == 1 && code.at(0) == QChar(test.code) && !list.setObjectColorAt(item, statusText, test.color))
-            return false;
-    }
+    if (code.isEmpty())
+        return true;
+    const std::optional<quint32> color = RegisterStates::colorOf(RegisterStates::categoryOf(code));
+    if (color && !list.setObjectColorAt(item, statusText, *color))
+        return false;
     return true;
 }
 } // namespace

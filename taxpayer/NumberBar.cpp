@@ -1,8 +1,8 @@
-#include "app/TabbedTemplate.h"
+#include "taxpayer/NumberLookupPage.h"
 
 #include "platform/widgets/Edit.h"
+#include "registers/TaxpayerNumber.h"
 #include "taxpayer/NumberCleanUp.h"
-#include "taxpayer/TaxpayerNumber.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,9 +56,10 @@ void showCheckDigitHint(Edit& field)
 }
 } // namespace
 
-void TTabbedForm::buildNumberBar()
+void NumberLookupPage::buildNumberBar()
 {
-    Panel1 = new QFrame(TabItem2);
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(41);
     auto* barLayout = new QHBoxLayout(Panel1);
     barLayout->setContentsMargins(0, 0, 0, 0);
@@ -66,11 +67,13 @@ void TTabbedForm::buildNumberBar()
 
     // The layout's caption has a leading blank; FormCreate sets the final one.
     Label1 = new QLabel(QStringLiteral(" УНП (9 цифр)"), Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFixedWidth(121);
     Label1->setAlignment(Qt::AlignCenter);
     barLayout->addWidget(Label1);
 
     Edit1 = new Edit(Panel1);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setFixedSize(161, 41);
     Edit1->setMaxLength(numberLength);
     Edit1->setPlaceholderText(QStringLiteral("123456789"));
@@ -81,6 +84,7 @@ void TTabbedForm::buildNumberBar()
     Edit1->setInputMethodHints(Qt::ImhDigitsOnly);
     EditButton1 = Edit1->addEditButton(48, 37);
     Edit1->setFont(fittedNumberFont(Edit1->font(), Edit1->textAreaWidth()));
+    EditButton1->setObjectName(QStringLiteral("EditButton1"));
     EditButton1->setText(QStringLiteral(">>"));
     EditButton1->setEnabled(false);
     Label1->setBuddy(Edit1);
@@ -88,12 +92,12 @@ void TTabbedForm::buildNumberBar()
     barLayout->addWidget(Edit1);
     barLayout->addStretch(1);
 
-    auto* tabLayout = static_cast<QVBoxLayout*>(TabItem2->layout());
+    auto* tabLayout = static_cast<QVBoxLayout*>(layout());
     tabLayout->addWidget(Panel1);
     tabLayout->addWidget(TabControl2, 1);
 }
 
-void TTabbedForm::Edit1KeyDown(QObject* /*Sender*/, quint16& /*Key*/, QChar& KeyChar, Qt::KeyboardModifiers /*Shift*/)
+void NumberLookupPage::Edit1KeyDown(QObject* /*Sender*/, quint16& /*Key*/, QChar& KeyChar, Qt::KeyboardModifiers /*Shift*/)
 {
     if (KeyChar < QLatin1Char('0') || KeyChar > QLatin1Char('9'))
         KeyChar = QChar(QChar::Null);
@@ -108,7 +112,7 @@ void TTabbedForm::Edit1KeyDown(QObject* /*Sender*/, quint16& /*Key*/, QChar& Key
         KeyChar = QChar(QChar::Null);
 }
 
-void TTabbedForm::cleanNumberField()
+void NumberLookupPage::cleanNumberField()
 {
     Edit1->setText(taxpayerNumberDigits(Edit1->text()));
 }

@@ -1,4 +1,4 @@
-#include "app/TabbedTemplate.h"
+#include "taxpayer/NumberLookupPage.h"
 
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/ValueLabel.h"
@@ -17,24 +17,26 @@ QVBoxLayout* fillingLayout(QWidget* tab)
 }
 } // namespace
 
-void TTabbedForm::buildWebPages()
+void NumberLookupPage::buildWebPages()
 {
-    WebBrowser1 = new WebBrowser(m_settings.startPageBase + QStringLiteral("/mj/disclaimer.html"), TI1);
+    WebBrowser1 = new WebBrowser(m_addresses.startPage(), TI1);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     fillingLayout(TI1)->addWidget(WebBrowser1);
     WebBrowser3 = new WebBrowser(QString(), TI4);
+    WebBrowser3->setObjectName(QStringLiteral("WebBrowser3"));
     fillingLayout(TI4)->addWidget(WebBrowser3);
 }
 
-void TTabbedForm::updateWebPages()
+void NumberLookupPage::updateWebPages()
 {
     // Without a number in the record there is no debtor page to show; the tab stays hidden from then on.
     if (VUNP->value() == QLatin1String("-") || VUNP->value() == QLatin1String("VUNP"))
         hideDebtorTab();
     WebBrowser1->setURL(m_extractPagePrefix + Edit1->text());
-    WebBrowser3->setURL(m_settings.taxPortalBase + QStringLiteral("/debtor/#!ul;unp=") + Edit1->text());
+    WebBrowser3->setURL(m_addresses.debtorPage(Edit1->text()));
 }
 
-void TTabbedForm::hideDebtorTab()
+void NumberLookupPage::hideDebtorTab()
 {
     // A tab bar moves the selection off a tab that it hides. The page update leaves the selection where
     // it is, so while "Долги" is selected only its page goes; the tab follows once another one is chosen.

@@ -1,6 +1,6 @@
 #include "fuzz/targets/FuzzTargets.h"
 
-#include "taxpayer/TaxpayerExtraction.h"
+#include "registers/TaxpayerExtraction.h"
 
 namespace FuzzTargets
 {

@@ -41,6 +41,7 @@ struct HopState
 {
     explicit HopState(const HttpExchange& exchange)
         : maxBodyBytes(exchange.maxBodyBytes)
+        , cancelled(exchange.cancelled)
         , clock(exchange.timeouts, Clock::now())
     {
     }
@@ -52,6 +53,7 @@ struct HopState
     bool timedOut = false;
     bool bodyTooLarge = false;
     qint64 maxBodyBytes;
+    const std::atomic<bool>* cancelled;
     HopClock clock;
     QByteArray requestTail; // the last bytes of the request written so far
 };
@@ -156,6 +158,8 @@ int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* userData)
 int onProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     auto* state = static_cast<HopState*>(userData);
+    if (state->cancelled != nullptr && state->cancelled->load())
+        return 1;
     if (!state->clock.expired(Clock::now()))
         return 0;
     state->timedOut = true;
@@ -290,6 +294,8 @@ HttpAnswer HttpTransport::Handle::performHop(const QByteArray& url, curl_slist* 
         }
         return std::move(state.answer);
     }
+    if (state.cancelled != nullptr && state.cancelled->load())
+        throw TransportError(Code::Cancelled, "Request cancelled");
     tls.throwOnTlsFailure(code, url);
 
     // Which step failed decides the message: the request going out (resolving, connecting, sending),
@@ -355,6 +361,8 @@ HttpAnswer HttpTransport::get(const HttpExchange& exchange)
     QByteArray url = exchange.url;
     int redirections = 0;
     for (;;) {
+        if (exchange.cancelled != nullptr && exchange.cancelled->load())
+            throw TransportError(Code::Cancelled, "Request cancelled");
         HttpAnswer answer = m_handle->performHop(url, headers.get(), redirections == 0, exchange);
         if (!exchange.followRedirects || !isRedirectStatus(answer.statusCode))
             return answer;

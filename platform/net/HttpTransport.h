@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 
+#include <atomic>
 #include <memory>
 
 using HttpHeaderList = QList<QPair<QByteArray, QByteArray>>;
@@ -25,6 +26,9 @@ struct HttpExchange
     int maxRedirects = 5;
     bool allowCookies = true;                 // cookies of one hop go with later hops of the same exchange only
     qint64 maxBodyBytes = MaxAnswerBodyBytes; // a longer body fails with "Error reading data: (63) ..."
+    // Set by another thread to end the exchange within a moment, whatever step it is in; the exchange
+    // then fails with TransportError::Code::Cancelled. Must outlive the exchange.
+    const std::atomic<bool>* cancelled = nullptr;
 };
 
 // The final answer of an exchange, after any redirections.

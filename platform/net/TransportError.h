@@ -26,6 +26,7 @@ public:
         ExpiredCertificate,     // "The server's certificate has expired: <host>"
         CertificateNotYetValid, // "The server's certificate is not valid yet: <host>"
         TlsVersionRefused,      // "The server does not accept TLS 1.2 or newer: <host>"
+        Cancelled,              // "Request cancelled": the caller ended the exchange
     };
 
     // A failure without an error number of the transport.

@@ -55,6 +55,10 @@ public:
     // "REST request failed: <message>" with the transport's error nested (std::throw_with_nested).
     void Execute();
 
+    // The exchange that Execute() hands the transport for that encoded address: the request's headers,
+    // the client's time-outs, redirections and cookies.
+    HttpExchange exchangeFor(const QByteArray& url) const;
+
     // Restores the settings above and resets the linked response.
     void ResetToDefaults();
 
@@ -63,8 +67,6 @@ public:
     bool AutoCreateParams() const { return m_autoCreateParams; }
 
 private:
-    HttpExchange exchangeFor(const QByteArray& url) const;
-
     RestClient* m_client;
     RestResponse* m_response;
     bool m_autoCreateParams;

@@ -37,8 +37,8 @@ void ScaledWindowTest::layoutInIndependentPixels()
     QCOMPARE(window.HeaderToolBar->height(), 44);
     QCOMPARE(window.TabControl1->tabBar()->tabRect(0).width(), 371);
     QCOMPARE(window.TabControl1->tabBar()->tabRect(1).width(), 372);
-    QCOMPARE(window.Edit1->size(), QSize(161, 41));
-    QCOMPARE(window.Taxpanel->height(), 81 + 392);
+    QCOMPARE(window.lookupPage()->Edit1->size(), QSize(161, 41));
+    QCOMPARE(window.lookupPage()->Taxpanel->height(), 81 + 392);
 }
 
 void ScaledWindowTest::picturesAreSharp_data()
@@ -54,8 +54,8 @@ void ScaledWindowTest::picturesAreSharp()
     TTabbedForm window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.TabControl2->setCurrentWidget(window.TI3);
-    const QLabel* label = picture == QLatin1String("Image1") ? window.Image1 : window.Image3;
+    window.lookupPage()->TabControl2->setCurrentWidget(window.lookupPage()->TI3);
+    const QLabel* label = picture == QLatin1String("Image1") ? window.Image1 : window.lookupPage()->Image3;
     const QPixmap pixmap = label->pixmap();
     QVERIFY(!pixmap.isNull());
     QCOMPARE(pixmap.devicePixelRatio(), 2.0);

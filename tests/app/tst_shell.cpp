@@ -1,8 +1,9 @@
-#include "app/ErrorDisplay.h"
+#include "platform/widgets/ErrorDisplay.h"
 #include "app/TabbedTemplate.h"
 #include "app/VisualStyle.h"
 #include "platform/rest/RestClient.h"
 #include "platform/widgets/Edit.h"
+#include "platform/widgets/ValueLabel.h"
 #include "platform/widgets/WebBrowser.h"
 #include "tests/support/ErrorBoxCatcher.h"
 #include "tests/support/LoopbackServer.h"
@@ -147,19 +148,19 @@ void ShellTest::startedWindow()
     QCOMPARE(window.TabControl1->tabText(0), QStringLiteral("Поиск по УНП"));
     QCOMPARE(window.TabControl1->tabText(1), QStringLiteral("Поиск по наименованию"));
     QCOMPARE(window.TabControl1->currentIndex(), 0);
-    QCOMPARE(window.TabControl2->currentWidget(), window.TI1);
-    QCOMPARE(window.Label1->text(), QStringLiteral("УНП (9 цифр)"));
+    QCOMPARE(window.lookupPage()->TabControl2->currentWidget(), window.lookupPage()->TI1);
+    QCOMPARE(window.lookupPage()->Label1->text(), QStringLiteral("УНП (9 цифр)"));
     const QString magnifier = QString::fromUtf16(u"\U0001F50E");
     QCOMPARE(magnifier.size(), 2);
-    QCOMPARE(window.EditButton1->text(), magnifier);
-    QCOMPARE(window.EditButton2->text(), magnifier);
-    QCOMPARE(window.WebBrowser1->URL(), QStringLiteral("qrc:/mj/disclaimer.html"));
+    QCOMPARE(window.lookupPage()->EditButton1->text(), magnifier);
+    QCOMPARE(window.searchPage()->EditButton2->text(), magnifier);
+    QCOMPARE(window.lookupPage()->WebBrowser1->URL(), QStringLiteral("qrc:/mj/disclaimer.html"));
     // The start page loads, in the engine that starts after the window's first paint.
-    QCOMPARE(window.WebBrowser1->loadState(), WebBrowser::LoadState::Loading);
-    QTRY_VERIFY(window.WebBrowser1->view() != nullptr);
-    QCOMPARE(window.extractPagePrefix(), Settings::defaults().stateRegisterBase + "/egrn/QR.jsp?N=");
-    QCOMPARE(window.nameSearchPrefix(), Settings::defaults().stateRegisterBase + "/api/v2/egr/getShortInfoByRegName/");
-    QVERIFY(window.RESTClient->BaseURL().isEmpty()); // reset at start
+    QCOMPARE(window.lookupPage()->WebBrowser1->loadState(), WebBrowser::LoadState::Loading);
+    QTRY_VERIFY(window.lookupPage()->WebBrowser1->view() != nullptr);
+    QCOMPARE(window.lookupPage()->extractPagePrefix(), Settings::defaults().stateRegisterBase + "/egrn/QR.jsp?N=");
+    QCOMPARE(window.searchPage()->nameSearchPrefix(), Settings::defaults().stateRegisterBase + "/api/v2/egr/getShortInfoByRegName/");
+    QVERIFY(window.searchPage()->RESTClient->BaseURL().isEmpty()); // reset at start
 }
 
 namespace
@@ -193,7 +194,7 @@ void ShellTest::windowStaysWhileTheEngineStarts()
     window.installEventFilter(&changes);
     handle->installEventFilter(&changes);
 
-    QTRY_COMPARE_WITH_TIMEOUT(window.WebBrowser1->loadState(), WebBrowser::LoadState::Loaded, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.lookupPage()->WebBrowser1->loadState(), WebBrowser::LoadState::Loaded, 30000);
     QCOMPARE(changes.count, 0);
     QCOMPARE(window.windowHandle(), handle);
     QCOMPARE(window.winId(), id);
@@ -236,11 +237,11 @@ void ShellTest::errorLeavesEarlierChangesAndWindowUsable()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    window.Edit1->setText(QStringLiteral("12 34-5"));
-    window.VUNP->setText(QStringLiteral("100000000"));
+    window.lookupPage()->Edit1->setText(QStringLiteral("12 34-5"));
+    window.lookupPage()->VUNP->setText(QStringLiteral("100000000"));
     ErrorBoxCatcher catcher(&window);
-    window.EditButton1->setEnabled(true);
-    QTest::mouseClick(window.EditButton1, Qt::LeftButton);
+    window.lookupPage()->EditButton1->setEnabled(true);
+    QTest::mouseClick(window.lookupPage()->EditButton1, Qt::LeftButton);
     QTRY_COMPARE(catcher.boxes().size(), 1);
 
     const ErrorBoxCatcher::Box box = catcher.boxes().first();
@@ -251,11 +252,11 @@ void ShellTest::errorLeavesEarlierChangesAndWindowUsable()
     QVERIFY2(box.text.startsWith(QStringLiteral("Error sending data: (7) ")), qPrintable(box.text));
     QVERIFY(box.text.endsWith(QLatin1Char('.')));
     // What the lookup changed before the failure stays changed.
-    QCOMPARE(window.Edit1->text(), QStringLiteral("12345"));
-    QCOMPARE(window.VUNP->text(), QStringLiteral("-"));
+    QCOMPARE(window.lookupPage()->Edit1->text(), QStringLiteral("12345"));
+    QCOMPARE(window.lookupPage()->VUNP->text(), QStringLiteral("-"));
 
     // The window takes the next action at once.
-    QTest::mouseClick(window.EditButton1, Qt::LeftButton);
+    QTest::mouseClick(window.lookupPage()->EditButton1, Qt::LeftButton);
     QTRY_COMPARE(catcher.boxes().size(), 2);
 }
 

@@ -3,6 +3,7 @@
 // test prints what the answer cost: the time from the click to the result, and the peak memory of
 // the process meanwhile (of that, the loopback server holds the answer once: it sends from its route's copy).
 #include "app/TabbedTemplate.h"
+#include "platform/widgets/ValueLabel.h"
 #include "platform/listview/ListView.h"
 #include "platform/net/HttpTransport.h"
 #include "platform/table/MemTable.h"
@@ -115,11 +116,11 @@ void LargeAnswersTest::taxpayerRecordInLargeAnswer()
 
     measured("taxpayer answer of 200 MB", [&] { m_fixture.lookUp(QStringLiteral("190000017")); });
     QVERIFY2(m_fixture.boxes().boxes().isEmpty(), qPrintable(m_fixture.boxes().texts().join(" / ")));
-    QCOMPARE(m_fixture.window().VUNP->text(), QStringLiteral("190000017"));
-    QCOMPARE(m_fixture.window().VNAIMK->text(), QStringLiteral("ООО \"Ромашка\""));
-    QCOMPARE(m_fixture.window().VKODS->text(), QStringLiteral("Действующий"));
-    QCOMPARE(m_fixture.window().VPADRES->text(), QStringLiteral("-"));
-    QVERIFY(m_fixture.window().WebBrowser1->URL().endsWith(QStringLiteral("190000017")));
+    QCOMPARE(m_fixture.window().lookupPage()->VUNP->text(), QStringLiteral("190000017"));
+    QCOMPARE(m_fixture.window().lookupPage()->VNAIMK->text(), QStringLiteral("ООО \"Ромашка\""));
+    QCOMPARE(m_fixture.window().lookupPage()->VKODS->text(), QStringLiteral("Действующий"));
+    QCOMPARE(m_fixture.window().lookupPage()->VPADRES->text(), QStringLiteral("-"));
+    QVERIFY(m_fixture.window().lookupPage()->WebBrowser1->URL().endsWith(QStringLiteral("190000017")));
 }
 
 void LargeAnswersTest::largeAnswerThatIsNoJson()
@@ -129,7 +130,7 @@ void LargeAnswersTest::largeAnswerThatIsNoJson()
                                                                       "{\"vnsostk\": \"Действующий\", \"nksost\": 1}}]",
                                                                       "application/json"));
     m_fixture.search(QStringLiteral("good"));
-    QCOMPARE(m_fixture.window().ListView1->itemCount(), 1);
+    QCOMPARE(m_fixture.window().searchPage()->ListView1->itemCount(), 1);
 
     QByteArray page = "<html><body>";
     page += QByteArray(AnswerSize, ' ');
@@ -138,8 +139,8 @@ void LargeAnswersTest::largeAnswerThatIsNoJson()
     page.clear();
     measured("search answer of 200 MB, no JSON", [&] { m_fixture.search(QStringLiteral("big")); });
     QTRY_COMPARE(m_fixture.boxes().texts(), QStringList{searchError});
-    QCOMPARE(m_fixture.window().ListView1->itemCount(), 1);
-    QCOMPARE(m_fixture.window().ListView1->objectText(0, "Text1"), QStringLiteral("190000017"));
+    QCOMPARE(m_fixture.window().searchPage()->ListView1->itemCount(), 1);
+    QCOMPARE(m_fixture.window().searchPage()->ListView1->objectText(0, "Text1"), QStringLiteral("190000017"));
 }
 
 void LargeAnswersTest::largeListOfHits()
@@ -153,14 +154,14 @@ void LargeAnswersTest::largeListOfHits()
     measured("search answer of 200 MB of hits", [&] { m_fixture.search(QStringLiteral("big")); });
     QVERIFY2(m_fixture.boxes().boxes().isEmpty(), qPrintable(m_fixture.boxes().texts().join(" / ")));
     qInfo("%d hits", count);
-    QCOMPARE(m_fixture.window().ListView1->itemCount(), count);
-    QCOMPARE(m_fixture.window().FDMemTable1->rowCount(), count);
-    QCOMPARE(m_fixture.window().ListView1->objectText(count - 1, "Text1"), QString::number(190000000 + count - 1));
+    QCOMPARE(m_fixture.window().searchPage()->ListView1->itemCount(), count);
+    QCOMPARE(m_fixture.window().searchPage()->FDMemTable1->rowCount(), count);
+    QCOMPARE(m_fixture.window().searchPage()->ListView1->objectText(count - 1, "Text1"), QString::number(190000000 + count - 1));
 
     // The window stays usable: a small search replaces the list.
     m_fixture.server().on(searchPrefix + "small", LoopbackServer::text("[{\"ngrn\": 1}]", "application/json"));
     measured("next search after it", [&] { m_fixture.search(QStringLiteral("small")); });
-    QCOMPARE(m_fixture.window().ListView1->itemCount(), 1);
+    QCOMPARE(m_fixture.window().searchPage()->ListView1->itemCount(), 1);
 }
 
 void LargeAnswersTest::gzipBomb()
@@ -172,7 +173,7 @@ void LargeAnswersTest::gzipBomb()
     m_fixture.server().on("/grp/getData", reply);
     measured("gzip body that inflates past the bound", [&] { m_fixture.lookUp(QStringLiteral("190000017")); });
     QTRY_COMPARE(m_fixture.boxes().texts(), QStringList{QStringLiteral("Error decompressing data.")});
-    QCOMPARE(m_fixture.window().VUNP->text(), QStringLiteral("-"));
+    QCOMPARE(m_fixture.window().lookupPage()->VUNP->text(), QStringLiteral("-"));
 }
 
 VECTRIS_TEST_MAIN(LargeAnswersTest)

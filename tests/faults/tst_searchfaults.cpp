@@ -88,13 +88,13 @@ void SearchFaultsTest::showThreeHits()
 {
     m_fixture.search(QStringLiteral("good"));
     QVERIFY2(m_fixture.boxes().boxes().isEmpty(), qPrintable(m_fixture.boxes().texts().join(" / ")));
-    QCOMPARE(m_fixture.window().ListView1->itemCount(), 3);
-    QVERIFY(!m_fixture.window().Label3->isVisibleTo(&m_fixture.window()));
+    QCOMPARE(m_fixture.window().searchPage()->ListView1->itemCount(), 3);
+    QVERIFY(!m_fixture.window().searchPage()->Label3->isVisibleTo(&m_fixture.window()));
 }
 
 void SearchFaultsTest::verifyListKept()
 {
-    const ListView* list = m_fixture.window().ListView1;
+    const ListView* list = m_fixture.window().searchPage()->ListView1;
     QCOMPARE(list->itemCount(), 3);
     QCOMPARE(list->objectText(0, "Text1"), QStringLiteral("190000017"));
     QCOMPARE(list->objectText(1, "Text2"), QStringLiteral("ЧУП \"Ромашка-2\""));
@@ -102,7 +102,7 @@ void SearchFaultsTest::verifyListKept()
     QCOMPARE(list->objectColor(0, "Text7"), green);
     QCOMPARE(list->objectColor(1, "Text7"), red);
     QCOMPARE(list->objectColor(2, "Text7"), orangeRed);
-    QCOMPARE(m_fixture.window().FDMemTable1->rowCount(), 3);
+    QCOMPARE(m_fixture.window().searchPage()->FDMemTable1->rowCount(), 3);
 }
 
 void SearchFaultsTest::verifyNextSearchWorks()
@@ -110,9 +110,9 @@ void SearchFaultsTest::verifyNextSearchWorks()
     m_fixture.boxes().clear();
     m_fixture.search(QStringLiteral("next"));
     QVERIFY2(m_fixture.boxes().boxes().isEmpty(), qPrintable(m_fixture.boxes().texts().join(" / ")));
-    QCOMPARE(m_fixture.window().ListView1->itemCount(), 1);
-    QCOMPARE(m_fixture.window().ListView1->objectText(0, "Text1"), QStringLiteral("190000041"));
-    QVERIFY(!m_fixture.window().Label3->isVisibleTo(&m_fixture.window()));
+    QCOMPARE(m_fixture.window().searchPage()->ListView1->itemCount(), 1);
+    QCOMPARE(m_fixture.window().searchPage()->ListView1->objectText(0, "Text1"), QStringLiteral("190000041"));
+    QVERIFY(!m_fixture.window().searchPage()->Label3->isVisibleTo(&m_fixture.window()));
 }
 
 void SearchFaultsTest::faultyAnswers_data()
@@ -180,8 +180,8 @@ void SearchFaultsTest::faultyAnswers()
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     if (message.isEmpty()) {
         QVERIFY2(m_fixture.boxes().boxes().isEmpty(), qPrintable(m_fixture.boxes().texts().join(" / ")));
-        QCOMPARE(m_fixture.window().ListView1->itemCount(), 1);
-        QCOMPARE(m_fixture.window().ListView1->objectText(0, "Text2"), firstName);
+        QCOMPARE(m_fixture.window().searchPage()->ListView1->itemCount(), 1);
+        QCOMPARE(m_fixture.window().searchPage()->ListView1->objectText(0, "Text2"), firstName);
         verifyNextSearchWorks();
         return;
     }
@@ -191,7 +191,7 @@ void SearchFaultsTest::faultyAnswers()
     QVERIFY2(QRegularExpression(message).match(box.text).hasMatch(), qPrintable(box.text));
     QCOMPARE(box.title, QStringLiteral("Error"));
     verifyListKept();
-    QCOMPARE(m_fixture.window().Label3->isVisibleTo(&m_fixture.window()), spacerShown);
+    QCOMPARE(m_fixture.window().searchPage()->Label3->isVisibleTo(&m_fixture.window()), spacerShown);
     verifyNextSearchWorks();
 }
 
@@ -220,7 +220,7 @@ void SearchFaultsTest::redirectionToAnotherPort()
     showThreeHits();
     m_fixture.search(QStringLiteral("bad"));
     QVERIFY2(m_fixture.boxes().boxes().isEmpty(), qPrintable(m_fixture.boxes().texts().join(" / ")));
-    QCOMPARE(m_fixture.window().ListView1->itemCount(), 1);
+    QCOMPARE(m_fixture.window().searchPage()->ListView1->itemCount(), 1);
     QCOMPARE(other.requests().size(), 1);
 }
 

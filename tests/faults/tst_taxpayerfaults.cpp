@@ -1,6 +1,7 @@
 // What the user sees of the number lookup when the taxpayer register's server misbehaves: the
 // message, the record, the web pages, and that the next lookup works.
 #include "app/TabbedTemplate.h"
+#include "platform/widgets/ValueLabel.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/WebBrowser.h"
 #include "tests/faults/FaultAnswers.h"
@@ -96,8 +97,8 @@ void TaxpayerFaultsTest::showGoodRecord()
     QVERIFY2(m_fixture.boxes().boxes().isEmpty(), qPrintable(m_fixture.boxes().texts().join(" / ")));
     QCOMPARE(shownRecord(m_fixture.window()), recordFields(QString::fromLatin1(goodNumber)));
     QVERIFY(debtorTabVisible(m_fixture.window()));
-    m_extractUrl = m_fixture.window().WebBrowser1->URL();
-    m_debtorUrl = m_fixture.window().WebBrowser3->URL();
+    m_extractUrl = m_fixture.window().lookupPage()->WebBrowser1->URL();
+    m_debtorUrl = m_fixture.window().lookupPage()->WebBrowser3->URL();
     QVERIFY(m_extractUrl.endsWith(QString::fromLatin1(goodNumber)));
 }
 
@@ -112,10 +113,10 @@ void TaxpayerFaultsTest::verifyFailedLookup(const QString& messagePattern)
     QVERIFY(box.ownedByWindow);
 
     QCOMPARE(shownRecord(window), dashes());
-    QCOMPARE(window.WebBrowser1->URL(), m_extractUrl);
-    QCOMPARE(window.WebBrowser3->URL(), m_debtorUrl);
+    QCOMPARE(window.lookupPage()->WebBrowser1->URL(), m_extractUrl);
+    QCOMPARE(window.lookupPage()->WebBrowser3->URL(), m_debtorUrl);
     QVERIFY(debtorTabVisible(window));
-    QCOMPARE(window.Edit1->text(), QString::fromLatin1(faultyNumber));
+    QCOMPARE(window.lookupPage()->Edit1->text(), QString::fromLatin1(faultyNumber));
 
     m_fixture.boxes().clear();
     m_fixture.lookUp(QString::fromLatin1(goodNumber));
@@ -176,12 +177,12 @@ void TaxpayerFaultsTest::faultyAnswers()
     QVERIFY2(m_fixture.boxes().boxes().isEmpty(), qPrintable(m_fixture.boxes().texts().join(" / ")));
     if (record.isEmpty()) {
         // The exact replacement of each byte is the decoder's; the number and the tags still read.
-        QCOMPARE(m_fixture.window().VUNP->text(), QString::fromLatin1(faultyNumber));
-        QVERIFY(m_fixture.window().VNAIMK->text().contains(QChar(0xFFFD)));
+        QCOMPARE(m_fixture.window().lookupPage()->VUNP->text(), QString::fromLatin1(faultyNumber));
+        QVERIFY(m_fixture.window().lookupPage()->VNAIMK->text().contains(QChar(0xFFFD)));
     } else {
         QCOMPARE(shownRecord(m_fixture.window()), record);
     }
-    QVERIFY(m_fixture.window().WebBrowser1->URL().endsWith(QString::fromLatin1(faultyNumber)));
+    QVERIFY(m_fixture.window().lookupPage()->WebBrowser1->URL().endsWith(QString::fromLatin1(faultyNumber)));
 }
 
 void TaxpayerFaultsTest::headersThatNeverEnd()

@@ -5,6 +5,7 @@
 #include "platform/listview/ListView.h"
 #include "platform/net/TlsTrust.h"
 #include "platform/widgets/Edit.h"
+#include "platform/widgets/ValueLabel.h"
 #include "platform/widgets/WebBrowser.h"
 #include "tests/support/ErrorBoxCatcher.h"
 #include "tests/support/LoopbackServer.h"
@@ -118,15 +119,15 @@ bool TlsLookupsTest::openWindow()
 
 void TlsLookupsTest::lookUp()
 {
-    m_window->Edit1->setText(QString::fromLatin1(number));
-    m_window->EditButton1->setEnabled(true);
-    QTest::mouseClick(m_window->EditButton1, Qt::LeftButton);
+    m_window->lookupPage()->Edit1->setText(QString::fromLatin1(number));
+    m_window->lookupPage()->EditButton1->setEnabled(true);
+    QTest::mouseClick(m_window->lookupPage()->EditButton1, Qt::LeftButton);
 }
 
 void TlsLookupsTest::search()
 {
-    m_window->Edit2->setText(QStringLiteral("Romashka"));
-    QTest::mouseClick(m_window->EditButton2, Qt::LeftButton);
+    m_window->searchPage()->Edit2->setText(QStringLiteral("Romashka"));
+    QTest::mouseClick(m_window->searchPage()->EditButton2, Qt::LeftButton);
 }
 
 void TlsLookupsTest::lookupAndSearch_data()
@@ -144,12 +145,12 @@ void TlsLookupsTest::lookupAndSearch()
 
     search();
     QVERIFY2(m_boxes->boxes().isEmpty(), qPrintable(m_boxes->texts().join(" / ")));
-    QCOMPARE(m_window->ListView1->itemCount(), 2);
+    QCOMPARE(m_window->searchPage()->ListView1->itemCount(), 2);
 
     lookUp();
     QVERIFY2(m_boxes->boxes().isEmpty(), qPrintable(m_boxes->texts().join(" / ")));
-    QCOMPARE(m_window->VUNP->text(), QString::fromLatin1(number));
-    QCOMPARE(m_window->VNAIMK->text(), QStringLiteral("ООО \"Ромашка\""));
+    QCOMPARE(m_window->lookupPage()->VUNP->text(), QString::fromLatin1(number));
+    QCOMPARE(m_window->lookupPage()->VNAIMK->text(), QStringLiteral("ООО \"Ромашка\""));
 
     // The intermediate came once, for the first request; the second found it known.
     QCOMPARE(m_issuers.requests().size(), withIntermediate ? 0 : 1);
@@ -186,7 +187,7 @@ void TlsLookupsTest::refusedCertificates()
 
     search();
     QTRY_COMPARE(m_boxes->texts(), QStringList{message});
-    QCOMPARE(m_window->ListView1->itemCount(), 0);
+    QCOMPARE(m_window->searchPage()->ListView1->itemCount(), 0);
 
     m_boxes->clear();
     lookUp();
@@ -194,7 +195,7 @@ void TlsLookupsTest::refusedCertificates()
     QCOMPARE(shownRecord(*m_window), dashes());
     QVERIFY(m_server->requests().isEmpty());
     // The window is usable again: the button takes the next click.
-    QVERIFY(m_window->EditButton1->isEnabled());
+    QVERIFY(m_window->lookupPage()->EditButton1->isEnabled());
 }
 
 void TlsLookupsTest::webViewRefusesUntrustedCertificate()
@@ -204,8 +205,8 @@ void TlsLookupsTest::webViewRefusesUntrustedCertificate()
     serve(QStringLiteral("server"), true);
     QVERIFY(openWindow());
     lookUp();
-    QCOMPARE(m_window->VUNP->text(), QString::fromLatin1(number));
-    QWebEngineView* view = m_window->WebBrowser1->view();
+    QCOMPARE(m_window->lookupPage()->VUNP->text(), QString::fromLatin1(number));
+    QWebEngineView* view = m_window->lookupPage()->WebBrowser1->view();
     QVERIFY(view != nullptr);
     QSignalSpy finished(view, &QWebEngineView::loadFinished);
     QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 60000);

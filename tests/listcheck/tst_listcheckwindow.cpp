@@ -4,7 +4,7 @@
 #include "platform/table/XlsxSheetReader.h"
 #include "platform/widgets/Edit.h"
 #include "report/ReportActions.h"
-#include "taxpayer/TaxpayerNumber.h"
+#include "registers/TaxpayerNumber.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/ProgramMessages.h"
 #include "tests/support/TestMain.h"
@@ -624,9 +624,9 @@ void ListCheckWindowTest::doubleClickLooksTheNumberUp()
     // A double-click as the system sends it: a press and release, then the double-click.
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    QCOMPARE(m_fixture.window().Edit1->text(), QStringLiteral("100582333"));
+    QCOMPARE(m_fixture.window().lookupPage()->Edit1->text(), QStringLiteral("100582333"));
     QCOMPARE(m_fixture.window().TabControl1->currentIndex(), 0);
-    QTRY_COMPARE(m_fixture.window().VUNP->text(), QStringLiteral("100582333"));
+    QTRY_COMPARE(m_fixture.window().lookupPage()->VUNP->text(), QStringLiteral("100582333"));
     QCOMPARE(requestsFor(TaxPath, QStringLiteral("100582333")), 1);
 }
 
@@ -660,11 +660,11 @@ void ListCheckWindowTest::rowReportIsSavedForItsNumber()
     });
     QSignalSpy saved(actions, &ReportActions::reportSaved);
     pdf->trigger();
-    QCOMPARE(m_fixture.window().Edit1->text(), QStringLiteral("600032395"));
+    QCOMPARE(m_fixture.window().lookupPage()->Edit1->text(), QStringLiteral("600032395"));
     QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 1, 30000);
     QVERIFY(m_fixture.boxes().boxes().isEmpty());
     QVERIFY(offered.endsWith(QStringLiteral("Справка_600032395_")
-                             + m_fixture.window().lookupAnswer().answeredAt.toString("yyyy-MM-dd")
+                             + m_fixture.window().lookupPage()->lastRecord().answeredAt.toString("yyyy-MM-dd")
                              + QStringLiteral(".pdf")));
 
     const QString text = squeezedPdfText(path);
@@ -692,7 +692,7 @@ void ListCheckWindowTest::rowReportNeedsAValidNumber()
     m_list->rowReports().pdfAction()->trigger();
     QTest::qWait(200);
     QCOMPARE(requestsFor(TaxPath, QStringLiteral("100582334")), 0);
-    QVERIFY(m_fixture.window().Edit1->text() != QStringLiteral("100582334"));
+    QVERIFY(m_fixture.window().lookupPage()->Edit1->text() != QStringLiteral("100582334"));
 }
 
 void ListCheckWindowTest::rowReportWaitsForThePages()
@@ -755,7 +755,7 @@ void ListCheckWindowTest::mainWindowStaysUsableWhileItRuns()
     QVERIFY(m_list->checkText(validNumbers(16).join(QLatin1Char(' '))));
     QVERIFY(checker().isRunning());
     m_fixture.lookUp(QStringLiteral("100582333"));
-    QCOMPARE(m_fixture.window().VUNP->text(), QStringLiteral("100582333"));
+    QCOMPARE(m_fixture.window().lookupPage()->VUNP->text(), QStringLiteral("100582333"));
     QVERIFY2(checker().isRunning(), "the lookup ran while the list was being checked");
     QVERIFY(waitUntilDone());
 }

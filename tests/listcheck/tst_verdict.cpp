@@ -1,7 +1,8 @@
-#include "listcheck/RegisterShortInfo.h"
-#include "listcheck/ServiceCall.h"
-#include "listcheck/TaxpayerStatus.h"
-#include "listcheck/Verdict.h"
+#include "registers/RegisterShortInfo.h"
+#include "registers/ServiceCall.h"
+#include "registers/TaxpayerStatus.h"
+#include "registers/Verdict.h"
+#include "registers/RegisterStates.h"
 #include "search/StatusColoring.h"
 
 #include <QTest>

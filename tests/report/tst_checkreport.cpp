@@ -1,7 +1,7 @@
 #include "report/CheckReport.h"
 #include "report/CheckReportHtml.h"
 #include "report/ProgramIdentity.h"
-#include "taxpayer/RecordCaptions.h"
+#include "registers/TaxpayerFields.h"
 
 #include <QTest>
 #include <QTextDocument>

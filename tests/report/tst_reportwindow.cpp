@@ -1,9 +1,10 @@
 #include "app/TabbedTemplate.h"
+#include "platform/widgets/ValueLabel.h"
 #include "platform/widgets/WebBrowser.h"
 #include "report/CheckReport.h"
 #include "report/ProgramIdentity.h"
 #include "report/ReportActions.h"
-#include "taxpayer/RecordCaptions.h"
+#include "registers/TaxpayerFields.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/ProgramMessages.h"
 #include "tests/support/TestMain.h"
@@ -130,8 +131,8 @@ void ReportWindowTest::lookUpAndWaitForPages()
         return browser->loadState() == WebBrowser::LoadState::Loaded
                || browser->loadState() == WebBrowser::LoadState::Failed;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(ended(m_fixture.window().WebBrowser1), PageTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(ended(m_fixture.window().WebBrowser3), PageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ended(m_fixture.window().lookupPage()->WebBrowser1), PageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ended(m_fixture.window().lookupPage()->WebBrowser3), PageTimeoutMs);
 }
 
 // Saves the report through its menu command, the file dialog answered with the path; the text of the
@@ -189,7 +190,7 @@ void ReportWindowTest::suggestedName()
     const QString expected =
         QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
             .filePath(QStringLiteral("Справка_191000011_")
-                      + m_fixture.window().lookupAnswer().answeredAt.toString("yyyy-MM-dd") + QStringLiteral(".pdf"));
+                      + m_fixture.window().lookupPage()->lastRecord().answeredAt.toString("yyyy-MM-dd") + QStringLiteral(".pdf"));
     QCOMPARE(m_fixture.window().reportActions()->suggestedPath(), expected);
 }
 
@@ -197,9 +198,9 @@ void ReportWindowTest::savedReportHoldsTheCheck()
 {
     const QDateTime before = QDateTime::currentDateTime();
     lookUpAndWaitForPages();
-    QCOMPARE(m_fixture.window().WebBrowser1->loadState(), WebBrowser::LoadState::Loaded);
-    QCOMPARE(m_fixture.window().WebBrowser3->loadState(), WebBrowser::LoadState::Loaded);
-    const LookupAnswer lookup = m_fixture.window().lookupAnswer();
+    QCOMPARE(m_fixture.window().lookupPage()->WebBrowser1->loadState(), WebBrowser::LoadState::Loaded);
+    QCOMPARE(m_fixture.window().lookupPage()->WebBrowser3->loadState(), WebBrowser::LoadState::Loaded);
+    const LookupRecord lookup = m_fixture.window().lookupPage()->lastRecord();
     QVERIFY(lookup.answeredAt >= before && lookup.answeredAt <= QDateTime::currentDateTime());
 
     const QString path = m_folder->filePath(QStringLiteral("справка.pdf"));
@@ -226,7 +227,7 @@ void ReportWindowTest::savedReportHoldsTheCheck()
                              + QStringLiteral("HTTP-статус: 200"),
                          QStringLiteral("Сведения получены из общедоступных государственных реестров")};
     // Each field with its caption, the name's markup characters as written.
-    const QStringList captions = TaxpayerRecord::captions();
+    const QStringList captions = TaxpayerFields::captions();
     for (int i = 0; i < captions.size(); ++i)
         expected << captions.at(i) + values.at(i);
     for (const QString& line : expected)
@@ -256,14 +257,14 @@ void ReportWindowTest::pageThatDidNotLoad()
     if (extractLoads) {
         m_fixture.server().on("/debtor/", LoopbackServer::status(404, "Not Found", "<html><body>нет</body></html>"));
         lookUpAndWaitForPages();
-        QCOMPARE(window.WebBrowser3->loadState(), WebBrowser::LoadState::Failed);
+        QCOMPARE(window.lookupPage()->WebBrowser3->loadState(), WebBrowser::LoadState::Failed);
     } else {
         LoopbackServer::Reply slow = LoopbackServer::text(extractPage, "text/html; charset=utf-8");
         slow.delayBeforeMs = 10000;
         m_fixture.server().on("/egrn/QR.jsp", slow);
         m_fixture.lookUp(number);
-        QTRY_COMPARE_WITH_TIMEOUT(window.WebBrowser3->loadState(), WebBrowser::LoadState::Loaded, PageTimeoutMs);
-        QCOMPARE(window.WebBrowser1->loadState(), WebBrowser::LoadState::Loading);
+        QTRY_COMPARE_WITH_TIMEOUT(window.lookupPage()->WebBrowser3->loadState(), WebBrowser::LoadState::Loaded, PageTimeoutMs);
+        QCOMPARE(window.lookupPage()->WebBrowser1->loadState(), WebBrowser::LoadState::Loading);
     }
 
     const QString text = saveReport(m_folder->filePath(QStringLiteral("справка.pdf")));
@@ -328,7 +329,7 @@ void ReportWindowTest::copyPutsTenLines()
     QCOMPARE(lines.at(0), QStringLiteral("УНП плательщика: 191000011"));
     QCOMPARE(lines.at(1), QStringLiteral("краткое наименование плательщика: ООО <b>Ромашка</b> & Co"));
     QCOMPARE(lines.at(9), QStringLiteral("основание изменения состояния плательщика: Решение регистрирующего органа"));
-    const QStringList captions = TaxpayerRecord::captions();
+    const QStringList captions = TaxpayerFields::captions();
     for (int i = 0; i < 10; ++i)
         QCOMPARE(lines.at(i), captions.at(i).trimmed() + QLatin1Char(' ') + values.at(i));
 }
@@ -348,8 +349,8 @@ void ReportWindowTest::copyFromTheRecordsMenu()
     QFETCH(QStringList, expectedMenu);
     m_fixture.lookUp(number);
     TTabbedForm& window = m_fixture.window();
-    QWidget* widget = widgetName == QLatin1String("VNAIMK") ? static_cast<QWidget*>(window.VNAIMK) : window.Label7;
-    window.TabControl2->setCurrentWidget(window.TI3);
+    QWidget* widget = widgetName == QLatin1String("VNAIMK") ? static_cast<QWidget*>(window.lookupPage()->VNAIMK) : window.lookupPage()->Label7;
+    window.lookupPage()->TabControl2->setCurrentWidget(window.lookupPage()->TI3);
     QGuiApplication::clipboard()->clear();
 
     QStringList offered;

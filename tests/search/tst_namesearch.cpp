@@ -1,4 +1,5 @@
 #include "app/TabbedTemplate.h"
+#include "platform/widgets/ValueLabel.h"
 #include "platform/binding/RestResponseDataSetAdapter.h"
 #include "platform/json/Json.h"
 #include "platform/listview/ListView.h"
@@ -93,11 +94,11 @@ void NameSearchTest::cleanup()
 void NameSearchTest::normalAnswerFillsAndColorsTheList()
 {
     m_fixture.server().on(searchPath("Ромашка"), LoopbackServer::text(threeHits, json));
-    QVERIFY(m_fixture.window().Label3->isVisibleTo(&m_fixture.window()));
+    QVERIFY(m_fixture.window().searchPage()->Label3->isVisibleTo(&m_fixture.window()));
     m_fixture.search(QStringLiteral("Ромашка"));
     QVERIFY2(m_fixture.boxes().boxes().isEmpty(), qPrintable(m_fixture.boxes().texts().join(" / ")));
 
-    ListView* list = m_fixture.window().ListView1;
+    ListView* list = m_fixture.window().searchPage()->ListView1;
     QCOMPARE(list->itemCount(), 3);
     QCOMPARE(list->objectText(0, "Text1"), QStringLiteral("190000017"));
     QCOMPARE(list->objectText(0, "Text2"), QStringLiteral("Общество с ограниченной ответственностью \"Ромашка\""));
@@ -114,9 +115,9 @@ void NameSearchTest::normalAnswerFillsAndColorsTheList()
     QCOMPARE(list->objectColor(0, "Text4"), 0xFF000000u);
     QCOMPARE(list->objectColor(0, "Text5"), 0xFF000080u);
     QCOMPARE(list->objectColor(0, "Text6"), 0xFFFF0000u);
-    QCOMPARE(m_fixture.window().FDMemTable1->rowCount(), 3);
-    QCOMPARE(m_fixture.window().FDMemTable1->value(1, "nsi00219.nsi00219"), QStringLiteral("33513"));
-    QVERIFY(!m_fixture.window().Label3->isVisibleTo(&m_fixture.window()));
+    QCOMPARE(m_fixture.window().searchPage()->FDMemTable1->rowCount(), 3);
+    QCOMPARE(m_fixture.window().searchPage()->FDMemTable1->value(1, "nsi00219.nsi00219"), QStringLiteral("33513"));
+    QVERIFY(!m_fixture.window().searchPage()->Label3->isVisibleTo(&m_fixture.window()));
 }
 
 void NameSearchTest::typedNameIsSentEncoded()
@@ -158,7 +159,7 @@ void NameSearchTest::answerShapes()
     m_fixture.server().on(searchPath("x"), LoopbackServer::text(body, json));
     m_fixture.search(QStringLiteral("x"));
     QVERIFY(m_fixture.boxes().boxes().isEmpty());
-    ListView* list = m_fixture.window().ListView1;
+    ListView* list = m_fixture.window().searchPage()->ListView1;
     QCOMPARE(list->itemCount(), text1.size());
     for (int i = 0; i < text1.size(); ++i) {
         QCOMPARE(list->objectText(i, "Text1"), text1.at(i));
@@ -202,15 +203,15 @@ void NameSearchTest::memoCarriesTheAnswer()
     QVERIFY2(m_fixture.boxes().boxes().isEmpty(), qPrintable(m_fixture.boxes().texts().join(" / ")));
 
     TTabbedForm& window = m_fixture.window();
-    QCOMPARE(window.ListView1->itemCount(), 2);
-    QCOMPARE(window.ListView1->objectText(1, "Text4"), QStringLiteral("ЧУП \"Василёк\""));
-    QCOMPARE(window.ListView1->objectText(1, "Text7"), QStringLiteral("Ликвидирован"));
-    const QByteArray memo = window.Memo1->textUtf8();
+    QCOMPARE(window.searchPage()->ListView1->itemCount(), 2);
+    QCOMPARE(window.searchPage()->ListView1->objectText(1, "Text4"), QStringLiteral("ЧУП \"Василёк\""));
+    QCOMPARE(window.searchPage()->ListView1->objectText(1, "Text7"), QStringLiteral("Ликвидирован"));
+    const QByteArray memo = window.searchPage()->Memo1->textUtf8();
     if (asSent) {
         QCOMPARE(memo, body.startsWith("\xEF\xBB\xBF") ? body.mid(3) : body);
-        QCOMPARE(memo.constData(), window.RESTResponse->JSONTextUtf8().constData());
+        QCOMPARE(memo.constData(), window.searchPage()->RESTResponse->JSONTextUtf8().constData());
     } else {
-        QCOMPARE(memo, Json::formatIndentedUtf8(*window.RESTResponse->JSONValue()));
+        QCOMPARE(memo, Json::formatIndentedUtf8(*window.searchPage()->RESTResponse->JSONValue()));
     }
 }
 
@@ -236,8 +237,8 @@ void NameSearchTest::statusColors()
     m_fixture.server().on(searchPath("x"),
                           LoopbackServer::text(R"([{"ngrn": 190000017, "nsi00219": )" + status + "}]", json));
     m_fixture.search(QStringLiteral("x"));
-    QCOMPARE(m_fixture.window().ListView1->itemCount(), 1);
-    const quint32 shown = m_fixture.window().ListView1->objectColor(0, "Text7");
+    QCOMPARE(m_fixture.window().searchPage()->ListView1->itemCount(), 1);
+    const quint32 shown = m_fixture.window().searchPage()->ListView1->objectColor(0, "Text7");
     if (color != 0)
         QCOMPARE(shown, color);
     else
@@ -255,7 +256,7 @@ void NameSearchTest::overLongValuesAreCut()
             .toUtf8();
     m_fixture.server().on(searchPath("x"), LoopbackServer::text(body, json));
     m_fixture.search(QStringLiteral("x"));
-    ListView* list = m_fixture.window().ListView1;
+    ListView* list = m_fixture.window().searchPage()->ListView1;
     QCOMPARE(list->objectText(0, "Text2"), longName.left(750));
     QCOMPARE(list->objectText(0, "Text7"), longStatus.left(500));
     QCOMPARE(list->objectText(0, "Text5"), QStringLiteral("2003-02-12"));
@@ -292,20 +293,20 @@ void NameSearchTest::failedSearchKeepsTheList()
     m_fixture.search(QStringLiteral("bad"));
     QTRY_COMPARE(m_fixture.boxes().texts(), QStringList{message});
 
-    ListView* list = m_fixture.window().ListView1;
+    ListView* list = m_fixture.window().searchPage()->ListView1;
     QCOMPARE(list->itemCount(), 3);
     QCOMPARE(list->objectText(1, "Text1"), QStringLiteral("190000025"));
     QCOMPARE(list->objectColor(0, "Text7"), green);
     QCOMPARE(list->objectColor(1, "Text7"), red);
-    QCOMPARE(m_fixture.window().FDMemTable1->rowCount(), 3);
-    QCOMPARE(m_fixture.window().Label3->isVisibleTo(&m_fixture.window()), spacerShown);
+    QCOMPARE(m_fixture.window().searchPage()->FDMemTable1->rowCount(), 3);
+    QCOMPARE(m_fixture.window().searchPage()->Label3->isVisibleTo(&m_fixture.window()), spacerShown);
 }
 
 void NameSearchTest::searchBox()
 {
     m_fixture.server().on(searchPath("Ромашка"), LoopbackServer::text(threeHits, json));
     m_fixture.search(QStringLiteral("Ромашка"));
-    ListView* list = m_fixture.window().ListView1;
+    ListView* list = m_fixture.window().searchPage()->ListView1;
     QLineEdit* box = list->searchBox();
     QVERIFY(box);
 
@@ -345,21 +346,21 @@ void NameSearchTest::pickRunsTheLookup()
     m_fixture.server().on("/grp/getData", LoopbackServer::text("<ROWSET><ROW><VUNP>190000017</VUNP></ROW></ROWSET>",
                                                                "text/xml; charset=utf-8"));
     m_fixture.search(QStringLiteral("x"));
-    QVERIFY(!m_fixture.window().EditButton1->isEnabled());
+    QVERIFY(!m_fixture.window().lookupPage()->EditButton1->isEnabled());
 
-    QListView* view = m_fixture.window().ListView1->listView();
+    QListView* view = m_fixture.window().searchPage()->ListView1->listView();
     const QRect itemRect = view->visualRect(view->model()->index(0, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, itemRect.center());
 
     QVERIFY(m_fixture.boxes().boxes().isEmpty());
-    QCOMPARE(m_fixture.window().Edit1->text(), QStringLiteral("190000017"));
+    QCOMPARE(m_fixture.window().lookupPage()->Edit1->text(), QStringLiteral("190000017"));
     QCOMPARE(m_fixture.window().TabControl1->currentIndex(), 0);
-    QVERIFY(!m_fixture.window().EditButton1->isEnabled());
-    QCOMPARE(m_fixture.window().VUNP->text(), QStringLiteral("190000017"));
+    QVERIFY(!m_fixture.window().lookupPage()->EditButton1->isEnabled());
+    QCOMPARE(m_fixture.window().lookupPage()->VUNP->text(), QStringLiteral("190000017"));
     QCOMPARE(m_fixture.server().requests().last().target, QByteArray("/grp/getData?unp=190000017"));
     // The lookup's reset leaves the list and its table alone.
-    QCOMPARE(m_fixture.window().ListView1->itemCount(), 1);
-    QCOMPARE(m_fixture.window().FDMemTable1->rowCount(), 1);
+    QCOMPARE(m_fixture.window().searchPage()->ListView1->itemCount(), 1);
+    QCOMPARE(m_fixture.window().searchPage()->FDMemTable1->rowCount(), 1);
 }
 
 void NameSearchTest::pickWithFailingLookup()
@@ -367,31 +368,31 @@ void NameSearchTest::pickWithFailingLookup()
     m_fixture.server().on(searchPath("Ромашка"), LoopbackServer::text(threeHits, json));
     m_fixture.server().on("/grp/getData", LoopbackServer::status(404, "Not Found"));
     m_fixture.search(QStringLiteral("Ромашка"));
-    m_fixture.window().EditButton1->setEnabled(true);
+    m_fixture.window().lookupPage()->EditButton1->setEnabled(true);
 
-    QListView* view = m_fixture.window().ListView1->listView();
+    QListView* view = m_fixture.window().searchPage()->ListView1->listView();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
 
     QTRY_COMPARE(m_fixture.boxes().texts(), QStringList{notFound});
     // The field and the tab stay as the pick left them.
-    QCOMPARE(m_fixture.window().Edit1->text(), QStringLiteral("190000025"));
+    QCOMPARE(m_fixture.window().lookupPage()->Edit1->text(), QStringLiteral("190000025"));
     QCOMPARE(m_fixture.window().TabControl1->currentIndex(), 0);
-    QVERIFY(m_fixture.window().EditButton1->isEnabled());
-    QCOMPARE(m_fixture.window().ListView1->itemCount(), 3);
+    QVERIFY(m_fixture.window().lookupPage()->EditButton1->isEnabled());
+    QCOMPARE(m_fixture.window().searchPage()->ListView1->itemCount(), 3);
 }
 
 void NameSearchTest::enterInTheNameFieldSearches()
 {
     m_fixture.server().on(searchPath("Ромашка"), LoopbackServer::text(threeHits, json));
     TTabbedForm& window = m_fixture.window();
-    window.Edit2->setFocus();
-    typeText(window.Edit2, QStringLiteral("Ромашка"));
-    QTest::keyClick(window.Edit2, Qt::Key_Return);
+    window.searchPage()->Edit2->setFocus();
+    typeText(window.searchPage()->Edit2, QStringLiteral("Ромашка"));
+    QTest::keyClick(window.searchPage()->Edit2, Qt::Key_Return);
     QVERIFY(m_fixture.boxes().boxes().isEmpty());
     QCOMPARE(m_fixture.server().requests().size(), 1);
     QCOMPARE(m_fixture.server().requests().first().target, searchPath("Ромашка"));
-    QCOMPARE(window.ListView1->itemCount(), 3);
-    QCOMPARE(window.EditButton2->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(window.searchPage()->ListView1->itemCount(), 3);
+    QCOMPARE(window.searchPage()->EditButton2->focusPolicy(), Qt::NoFocus);
 }
 
 // The keyboard reaches the list from the search box; Down makes the first hit current, a second Down
@@ -418,7 +419,7 @@ void NameSearchTest::keyOnAnItemPicksIt()
     TTabbedForm& window = m_fixture.window();
     m_fixture.search(QStringLiteral("Ромашка"));
 
-    QListView* view = window.ListView1->listView();
+    QListView* view = window.searchPage()->ListView1->listView();
     view->setFocus();
     view->setCurrentIndex(QModelIndex());
     for (int i = 0; i < downs; ++i)
@@ -427,9 +428,9 @@ void NameSearchTest::keyOnAnItemPicksIt()
     QTest::keyClick(view, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
 
     QVERIFY(m_fixture.boxes().boxes().isEmpty());
-    QCOMPARE(window.Edit1->text(), number);
+    QCOMPARE(window.lookupPage()->Edit1->text(), number);
     QCOMPARE(window.TabControl1->currentIndex(), 0);
-    QCOMPARE(window.VUNP->text(), number);
+    QCOMPARE(window.lookupPage()->VUNP->text(), number);
     QCOMPARE(m_fixture.server().requests().last().target, "/grp/getData?unp=" + number.toLatin1());
 }
 
@@ -439,10 +440,10 @@ void NameSearchTest::closingAfterSearchesEndsQuietly()
     m_fixture.search(QStringLiteral("Ромашка"));
     m_fixture.search(QStringLiteral("Ромашка"));
     QCOMPARE(m_fixture.server().requests().size(), 2); // nothing is cached
-    QVERIFY(m_fixture.window().RESTResponseDataSetAdapter->ResponseJSON() != nullptr);
+    QVERIFY(m_fixture.window().searchPage()->RESTResponseDataSetAdapter->ResponseJSON() != nullptr);
     QVERIFY(m_fixture.window().close());
-    QVERIFY(m_fixture.window().RESTResponseDataSetAdapter->ResponseJSON() == nullptr);
-    QCOMPARE(m_fixture.window().FDMemTable1->rowCount(), 0);
+    QVERIFY(m_fixture.window().searchPage()->RESTResponseDataSetAdapter->ResponseJSON() == nullptr);
+    QCOMPARE(m_fixture.window().searchPage()->FDMemTable1->rowCount(), 0);
     QVERIFY(m_fixture.boxes().boxes().isEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "platform/listview/ListView.h"
 #include "platform/table/MemTable.h"
 #include "search/ResultListLayout.h"
+#include "registers/RegisterStates.h"
 #include "search/StatusColoring.h"
 #include "search/TAdapterJSONValue.h"
 #include "tests/support/TestMain.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Settings.h"
+#include "registers/Settings.h"
 #include "tests/support/LoopbackServer.h"
 
 // Settings that point a window at the loopback server for both services and their pages.

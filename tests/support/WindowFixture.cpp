@@ -26,13 +26,13 @@ void WindowFixture::stop()
 
 void WindowFixture::lookUp(const QString& number)
 {
-    m_window->Edit1->setText(number);
-    m_window->EditButton1->setEnabled(true);
-    QTest::mouseClick(m_window->EditButton1, Qt::LeftButton);
+    m_window->lookupPage()->Edit1->setText(number);
+    m_window->lookupPage()->EditButton1->setEnabled(true);
+    QTest::mouseClick(m_window->lookupPage()->EditButton1, Qt::LeftButton);
 }
 
 void WindowFixture::search(const QString& name)
 {
-    m_window->Edit2->setText(name);
-    QTest::mouseClick(m_window->EditButton2, Qt::LeftButton);
+    m_window->searchPage()->Edit2->setText(name);
+    QTest::mouseClick(m_window->searchPage()->EditButton2, Qt::LeftButton);
 }

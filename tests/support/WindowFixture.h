@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/TabbedTemplate.h"
+#include "platform/widgets/ValueLabel.h"
 #include "tests/support/ErrorBoxCatcher.h"
 #include "tests/support/LoopbackServer.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/TabbedTemplate.h"
+#include "platform/widgets/ValueLabel.h"
 
 #include <QLabel>
 #include <QStringList>
@@ -11,9 +12,9 @@
 // The ten value labels of the taxpayer record, top to bottom.
 inline QStringList shownRecord(const TTabbedForm& window)
 {
-    return {window.VUNP->text(),  window.VNAIMK->text(), window.VNAIMP->text(), window.VPADRES->text(),
-            window.DREG->text(),  window.NMNS->text(),   window.VMNS->text(),   window.VKODS->text(),
-            window.DLIKV->text(), window.VLIKV->text()};
+    return {window.lookupPage()->VUNP->text(),  window.lookupPage()->VNAIMK->text(), window.lookupPage()->VNAIMP->text(), window.lookupPage()->VPADRES->text(),
+            window.lookupPage()->DREG->text(),  window.lookupPage()->NMNS->text(),   window.lookupPage()->VMNS->text(),   window.lookupPage()->VKODS->text(),
+            window.lookupPage()->DLIKV->text(), window.lookupPage()->VLIKV->text()};
 }
 
 // The record as it reads before any answer, or after a failed lookup.
@@ -24,5 +25,5 @@ inline QStringList dashes()
 
 inline bool debtorTabVisible(const TTabbedForm& window)
 {
-    return window.TabControl2->isTabVisible(window.TabControl2->indexOf(window.TI4));
+    return window.lookupPage()->TabControl2->isTabVisible(window.lookupPage()->TabControl2->indexOf(window.lookupPage()->TI4));
 }

@@ -1,4 +1,5 @@
 #include "app/TabbedTemplate.h"
+#include "platform/widgets/ValueLabel.h"
 #include "platform/widgets/Edit.h"
 #include "taxpayer/NumberCleanUp.h"
 #include "tests/support/ErrorBoxCatcher.h"
@@ -104,25 +105,25 @@ void NumberEntryTest::keyFilter()
     TTabbedForm window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.Edit1->setFocus();
-    window.Edit1->setText(start);
-    window.Edit1->end(false);
-    QVERIFY(!window.EditButton1->isEnabled());
+    window.lookupPage()->Edit1->setFocus();
+    window.lookupPage()->Edit1->setText(start);
+    window.lookupPage()->Edit1->end(false);
+    QVERIFY(!window.lookupPage()->EditButton1->isEnabled());
 
     for (int i = 0; i < keys.size(); ++i) {
-        press(window.Edit1, keys.at(i));
-        QVERIFY2(window.EditButton1->isEnabled() == (enabled.at(i) == QLatin1Char('1')),
+        press(window.lookupPage()->Edit1, keys.at(i));
+        QVERIFY2(window.lookupPage()->EditButton1->isEnabled() == (enabled.at(i) == QLatin1Char('1')),
                  qPrintable(QStringLiteral("after key %1 (%2)").arg(i + 1).arg(keys.at(i))));
     }
-    QCOMPARE(window.Edit1->text(), text);
+    QCOMPARE(window.lookupPage()->Edit1->text(), text);
 }
 
 void NumberEntryTest::codeAssignedTextIsCutAndLeavesButton()
 {
     TTabbedForm window;
-    window.Edit1->setText(QStringLiteral("1234567890123"));
-    QCOMPARE(window.Edit1->text(), QStringLiteral("123456789"));
-    QVERIFY(!window.EditButton1->isEnabled());
+    window.lookupPage()->Edit1->setText(QStringLiteral("1234567890123"));
+    QCOMPARE(window.lookupPage()->Edit1->text(), QStringLiteral("123456789"));
+    QVERIFY(!window.lookupPage()->EditButton1->isEnabled());
 }
 
 // Enter does what a click on the button does, when the button is enabled: the key filter runs first, so
@@ -155,9 +156,9 @@ void NumberEntryTest::enterStartsTheLookup()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     ErrorBoxCatcher catcher(&window);
-    window.Edit1->setFocus();
-    QTest::keyClicks(window.Edit1, typed);
-    QTest::keyClick(window.Edit1, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    window.lookupPage()->Edit1->setFocus();
+    QTest::keyClicks(window.lookupPage()->Edit1, typed);
+    QTest::keyClick(window.lookupPage()->Edit1, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QTest::qWait(50);
 
     // The web views may already be loading their pages from the same server; only the lookup counts.
@@ -169,7 +170,7 @@ void NumberEntryTest::enterStartsTheLookup()
         QVERIFY(lookups.isEmpty());
     } else {
         QCOMPARE(lookups, QList<QByteArray>{target});
-        QCOMPARE(window.VUNP->text(), QStringLiteral("190000017"));
+        QCOMPARE(window.lookupPage()->VUNP->text(), QStringLiteral("190000017"));
     }
     QVERIFY(catcher.boxes().isEmpty());
 }
@@ -209,20 +210,20 @@ void NumberEntryTest::severalCharactersAtOnceAreFiltered()
     TTabbedForm window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.Edit1->setFocus();
-    window.Edit1->setText(start);
-    window.Edit1->end(false);
+    window.lookupPage()->Edit1->setFocus();
+    window.lookupPage()->Edit1->setText(start);
+    window.lookupPage()->Edit1->end(false);
     if (inputMethod) {
         QInputMethodEvent composing(text, {});
-        QCoreApplication::sendEvent(window.Edit1, &composing);
+        QCoreApplication::sendEvent(window.lookupPage()->Edit1, &composing);
         QInputMethodEvent commit;
         commit.setCommitString(text);
-        QCoreApplication::sendEvent(window.Edit1, &commit);
+        QCoreApplication::sendEvent(window.lookupPage()->Edit1, &commit);
     } else {
-        QTest::sendKeyEvent(QTest::KeyAction::Click, window.Edit1, Qt::Key_unknown, text, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::KeyAction::Click, window.lookupPage()->Edit1, Qt::Key_unknown, text, Qt::NoModifier);
     }
-    QCOMPARE(window.Edit1->text(), field);
-    QCOMPARE(window.EditButton1->isEnabled(), enabled);
+    QCOMPARE(window.lookupPage()->Edit1->text(), field);
+    QCOMPARE(window.lookupPage()->EditButton1->isEnabled(), enabled);
 }
 
 // Nine digits whose check digit fails are marked, without moving anything and without holding the
@@ -248,29 +249,29 @@ void NumberEntryTest::checkDigitHint()
     TTabbedForm window(loopbackSettings(server));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QRect fieldBefore = window.Edit1->geometry();
-    const QRect buttonBefore = window.EditButton1->geometry();
-    const QMargins marginsBefore = window.Edit1->textMargins();
-    window.Edit1->setFocus();
-    QTest::keyClicks(window.Edit1, typed);
+    const QRect fieldBefore = window.lookupPage()->Edit1->geometry();
+    const QRect buttonBefore = window.lookupPage()->EditButton1->geometry();
+    const QMargins marginsBefore = window.lookupPage()->Edit1->textMargins();
+    window.lookupPage()->Edit1->setFocus();
+    QTest::keyClicks(window.lookupPage()->Edit1, typed);
 
-    QCOMPARE(window.Edit1->outlineColor().isValid(), hint);
-    QCOMPARE(window.Edit1->toolTip(),
+    QCOMPARE(window.lookupPage()->Edit1->outlineColor().isValid(), hint);
+    QCOMPARE(window.lookupPage()->Edit1->toolTip(),
              hint ? QStringLiteral("Контрольная цифра не сходится: проверьте номер") : QString());
-    QCOMPARE(window.Edit1->geometry(), fieldBefore);
-    QCOMPARE(window.EditButton1->geometry(), buttonBefore);
-    QCOMPARE(window.Edit1->textMargins(), marginsBefore);
-    QCOMPARE(window.EditButton1->isEnabled(), typed.size() == 9);
+    QCOMPARE(window.lookupPage()->Edit1->geometry(), fieldBefore);
+    QCOMPARE(window.lookupPage()->EditButton1->geometry(), buttonBefore);
+    QCOMPARE(window.lookupPage()->Edit1->textMargins(), marginsBefore);
+    QCOMPARE(window.lookupPage()->EditButton1->isEnabled(), typed.size() == 9);
 
     // Only a hint: the lookup runs as ever, and a corrected number drops the hint.
     ErrorBoxCatcher catcher(&window);
-    window.EditButton1->setEnabled(true);
-    QTest::mouseClick(window.EditButton1, Qt::LeftButton);
+    window.lookupPage()->EditButton1->setEnabled(true);
+    QTest::mouseClick(window.lookupPage()->EditButton1, Qt::LeftButton);
     QCOMPARE(server.requests().size(), 1);
     QCOMPARE(server.requests().first().target, "/grp/getData?unp=" + typed.toLatin1());
-    window.Edit1->setText(QStringLiteral("100582333"));
-    QVERIFY(!window.Edit1->outlineColor().isValid());
-    QVERIFY(window.Edit1->toolTip().isEmpty());
+    window.lookupPage()->Edit1->setText(QStringLiteral("100582333"));
+    QVERIFY(!window.lookupPage()->Edit1->outlineColor().isValid());
+    QVERIFY(window.lookupPage()->Edit1->toolTip().isEmpty());
 }
 
 // Nine of the widest digits stay whole to the left of the button: nothing scrolls, nothing runs under it.
@@ -279,25 +280,25 @@ void NumberEntryTest::numberKeepsClearOfTheButton()
     TTabbedForm window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QFontMetrics metrics(window.Edit1->font());
+    const QFontMetrics metrics(window.lookupPage()->Edit1->font());
     QChar widest = QLatin1Char('0');
     for (char c = '0'; c <= '9'; ++c) {
         if (metrics.horizontalAdvance(QString(9, QLatin1Char(c))) > metrics.horizontalAdvance(QString(9, widest)))
             widest = QLatin1Char(c);
     }
-    const auto cursorX = [&] { return window.Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(); };
-    window.Edit1->setFocus();
+    const auto cursorX = [&] { return window.lookupPage()->Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(); };
+    window.lookupPage()->Edit1->setFocus();
     const int textStart = cursorX();
-    window.Edit1->setText(QString(9, widest));
-    window.Edit1->end(false);
+    window.lookupPage()->Edit1->setText(QString(9, widest));
+    window.lookupPage()->Edit1->end(false);
     const int textEnd = cursorX();
     QCOMPARE(textEnd - textStart, metrics.horizontalAdvance(QString(9, widest))); // not scrolled
     QVERIFY2(
-        textEnd <= window.EditButton1->x(),
-        qPrintable(QStringLiteral("text ends at %1, button starts at %2").arg(textEnd).arg(window.EditButton1->x())));
-    QVERIFY(window.Edit1->font().bold());
-    qInfo("number font: %s, %d px, stretch %d", qPrintable(QFontInfo(window.Edit1->font()).family()),
-          window.Edit1->font().pixelSize(), window.Edit1->font().stretch());
+        textEnd <= window.lookupPage()->EditButton1->x(),
+        qPrintable(QStringLiteral("text ends at %1, button starts at %2").arg(textEnd).arg(window.lookupPage()->EditButton1->x())));
+    QVERIFY(window.lookupPage()->Edit1->font().bold());
+    qInfo("number font: %s, %d px, stretch %d", qPrintable(QFontInfo(window.lookupPage()->Edit1->font()).family()),
+          window.lookupPage()->Edit1->font().pixelSize(), window.lookupPage()->Edit1->font().stretch());
 }
 
 void NumberEntryTest::pasteThenLookup()
@@ -308,16 +309,16 @@ void NumberEntryTest::pasteThenLookup()
     TTabbedForm window(loopbackSettings(server));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.Edit1->setFocus();
+    window.lookupPage()->Edit1->setFocus();
     QGuiApplication::clipboard()->setText(QStringLiteral("19-00 0017"));
-    QTest::keyClick(window.Edit1, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(window.Edit1->text(), QStringLiteral("19-00 001")); // not filtered, cut to nine
-    QVERIFY(!window.EditButton1->isEnabled());                   // the paste key saw an empty field
+    QTest::keyClick(window.lookupPage()->Edit1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(window.lookupPage()->Edit1->text(), QStringLiteral("19-00 001")); // not filtered, cut to nine
+    QVERIFY(!window.lookupPage()->EditButton1->isEnabled());                   // the paste key saw an empty field
 
     ErrorBoxCatcher catcher(&window);
-    window.EditButton1->setEnabled(true);
-    QTest::mouseClick(window.EditButton1, Qt::LeftButton);
-    QCOMPARE(window.Edit1->text(), QStringLiteral("1900001"));
+    window.lookupPage()->EditButton1->setEnabled(true);
+    QTest::mouseClick(window.lookupPage()->EditButton1, Qt::LeftButton);
+    QCOMPARE(window.lookupPage()->Edit1->text(), QStringLiteral("1900001"));
     QCOMPARE(server.requests().size(), 1);
     QCOMPARE(server.requests().first().target, QByteArray("/grp/getData?unp=1900001"));
     QVERIFY(catcher.boxes().isEmpty());

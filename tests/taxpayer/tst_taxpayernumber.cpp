@@ -1,4 +1,4 @@
-#include "taxpayer/TaxpayerNumber.h"
+#include "registers/TaxpayerNumber.h"
 
 #include <QTest>
 

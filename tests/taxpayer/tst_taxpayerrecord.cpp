@@ -1,4 +1,5 @@
 #include "app/TabbedTemplate.h"
+#include "platform/widgets/ValueLabel.h"
 #include "platform/widgets/Edit.h"
 #include "tests/support/LoopbackSettings.h"
 #include "tests/support/ProgramMessages.h"
@@ -142,7 +143,7 @@ void TaxpayerRecordTest::notFoundClearsPreviousRecord()
         return LoopbackServer::status(404, "Not Found", "<error>not found</error>");
     });
     m_fixture.lookUp(QStringLiteral("190000017"));
-    QCOMPARE(m_fixture.window().VUNP->text(), QStringLiteral("190000017"));
+    QCOMPARE(m_fixture.window().lookupPage()->VUNP->text(), QStringLiteral("190000017"));
 
     m_fixture.lookUp(QStringLiteral("999999999"));
     QTRY_COMPARE(m_fixture.boxes().texts(), QStringList{notFound});
@@ -166,7 +167,7 @@ void TaxpayerRecordTest::serverErrorsShowTheRequestMessage()
     QFETCH(QByteArray, reason);
     QFETCH(QString, message);
     m_fixture.server().on("/grp/getData", LoopbackServer::status(status, reason, "<h1>down</h1>"));
-    m_fixture.window().VUNP->setText(QStringLiteral("old"));
+    m_fixture.window().lookupPage()->VUNP->setText(QStringLiteral("old"));
     m_fixture.lookUp(QStringLiteral("190000017"));
     QTRY_COMPARE(m_fixture.boxes().texts(), QStringList{message});
     QCOMPARE(shownRecord(m_fixture.window()), dashes());
@@ -181,10 +182,10 @@ void TaxpayerRecordTest::refusedConnection()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     ErrorBoxCatcher boxes(&window);
-    window.VUNP->setText(QStringLiteral("old"));
-    window.Edit1->setText(QStringLiteral("190000017"));
-    window.EditButton1->setEnabled(true);
-    QTest::mouseClick(window.EditButton1, Qt::LeftButton);
+    window.lookupPage()->VUNP->setText(QStringLiteral("old"));
+    window.lookupPage()->Edit1->setText(QStringLiteral("190000017"));
+    window.lookupPage()->EditButton1->setEnabled(true);
+    QTest::mouseClick(window.lookupPage()->EditButton1, Qt::LeftButton);
     QTRY_COMPARE(boxes.boxes().size(), 1);
     QVERIFY2(boxes.texts().first().startsWith(QStringLiteral("Error sending data: (7) ")),
              qPrintable(boxes.texts().first()));
@@ -195,7 +196,7 @@ void TaxpayerRecordTest::emptyNumberIsSentEmpty()
 {
     m_fixture.server().on("/grp/getData", LoopbackServer::text(fullRecord, "text/xml; charset=utf-8"));
     m_fixture.lookUp(QStringLiteral("abc"));
-    QCOMPARE(m_fixture.window().Edit1->text(), QString());
+    QCOMPARE(m_fixture.window().lookupPage()->Edit1->text(), QString());
     QCOMPARE(m_fixture.server().requests().size(), 1);
     QCOMPARE(m_fixture.server().requests().first().target, QByteArray("/grp/getData?unp="));
 }
@@ -213,7 +214,7 @@ void TaxpayerRecordTest::busyCursorWhileWaiting()
     m_fixture.lookUp(QStringLiteral("190000017"));
     QCOMPARE(shapeMeanwhile, Qt::BusyCursor);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-    QCOMPARE(m_fixture.window().VUNP->text(), QStringLiteral("190000017"));
+    QCOMPARE(m_fixture.window().lookupPage()->VUNP->text(), QStringLiteral("190000017"));
 }
 
 // A value of a few megabytes once held the window for 19 s (2.3 million characters) or minutes, taking no
@@ -227,7 +228,7 @@ void TaxpayerRecordTest::megabyteValueShowsAtOnce()
         "/grp/getData", LoopbackServer::text("<ROW><VUNP>190000017</VUNP><VNAIMP>" + name.toUtf8() + "</VNAIMP></ROW>",
                                              "text/xml; charset=utf-8"));
     TTabbedForm& window = m_fixture.window();
-    window.TabControl2->setCurrentWidget(window.TI3);
+    window.lookupPage()->TabControl2->setCurrentWidget(window.lookupPage()->TI3);
 
     QElapsedTimer timer;
     timer.start();
@@ -236,9 +237,9 @@ void TaxpayerRecordTest::megabyteValueShowsAtOnce()
     QCoreApplication::processEvents();
     const qint64 shownMs = timer.elapsed();
     QVERIFY2(shownMs < 5000, qPrintable(QStringLiteral("shown after %1 ms").arg(shownMs)));
-    QCOMPARE(window.VNAIMP->value(), name);
-    QCOMPARE(window.VNAIMP->shownText().size(), ValueLabel::shownLength + 1);
-    QVERIFY(window.VNAIMP->shownText().endsWith(QChar(0x2026)));
+    QCOMPARE(window.lookupPage()->VNAIMP->value(), name);
+    QCOMPARE(window.lookupPage()->VNAIMP->shownText().size(), ValueLabel::shownLength + 1);
+    QVERIFY(window.lookupPage()->VNAIMP->shownText().endsWith(QChar(0x2026)));
 
     timer.restart();
     window.close();
@@ -253,38 +254,38 @@ void TaxpayerRecordTest::megabyteValueShowsAtOnce()
 void TaxpayerRecordTest::rowsStackBelowTheHeading()
 {
     TTabbedForm& window = m_fixture.window();
-    window.TabControl2->setCurrentWidget(window.TI3);
+    window.lookupPage()->TabControl2->setCurrentWidget(window.lookupPage()->TI3);
     QCoreApplication::processEvents();
-    QCOMPARE(window.Taxpanel->height(), 81 + 392);
-    const QList<QWidget*> rows{window.Panel5,  window.Panel8,  window.Panel9,  window.Panel10,
-                               window.Panel11, window.Panel12, window.Panel13, window.Panel14,
-                               window.Panel17, window.Panel16, window.Panel15};
+    QCOMPARE(window.lookupPage()->Taxpanel->height(), 81 + 392);
+    const QList<QWidget*> rows{window.lookupPage()->Panel5,  window.lookupPage()->Panel8,  window.lookupPage()->Panel9,  window.lookupPage()->Panel10,
+                               window.lookupPage()->Panel11, window.lookupPage()->Panel12, window.lookupPage()->Panel13, window.lookupPage()->Panel14,
+                               window.lookupPage()->Panel17, window.lookupPage()->Panel16, window.lookupPage()->Panel15};
     int top = 0;
     for (QWidget* row : rows) {
         QCOMPARE(row->y(), top);
         top += row->height();
     }
-    QCOMPARE(top, window.Taxpanel->height());
+    QCOMPARE(top, window.lookupPage()->Taxpanel->height());
 }
 
 void TaxpayerRecordTest::lowWindowScrollsTheRecord()
 {
     TTabbedForm& window = m_fixture.window();
-    window.TabControl2->setCurrentWidget(window.TI3);
+    window.lookupPage()->TabControl2->setCurrentWidget(window.lookupPage()->TI3);
     // The header, the tabs, the number bar and a few rows: the window may be that low.
     QVERIFY2(window.minimumSizeHint().height() <= 44 + 49 + 41 + 49 + 100,
              qPrintable(QStringLiteral("%1").arg(window.minimumSizeHint().height())));
     window.resize(745, 400);
     QTRY_COMPARE(window.height(), 400);
-    auto* scroller = window.TI3->findChild<QScrollArea*>();
+    auto* scroller = window.lookupPage()->TI3->findChild<QScrollArea*>();
     QVERIFY(scroller);
     QTRY_VERIFY(scroller->verticalScrollBar()->isVisible());
-    QCOMPARE(scroller->widget(), window.Taxpanel);
-    QCOMPARE(window.Taxpanel->height(), 81 + 392);
-    QVERIFY(scroller->viewport()->height() < window.Taxpanel->height());
+    QCOMPARE(scroller->widget(), window.lookupPage()->Taxpanel);
+    QCOMPARE(window.lookupPage()->Taxpanel->height(), 81 + 392);
+    QVERIFY(scroller->viewport()->height() < window.lookupPage()->Taxpanel->height());
     scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
-    QTRY_VERIFY(window.VLIKV->isVisible());
-    const QPoint lastRowBottom = window.Panel15->mapTo(scroller->viewport(), QPoint(0, window.Panel15->height()));
+    QTRY_VERIFY(window.lookupPage()->VLIKV->isVisible());
+    const QPoint lastRowBottom = window.lookupPage()->Panel15->mapTo(scroller->viewport(), QPoint(0, window.lookupPage()->Panel15->height()));
     QCOMPARE(lastRowBottom.y(), scroller->viewport()->height());
 }
 

@@ -1,4 +1,5 @@
 #include "app/TabbedTemplate.h"
+#include "platform/widgets/ValueLabel.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/WebBrowser.h"
 #include "tests/support/TestMain.h"
@@ -59,29 +60,29 @@ void WebPagesTest::cleanup()
 
 void WebPagesTest::startState()
 {
-    QCOMPARE(m_fixture.window().TabControl2->count(), 3);
-    QCOMPARE(m_fixture.window().TabControl2->tabText(0), QStringLiteral("ЕГР-краткая"));
-    QCOMPARE(m_fixture.window().TabControl2->tabText(1), QStringLiteral("Налоговая"));
-    QCOMPARE(m_fixture.window().TabControl2->tabText(2), QStringLiteral("Долги"));
-    QCOMPARE(m_fixture.window().TabControl2->currentWidget(), m_fixture.window().TI1);
+    QCOMPARE(m_fixture.window().lookupPage()->TabControl2->count(), 3);
+    QCOMPARE(m_fixture.window().lookupPage()->TabControl2->tabText(0), QStringLiteral("ЕГР-краткая"));
+    QCOMPARE(m_fixture.window().lookupPage()->TabControl2->tabText(1), QStringLiteral("Налоговая"));
+    QCOMPARE(m_fixture.window().lookupPage()->TabControl2->tabText(2), QStringLiteral("Долги"));
+    QCOMPARE(m_fixture.window().lookupPage()->TabControl2->currentWidget(), m_fixture.window().lookupPage()->TI1);
     QVERIFY(debtorTabVisible(m_fixture.window()));
-    QCOMPARE(m_fixture.window().WebBrowser1->URL(), QStringLiteral("qrc:/mj/disclaimer.html"));
-    QVERIFY(m_fixture.window().WebBrowser3->URL().isEmpty());
+    QCOMPARE(m_fixture.window().lookupPage()->WebBrowser1->URL(), QStringLiteral("qrc:/mj/disclaimer.html"));
+    QVERIFY(m_fixture.window().lookupPage()->WebBrowser3->URL().isEmpty());
 
     // The shipped notice page loads, once the engine has started after the window's first paint.
-    QTRY_VERIFY(m_fixture.window().WebBrowser1->view());
-    QWebEngineView* view = m_fixture.window().WebBrowser1->view();
+    QTRY_VERIFY(m_fixture.window().lookupPage()->WebBrowser1->view());
+    QWebEngineView* view = m_fixture.window().lookupPage()->WebBrowser1->view();
     QTRY_VERIFY_WITH_TIMEOUT(view->title() == QStringLiteral("Вектрис Беларусь"), 20000);
 }
 
 void WebPagesTest::lookupPointsBothViewsAtTheNumber()
 {
-    m_fixture.window().TabControl2->setCurrentWidget(m_fixture.window().TI3);
+    m_fixture.window().lookupPage()->TabControl2->setCurrentWidget(m_fixture.window().lookupPage()->TI3);
     m_fixture.lookUp(QStringLiteral("190000017"));
     QVERIFY(m_fixture.boxes().boxes().isEmpty());
-    QCOMPARE(m_fixture.window().WebBrowser1->URL(), m_fixture.server().baseUrl() + "/egrn/QR.jsp?N=190000017");
-    QCOMPARE(m_fixture.window().WebBrowser3->URL(), m_fixture.server().baseUrl() + "/debtor/#!ul;unp=190000017");
-    QCOMPARE(m_fixture.window().TabControl2->currentWidget(), m_fixture.window().TI3);
+    QCOMPARE(m_fixture.window().lookupPage()->WebBrowser1->URL(), m_fixture.server().baseUrl() + "/egrn/QR.jsp?N=190000017");
+    QCOMPARE(m_fixture.window().lookupPage()->WebBrowser3->URL(), m_fixture.server().baseUrl() + "/debtor/#!ul;unp=190000017");
+    QCOMPARE(m_fixture.window().lookupPage()->TabControl2->currentWidget(), m_fixture.window().lookupPage()->TI3);
     QVERIFY(debtorTabVisible(m_fixture.window()));
 }
 
@@ -90,13 +91,13 @@ void WebPagesTest::answerWithoutNumberHidesDebtorTabForGood()
     m_answer = recordWithoutNumber;
     m_fixture.lookUp(QStringLiteral("190000017"));
     QVERIFY(!debtorTabVisible(m_fixture.window()));
-    QCOMPARE(m_fixture.window().WebBrowser1->URL(), m_fixture.server().baseUrl() + "/egrn/QR.jsp?N=190000017");
+    QCOMPARE(m_fixture.window().lookupPage()->WebBrowser1->URL(), m_fixture.server().baseUrl() + "/egrn/QR.jsp?N=190000017");
 
     m_answer = recordWithNumber;
     m_fixture.lookUp(QStringLiteral("190000025"));
-    QCOMPARE(m_fixture.window().VUNP->text(), QStringLiteral("190000017"));
+    QCOMPARE(m_fixture.window().lookupPage()->VUNP->text(), QStringLiteral("190000017"));
     QVERIFY(!debtorTabVisible(m_fixture.window()));
-    QCOMPARE(m_fixture.window().WebBrowser3->URL(), m_fixture.server().baseUrl() + "/debtor/#!ul;unp=190000025");
+    QCOMPARE(m_fixture.window().lookupPage()->WebBrowser3->URL(), m_fixture.server().baseUrl() + "/debtor/#!ul;unp=190000025");
 
     m_answer = "<VUNP>VUNP</VUNP>";
     m_fixture.lookUp(QStringLiteral("190000033"));
@@ -109,25 +110,25 @@ void WebPagesTest::answerWithoutNumberHidesDebtorTabForGood()
 void WebPagesTest::hidingTheSelectedDebtorTabKeepsTheSelection()
 {
     TTabbedForm& window = m_fixture.window();
-    window.TabControl2->setCurrentWidget(window.TI4);
+    window.lookupPage()->TabControl2->setCurrentWidget(window.lookupPage()->TI4);
     m_fixture.lookUp(QStringLiteral("190000017"));
-    QVERIFY(window.WebBrowser3->isVisible());
+    QVERIFY(window.lookupPage()->WebBrowser3->isVisible());
 
     m_answer = recordWithoutNumber;
     m_fixture.lookUp(QStringLiteral("190000025"));
-    QCOMPARE(window.TabControl2->currentWidget(), window.TI4);
-    QVERIFY(!window.WebBrowser3->isVisible());
-    QCOMPARE(window.WebBrowser3->URL(), m_fixture.server().baseUrl() + "/debtor/#!ul;unp=190000025");
+    QCOMPARE(window.lookupPage()->TabControl2->currentWidget(), window.lookupPage()->TI4);
+    QVERIFY(!window.lookupPage()->WebBrowser3->isVisible());
+    QCOMPARE(window.lookupPage()->WebBrowser3->URL(), m_fixture.server().baseUrl() + "/debtor/#!ul;unp=190000025");
     m_fixture.lookUp(QStringLiteral("190000033"));
-    QCOMPARE(window.TabControl2->currentWidget(), window.TI4);
+    QCOMPARE(window.lookupPage()->TabControl2->currentWidget(), window.lookupPage()->TI4);
 
-    window.TabControl2->setCurrentWidget(window.TI3);
-    QCOMPARE(window.TabControl2->currentWidget(), window.TI3);
+    window.lookupPage()->TabControl2->setCurrentWidget(window.lookupPage()->TI3);
+    QCOMPARE(window.lookupPage()->TabControl2->currentWidget(), window.lookupPage()->TI3);
     QVERIFY(!debtorTabVisible(window));
     m_answer = recordWithNumber;
     m_fixture.lookUp(QStringLiteral("190000017"));
     QVERIFY(!debtorTabVisible(window));
-    QCOMPARE(window.TabControl2->currentWidget(), window.TI3);
+    QCOMPARE(window.lookupPage()->TabControl2->currentWidget(), window.lookupPage()->TI3);
     QVERIFY(m_fixture.boxes().boxes().isEmpty());
 }
 
@@ -135,29 +136,29 @@ void WebPagesTest::failedLookupChangesNothing()
 {
     m_fixture.lookUp(QStringLiteral("404404404"));
     QTRY_COMPARE(m_fixture.boxes().boxes().size(), 1);
-    QCOMPARE(m_fixture.window().WebBrowser1->URL(), QStringLiteral("qrc:/mj/disclaimer.html"));
-    QVERIFY(m_fixture.window().WebBrowser3->URL().isEmpty());
+    QCOMPARE(m_fixture.window().lookupPage()->WebBrowser1->URL(), QStringLiteral("qrc:/mj/disclaimer.html"));
+    QVERIFY(m_fixture.window().lookupPage()->WebBrowser3->URL().isEmpty());
     QVERIFY(debtorTabVisible(m_fixture.window()));
 
     m_fixture.lookUp(QStringLiteral("190000017"));
     m_fixture.lookUp(QStringLiteral("404404404"));
     QTRY_COMPARE(m_fixture.boxes().boxes().size(), 2);
-    QCOMPARE(m_fixture.window().WebBrowser1->URL(), m_fixture.server().baseUrl() + "/egrn/QR.jsp?N=190000017");
-    QCOMPARE(m_fixture.window().WebBrowser3->URL(), m_fixture.server().baseUrl() + "/debtor/#!ul;unp=190000017");
+    QCOMPARE(m_fixture.window().lookupPage()->WebBrowser1->URL(), m_fixture.server().baseUrl() + "/egrn/QR.jsp?N=190000017");
+    QCOMPARE(m_fixture.window().lookupPage()->WebBrowser3->URL(), m_fixture.server().baseUrl() + "/debtor/#!ul;unp=190000017");
     QVERIFY(debtorTabVisible(m_fixture.window()));
 }
 
 void WebPagesTest::emptyNumber()
 {
     m_fixture.lookUp(QString());
-    QVERIFY(m_fixture.window().WebBrowser1->URL().endsWith(QStringLiteral("/egrn/QR.jsp?N=")));
-    QVERIFY(m_fixture.window().WebBrowser3->URL().endsWith(QStringLiteral("/debtor/#!ul;unp=")));
+    QVERIFY(m_fixture.window().lookupPage()->WebBrowser1->URL().endsWith(QStringLiteral("/egrn/QR.jsp?N=")));
+    QVERIFY(m_fixture.window().lookupPage()->WebBrowser3->URL().endsWith(QStringLiteral("/debtor/#!ul;unp=")));
 }
 
 void WebPagesTest::extractPageLoadsFromTheServer()
 {
     m_fixture.lookUp(QStringLiteral("190000017"));
-    QWebEngineView* view = m_fixture.window().WebBrowser1->view();
+    QWebEngineView* view = m_fixture.window().lookupPage()->WebBrowser1->view();
     QTRY_VERIFY_WITH_TIMEOUT(view->title() == QStringLiteral("Выписка"), 20000);
     QCOMPARE(view->url().toString(), m_fixture.server().baseUrl() + "/egrn/QR.jsp?N=190000017");
     bool extractRequested = false;

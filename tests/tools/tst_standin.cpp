@@ -1,4 +1,5 @@
 #include "app/TabbedTemplate.h"
+#include "platform/widgets/ValueLabel.h"
 #include "listcheck/ListChecker.h"
 #include "listcheck/ListCheckWindow.h"
 #include "platform/listview/ListView.h"
@@ -116,18 +117,18 @@ StandinTest::Answer StandinTest::get(const QByteArray& target)
 void StandinTest::lookUp(const QString& number)
 {
     m_fixture.window().TabControl1->setCurrentWidget(m_fixture.window().TabItem2);
-    m_fixture.window().Edit1->setFocus();
-    m_fixture.window().Edit1->clear();
-    QTest::keyClicks(m_fixture.window().Edit1, number);
-    QVERIFY(m_fixture.window().EditButton1->isEnabled());
-    QTest::mouseClick(m_fixture.window().EditButton1, Qt::LeftButton);
+    m_fixture.window().lookupPage()->Edit1->setFocus();
+    m_fixture.window().lookupPage()->Edit1->clear();
+    QTest::keyClicks(m_fixture.window().lookupPage()->Edit1, number);
+    QVERIFY(m_fixture.window().lookupPage()->EditButton1->isEnabled());
+    QTest::mouseClick(m_fixture.window().lookupPage()->EditButton1, Qt::LeftButton);
 }
 
 void StandinTest::search(const QString& name)
 {
     m_fixture.window().TabControl1->setCurrentWidget(m_fixture.window().TabItem3);
-    m_fixture.window().Edit2->setText(name);
-    QTest::mouseClick(m_fixture.window().EditButton2, Qt::LeftButton);
+    m_fixture.window().searchPage()->Edit2->setText(name);
+    QTest::mouseClick(m_fixture.window().searchPage()->EditButton2, Qt::LeftButton);
 }
 
 // The text of the page once the view has loaded an address containing addressPart; empty on a time-out.
@@ -221,34 +222,34 @@ void StandinTest::numberLookupFillsTheRecord()
     const SampleRegisters::Entity& entity = *SampleRegisters::entityByNumber(number);
     lookUp(number);
     QVERIFY2(m_fixture.boxes().boxes().isEmpty(), qPrintable(m_fixture.boxes().texts().join(" / ")));
-    QCOMPARE(m_fixture.window().VUNP->text(), entity.number);
-    QCOMPARE(m_fixture.window().VNAIMK->text(), entity.shortName);
-    QCOMPARE(m_fixture.window().VNAIMP->text(), entity.fullName);
-    QCOMPARE(m_fixture.window().VPADRES->text(), entity.address);
-    QCOMPARE(m_fixture.window().DREG->text(), entity.registered);
-    QCOMPARE(m_fixture.window().NMNS->text(), entity.inspectorateCode);
-    QCOMPARE(m_fixture.window().VMNS->text(), entity.inspectorate);
-    QCOMPARE(m_fixture.window().VKODS->text(), entity.statusText);
-    QCOMPARE(m_fixture.window().DLIKV->text(), entity.statusChanged);
-    QCOMPARE(m_fixture.window().VLIKV->text(), entity.statusGround);
-    QVERIFY(m_fixture.window().WebBrowser1->URL().endsWith(QStringLiteral("/egrn/QR.jsp?N=") + number));
-    QVERIFY(m_fixture.window().WebBrowser3->URL().endsWith(QStringLiteral("/debtor/#!ul;unp=") + number));
+    QCOMPARE(m_fixture.window().lookupPage()->VUNP->text(), entity.number);
+    QCOMPARE(m_fixture.window().lookupPage()->VNAIMK->text(), entity.shortName);
+    QCOMPARE(m_fixture.window().lookupPage()->VNAIMP->text(), entity.fullName);
+    QCOMPARE(m_fixture.window().lookupPage()->VPADRES->text(), entity.address);
+    QCOMPARE(m_fixture.window().lookupPage()->DREG->text(), entity.registered);
+    QCOMPARE(m_fixture.window().lookupPage()->NMNS->text(), entity.inspectorateCode);
+    QCOMPARE(m_fixture.window().lookupPage()->VMNS->text(), entity.inspectorate);
+    QCOMPARE(m_fixture.window().lookupPage()->VKODS->text(), entity.statusText);
+    QCOMPARE(m_fixture.window().lookupPage()->DLIKV->text(), entity.statusChanged);
+    QCOMPARE(m_fixture.window().lookupPage()->VLIKV->text(), entity.statusGround);
+    QVERIFY(m_fixture.window().lookupPage()->WebBrowser1->URL().endsWith(QStringLiteral("/egrn/QR.jsp?N=") + number));
+    QVERIFY(m_fixture.window().lookupPage()->WebBrowser3->URL().endsWith(QStringLiteral("/debtor/#!ul;unp=") + number));
     QVERIFY(
-        m_fixture.window().TabControl2->isTabVisible(m_fixture.window().TabControl2->indexOf(m_fixture.window().TI4)));
+        m_fixture.window().lookupPage()->TabControl2->isTabVisible(m_fixture.window().lookupPage()->TabControl2->indexOf(m_fixture.window().lookupPage()->TI4)));
 }
 
 void StandinTest::notFoundNumberShowsTheMessage()
 {
     lookUp(SampleRegisters::notFoundNumber());
     QCOMPARE(m_fixture.boxes().texts(), QStringList{notFound});
-    QCOMPARE(m_fixture.window().VUNP->text(), QStringLiteral("-"));
+    QCOMPARE(m_fixture.window().lookupPage()->VUNP->text(), QStringLiteral("-"));
 }
 
 void StandinTest::nameSearchListsEveryStatusColor()
 {
     search(QStringLiteral("ромашка"));
     QVERIFY2(m_fixture.boxes().boxes().isEmpty(), qPrintable(m_fixture.boxes().texts().join(" / ")));
-    ListView* list = m_fixture.window().ListView1;
+    ListView* list = m_fixture.window().searchPage()->ListView1;
     QCOMPARE(list->itemCount(), 5);
     const QHash<QString, quint32> colorOfCode{{"1", green}, {"2", red}, {"3", orangeRed}, {"4", orangeRed}, {"5", red}};
     QSet<QString> codes;
@@ -272,7 +273,7 @@ void StandinTest::nameWithoutHitsGivesAnEmptyList()
     search(QStringLiteral("Ромашка"));
     search(QStringLiteral("Одуванчик"));
     QVERIFY(m_fixture.boxes().boxes().isEmpty());
-    QCOMPARE(m_fixture.window().ListView1->itemCount(), 0);
+    QCOMPARE(m_fixture.window().searchPage()->ListView1->itemCount(), 0);
 }
 
 void StandinTest::failingNameShowsTheSearchError()
@@ -280,7 +281,7 @@ void StandinTest::failingNameShowsTheSearchError()
     search(QStringLiteral("Ромашка"));
     search(SampleRegisters::failingName());
     QCOMPARE(m_fixture.boxes().texts(), QStringList{searchError});
-    QCOMPARE(m_fixture.window().ListView1->itemCount(), 5); // the previous hits stay
+    QCOMPARE(m_fixture.window().searchPage()->ListView1->itemCount(), 5); // the previous hits stay
 }
 
 void StandinTest::serverErrorNameShowsTheStatus()
@@ -310,18 +311,18 @@ void StandinTest::generatedHitsFillTheList()
     m_fixture.server().on(searchTarget(QStringLiteral("много")), LoopbackServer::text(body, "application/json"));
     search(QStringLiteral("много"));
     QVERIFY(m_fixture.boxes().boxes().isEmpty());
-    QCOMPARE(m_fixture.window().ListView1->itemCount(), 250);
+    QCOMPARE(m_fixture.window().searchPage()->ListView1->itemCount(), 250);
 }
 
 void StandinTest::extractAndDebtorPagesShowTheEntity()
 {
     lookUp(QStringLiteral("191000053"));
     QVERIFY(m_fixture.boxes().boxes().isEmpty());
-    const QString extract = pageText(m_fixture.window().WebBrowser1, QStringLiteral("QR.jsp?N=191000053"));
+    const QString extract = pageText(m_fixture.window().lookupPage()->WebBrowser1, QStringLiteral("QR.jsp?N=191000053"));
     QVERIFY2(extract.contains(QStringLiteral("ООО \"Лютик-Ромашка\"")), qPrintable(extract));
     QVERIFY(extract.contains(QStringLiteral("Исключен из ЕГР")));
-    m_fixture.window().TabControl2->setCurrentWidget(m_fixture.window().TI4);
-    const QString debtor = pageText(m_fixture.window().WebBrowser3, QStringLiteral("unp=191000053"));
+    m_fixture.window().lookupPage()->TabControl2->setCurrentWidget(m_fixture.window().lookupPage()->TI4);
+    const QString debtor = pageText(m_fixture.window().lookupPage()->WebBrowser3, QStringLiteral("unp=191000053"));
     QVERIFY2(debtor.contains(QStringLiteral("ООО \"Лютик-Ромашка\"")), qPrintable(debtor));
     QVERIFY(debtor.contains(QStringLiteral("имеется задолженность")));
 
@@ -380,16 +381,16 @@ void StandinTest::servesHttpsWithTheDemoCertificate()
     m_fixture.dropBoxCatcher();
     ErrorBoxCatcher boxes(&window);
 
-    window.Edit2->setText(QStringLiteral("Ромашка"));
-    QTest::mouseClick(window.EditButton2, Qt::LeftButton);
+    window.searchPage()->Edit2->setText(QStringLiteral("Ромашка"));
+    QTest::mouseClick(window.searchPage()->EditButton2, Qt::LeftButton);
     QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(" / ")));
-    QVERIFY(window.ListView1->itemCount() > 0);
+    QVERIFY(window.searchPage()->ListView1->itemCount() > 0);
 
-    window.Edit1->setText(QStringLiteral("191000011"));
-    window.EditButton1->setEnabled(true);
-    QTest::mouseClick(window.EditButton1, Qt::LeftButton);
+    window.lookupPage()->Edit1->setText(QStringLiteral("191000011"));
+    window.lookupPage()->EditButton1->setEnabled(true);
+    QTest::mouseClick(window.lookupPage()->EditButton1, Qt::LeftButton);
     QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(" / ")));
-    QCOMPARE(window.VUNP->text(), QStringLiteral("191000011"));
+    QCOMPARE(window.lookupPage()->VUNP->text(), QStringLiteral("191000011"));
 
     int intermediateFetches = 0;
     for (const RecordedRequest& request : m_fixture.server().requests())

@@ -1,4 +1,4 @@
-#include "app/Pictures.h"
+#include "app/ApplicationIcon.h"
 #include "app/TabbedTemplate.h"
 #include "app/VisualStyle.h"
 #include "listcheck/ListChecker.h"
@@ -60,10 +60,10 @@ int smallScreen(const QString& path)
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     window.setGeometry(QRect(QPoint(100, 0), window.size().boundedTo(screen->availableGeometry().size())));
-    window.Edit1->setFocus();
-    QTest::keyClicks(window.Edit1, QStringLiteral("191000011"));
-    QTest::keyClick(window.Edit1, Qt::Key_Return);
-    window.TabControl2->setCurrentWidget(window.TI3);
+    window.lookupPage()->Edit1->setFocus();
+    QTest::keyClicks(window.lookupPage()->Edit1, QStringLiteral("191000011"));
+    QTest::keyClick(window.lookupPage()->Edit1, Qt::Key_Return);
+    window.lookupPage()->TabControl2->setCurrentWidget(window.lookupPage()->TI3);
     QTest::qWait(1000);
     const bool saved = screen->grabWindow(0).save(path, "PNG");
     std::printf("%s %s (screen %dx%d at %.2f)\n", saved ? "wrote" : "could not write", qPrintable(path),
@@ -107,7 +107,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
-    QApplication::setWindowIcon(Pictures::applicationIcon());
+    QApplication::setWindowIcon(ApplicationIcon::icon());
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Belarus));
     applyVisualStyle();
 
@@ -128,28 +128,28 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    bool ok = waitForPage(window.WebBrowser1, QStringLiteral("disclaimer.html"));
+    bool ok = waitForPage(window.lookupPage()->WebBrowser1, QStringLiteral("disclaimer.html"));
     ok = save(window, folder, QStringLiteral("start-window.png")) && ok;
 
     // Typed key by key: the number field's key filter enables its button at the ninth digit.
-    window.Edit1->setFocus();
-    QTest::keyClicks(window.Edit1, QStringLiteral("191000011"));
-    QTest::mouseClick(window.EditButton1, Qt::LeftButton);
-    window.TabControl2->setCurrentWidget(window.TI3);
+    window.lookupPage()->Edit1->setFocus();
+    QTest::keyClicks(window.lookupPage()->Edit1, QStringLiteral("191000011"));
+    QTest::mouseClick(window.lookupPage()->EditButton1, Qt::LeftButton);
+    window.lookupPage()->TabControl2->setCurrentWidget(window.lookupPage()->TI3);
     ok = save(window, folder, QStringLiteral("number-lookup.png")) && ok;
 
-    window.TabControl2->setCurrentWidget(window.TI1);
-    ok = waitForPage(window.WebBrowser1, QStringLiteral("QR.jsp?N=191000011")) && ok;
+    window.lookupPage()->TabControl2->setCurrentWidget(window.lookupPage()->TI1);
+    ok = waitForPage(window.lookupPage()->WebBrowser1, QStringLiteral("QR.jsp?N=191000011")) && ok;
     ok = save(window, folder, QStringLiteral("register-extract.png")) && ok;
 
-    window.TabControl2->setCurrentWidget(window.TI4);
-    ok = waitForPage(window.WebBrowser3, QStringLiteral("unp=191000011")) && ok;
+    window.lookupPage()->TabControl2->setCurrentWidget(window.lookupPage()->TI4);
+    ok = waitForPage(window.lookupPage()->WebBrowser3, QStringLiteral("unp=191000011")) && ok;
     ok = save(window, folder, QStringLiteral("debtor-page.png")) && ok;
     ok = saveReportPage(window, folder, QStringLiteral("check-report.png")) && ok;
 
     window.TabControl1->setCurrentWidget(window.TabItem3);
-    window.Edit2->setText(QStringLiteral("Ромашка"));
-    QTest::mouseClick(window.EditButton2, Qt::LeftButton);
+    window.searchPage()->Edit2->setText(QStringLiteral("Ромашка"));
+    QTest::mouseClick(window.searchPage()->EditButton2, Qt::LeftButton);
     ok = save(window, folder, QStringLiteral("name-search.png")) && ok;
 
     // The list check, finished: numbers of the stand-in with every status, one with a wrong check digit

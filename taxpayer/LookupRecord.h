@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class WebBrowser;
+
+// What the last number lookup that showed a record showed, and what the taxpayer register answered to
+// it, so that a report can say later what was asked, when, and with what status.
+struct LookupRecord
+{
+    QString number;     // the number looked up, as sent
+    QStringList values; // the ten values as the record shows them, in the order of TaxpayerFields
+    QString address;    // the address requested
+    int status = 0;     // the answer's HTTP status
+    QDateTime answeredAt;
+
+    bool isValid() const { return answeredAt.isValid(); }
+};
+
+// A web page the lookup shows beside the record: its tab, what it is as a source, and its view.
+struct LookupPage
+{
+    QString title;      // the tab's caption, "ЕГР-краткая"
+    QString sourceName; // "Страница «ЕГР-краткая»: краткая выписка из ЕГР"
+    WebBrowser* browser = nullptr;
+};
