@@ -27,7 +27,7 @@ int digits(QStringView text, qsizetype from, qsizetype count)
 int minskOffsetAt(qint64 utcSeconds)
 {
     static const QTimeZone minsk("Europe/Minsk");
-    constexpr qint64 permanentUtcPlus3Since = 1301180400; // 2011-03-27 00:00 in Minsk
+    constexpr qint64 permanentUtcPlus3Since = 1301184000; // 2011-03-27 00:00 UTC, clocks forward for good
     if (utcSeconds >= permanentUtcPlus3Since || !minsk.isValid())
         return 3 * 3600;
     static QMutex mutex;

@@ -25,11 +25,14 @@ bool colorItem(ListView& list, int item, int statusText, int statusCode)
         return false;
 
     // A view: the list's texts do not change while it is read.
+    // Only the text gives green; a code gives the color of a state that is ending, ceased or suspended,
+    // and only as the register writes it, without blanks.
     const QStringView code = list.objectTextViewAt(item, statusCode);
-    if (code.isEmpty())
+    if (code.isEmpty() || code.trimmed().size() != code.size())
         return true;
-    const std::optional<quint32> color = RegisterStates::colorOf(RegisterStates::categoryOf(code));
-    if (color && !list.setObjectColorAt(item, statusText, *color))
+    const StateCategory category = RegisterStates::categoryOf(code);
+    const std::optional<quint32> color = RegisterStates::colorOf(category);
+    if (category != StateCategory::Active && color && !list.setObjectColorAt(item, statusText, *color))
         return false;
     return true;
 }

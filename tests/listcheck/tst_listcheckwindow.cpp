@@ -240,7 +240,8 @@ void ListCheckWindowTest::pastedTextWithValidInvalidAndRepeatedNumbers()
     QVERIFY(model);
     QCOMPARE(model->index(0, ListCheckModel::ShortName).data().toString(), QStringLiteral("ООО \"Альфа\""));
     QCOMPARE(model->index(0, ListCheckModel::TaxStatusChanged).data().toString(), QStringLiteral("01.02.2024"));
-    QCOMPARE(model->index(0, ListCheckModel::RegisterDate).data().toString(), QStringLiteral("2015-03-31"));
+    // The register's stamp of midnight in Minsk is the day after its first ten characters.
+    QCOMPARE(model->index(0, ListCheckModel::RegisterDate).data().toString(), QStringLiteral("01.04.2015"));
     QCOMPARE(model->index(0, ListCheckModel::VerdictColumn).data(Qt::ForegroundRole).value<QColor>().rgba(),
              0xFF008000u);
 }
@@ -266,7 +267,11 @@ void ListCheckWindowTest::verdicts_data()
     QTest::newRow("register 2 in an array") << active << registerWith("2", true) << closed;
     QTest::newRow("register 3") << active << registerWith("\"3\"") << winding;
     QTest::newRow("register 4") << active << registerWith("4") << winding;
-    QTest::newRow("register 5") << active << registerWith("5") << winding;
+    // Reorganised away, like the other ways of ceasing to exist, reads as an excluded entity.
+    QTest::newRow("register 5") << active << registerWith("5") << closed;
+    QTest::newRow("register 8") << active << registerWith("8") << closed;
+    QTest::newRow("register 10") << active << registerWith("10") << "деятельность приостановлена";
+    QTest::newRow("register 6") << active << registerWith("6") << "действует";
     QTest::newRow("tax M") << taxWith("M", "") << registerWith("1") << winding;
     QTest::newRow("tax Z") << taxWith("Z", "") << registerWith("1") << winding;
     QTest::newRow("tax L") << taxWith("L", "Ликвидирован") << registerWith("1") << closed;

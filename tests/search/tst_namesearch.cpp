@@ -103,9 +103,12 @@ void NameSearchTest::normalAnswerFillsAndColorsTheList()
     QCOMPARE(list->objectText(0, "Text1"), QStringLiteral("190000017"));
     QCOMPARE(list->objectText(0, "Text2"), QStringLiteral("Общество с ограниченной ответственностью \"Ромашка\""));
     QCOMPARE(list->objectText(0, "Text4"), QStringLiteral("ООО \"Ромашка\""));
-    QCOMPARE(list->objectText(0, "Text5"), QStringLiteral("2003-02-12"));
+    // The register's stamps are midnights in Minsk, shown as those days.
+    QCOMPARE(list->objectText(0, "Text5"), QStringLiteral("2003-02-13"));
     QCOMPARE(list->objectText(0, "Text6"), QString());
-    QCOMPARE(list->objectText(1, "Text6"), QStringLiteral("2019-11-30"));
+    QCOMPARE(list->objectText(1, "Text5"), QStringLiteral("2010-05-02"));
+    QCOMPARE(list->objectText(1, "Text6"), QStringLiteral("2019-12-01"));
+    QCOMPARE(list->objectText(2, "Text5"), QStringLiteral("1995-01-01"));
     QCOMPARE(list->objectText(0, "Text7"), QStringLiteral("Действующий"));
     QCOMPARE(list->objectText(0, "Text8"), QStringLiteral("1"));
     QCOMPARE(list->objectText(2, "Text8"), QStringLiteral("3"));

@@ -37,7 +37,7 @@ private slots:
         QTest::newRow("register 2") << TaxStatus::Active << true << "2" << Verdict::Closed << closed;
         QTest::newRow("register 3") << TaxStatus::Active << true << "3" << Verdict::Winding << winding;
         QTest::newRow("register 4") << TaxStatus::Active << true << "4" << Verdict::Winding << winding;
-        QTest::newRow("register 5") << TaxStatus::Active << true << "5" << Verdict::Winding << winding;
+        QTest::newRow("register 5") << TaxStatus::Active << true << "5" << Verdict::Closed << closed;
         QTest::newRow("tax in liquidation") << TaxStatus::InLiquidation << true << "1" << Verdict::Winding << winding;
         QTest::newRow("tax liquidated") << TaxStatus::Liquidated << true << "1" << Verdict::Closed << closed;
         QTest::newRow("liquidated outweighs winding")
@@ -56,7 +56,7 @@ private slots:
         QTest::newRow("tax status unknown")
             << TaxStatus::Unknown << true << "1" << Verdict::Undetermined << "статус не определён";
         QTest::newRow("register code unknown")
-            << TaxStatus::Active << true << "7" << Verdict::Undetermined << "статус не определён";
+            << TaxStatus::Active << true << "14" << Verdict::Undetermined << "статус не определён";
     }
 
     void verdicts()
