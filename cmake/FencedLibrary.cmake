@@ -1,3 +1,5 @@
+include_guard(GLOBAL)
+
 # Libraries whose headers are reached only through an include folder of their own. A library's sources
 # are compiled with the include folders of the libraries it links and its own, never the repository
 # root, so a file that includes a header of a library it does not link (one above it, or beside it)
