@@ -91,8 +91,8 @@ ListCheckWindow::~ListCheckWindow() = default;
 void ListCheckWindow::buildLayout()
 {
     auto* layout = new QVBoxLayout(this);
-    auto* hint = new QLabel(QStringLiteral("Вставьте список (Ctrl+V), перетащите сюда файл (.txt, .csv, .xlsx) "
-                                           "или откройте его: каждый девятизначный номер будет проверен по "
+    auto* hint = new QLabel(QStringLiteral("Вставьте список (Ctrl+V), перетащите сюда файл (.txt, .csv, .xlsx, "
+                                           ".ods) или откройте его: каждый девятизначный номер будет проверен по "
                                            "реестру плательщиков МНС и по ЕГР."),
                             this);
     hint->setWordWrap(true);
@@ -120,6 +120,12 @@ void ListCheckWindow::buildLayout()
     m_exportCsv = addButton(QStringLiteral("Сохранить CSV…"), [this] { chooseExport(QStringLiteral("csv")); });
     m_exportXlsx = addButton(QStringLiteral("Сохранить XLSX…"), [this] { chooseExport(QStringLiteral("xlsx")); });
     layout->addLayout(buttons);
+    m_readNotes = new QLabel(this);
+    m_readNotes->setObjectName(QStringLiteral("ListReadNotes"));
+    m_readNotes->setWordWrap(true);
+    m_readNotes->setTextFormat(Qt::PlainText);
+    m_readNotes->hide();
+    layout->addWidget(m_readNotes);
 
     auto* status = new QHBoxLayout;
     m_progress = new QProgressBar(this);
@@ -182,6 +188,7 @@ bool ListCheckWindow::checkText(const QString& text)
         return false;
     }
     const QList<ListEntry> entries = ListReader::fromText(text);
+    m_readNotes->hide();
     if (entries.isEmpty()) {
         warn(QStringLiteral("В тексте нет ни одного девятизначного номера."));
         return false;
@@ -209,10 +216,10 @@ void ListCheckWindow::checkFile(const QString& path)
     m_counts->setText(QStringLiteral("читается файл «%1»…").arg(QFileInfo(path).fileName()));
     QPointer<ListCheckWindow> window(this);
     QThreadPool::globalInstance()->start([window, path] {
-        auto entries = std::make_shared<QList<ListEntry>>();
+        auto contents = std::make_shared<ListContents>();
         QString error;
         try {
-            *entries = ListReader::fromPath(path);
+            *contents = ListReader::fromPath(path);
         } catch (const ListReadError& failure) {
             error = QString::fromUtf8(failure.what());
         } catch (const std::exception& failure) {
@@ -222,23 +229,26 @@ void ListCheckWindow::checkFile(const QString& path)
         // The window is looked at on its own thread only.
         QMetaObject::invokeMethod(
             qApp,
-            [window, entries, error] {
+            [window, contents, error] {
                 if (window)
-                    window->fileRead(*entries, error);
+                    window->fileRead(*contents, error);
             },
             Qt::QueuedConnection);
     });
 }
 
-void ListCheckWindow::fileRead(const QList<ListEntry>& entries, const QString& error)
+void ListCheckWindow::fileRead(const ListContents& contents, const QString& error)
 {
     m_reading = false;
     updateProgress();
     updateButtons();
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         warn(error);
-    else
-        startCheck(entries);
+        return;
+    }
+    m_readNotes->setText(contents.notes.join(QLatin1Char(' ')));
+    m_readNotes->setVisible(!contents.notes.isEmpty());
+    startCheck(contents.entries);
 }
 
 void ListCheckWindow::startCheck(const QList<ListEntry>& entries)
@@ -249,8 +259,9 @@ void ListCheckWindow::startCheck(const QList<ListEntry>& entries)
 
 void ListCheckWindow::chooseFile()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Открыть список"), QString(),
-                                                      QStringLiteral("Списки (*.txt *.csv *.xlsx);;Все файлы (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Открыть список"), QString(),
+                                     QStringLiteral("Списки (*.txt *.csv *.xlsx *.ods *.xls);;Все файлы (*)"));
     if (!path.isEmpty())
         checkFile(path);
 }

@@ -19,7 +19,7 @@ void listReader(const std::uint8_t* data, std::size_t size)
         entries = ListReader::fromText(QString::fromUtf8(bytes));
     } else {
         try {
-            entries = ListReader::fromFile(bytes, name);
+            entries = ListReader::fromFile(bytes, name).entries;
         } catch (const ListReadError&) {
             return; // the message the user sees; anything else thrown ends the fuzzer
         }

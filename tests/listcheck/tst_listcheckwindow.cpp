@@ -533,6 +533,10 @@ void ListCheckWindowTest::badInputLosesNothing_data()
                                      << "Файл «large.txt» больше 50 МБ; разделите список на части.";
     QTest::newRow("broken xlsx") << "broken.xlsx"
                                  << "Файл «broken.xlsx» повреждён или не является книгой Excel (XLSX).";
+    QTest::newRow("Excel 97-2003 file")
+        << "old.xls"
+        << "Файл «old.xls» — книга Excel 97–2003 (.xls), её программа не читает: сохраните его в Excel или "
+           "LibreOffice как .xlsx или .csv и откройте снова.";
     QTest::newRow("missing file") << "missing.txt"
                                   << "Не удалось прочитать файл «missing.txt»: No such file or directory.";
 }
@@ -558,6 +562,8 @@ void ListCheckWindowTest::badInputLosesNothing()
             QVERIFY(file.resize((qint64(50) << 20) + 1));
         else if (kind == u"broken.xlsx")
             file.write("PK\x03\x04 not really a workbook 100582333");
+        else if (kind == u"old.xls")
+            file.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00 100582333", 20));
         else
             file.write("ни одного номера");
         file.close();
@@ -768,7 +774,8 @@ void ListCheckWindowTest::droppedWorkbookIsChecked()
     const QString path = dir.filePath(QStringLiteral("поставщики.xlsx"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(workbookWith("<row r=\"4\"><c r=\"C4\"><v>100582333</v></c></row>"));
+    file.write(workbookWith("<row r=\"4\"><c r=\"C4\"><v>100582333</v></c></row>"
+                            "<row r=\"5\"><c r=\"C5\"><f>C4*2</f><v></v></c></row>"));
     file.close();
 
     QMimeData data;
@@ -782,6 +789,13 @@ void ListCheckWindowTest::droppedWorkbookIsChecked()
     QVERIFY(QTest::qWaitFor([this] { return checker().rows().size() == 1 && !checker().isRunning(); }, 20000));
     QCOMPARE(checker().rows()[0].place, QStringLiteral("C4"));
     QCOMPARE(verdictOf(QStringLiteral("100582333")), QStringLiteral("действует"));
+    // The window says which sheet was read and which cells hold formulas without a value.
+    QVERIFY(m_list->readNotes()->isVisible());
+    QCOMPARE(m_list->readNotes()->text(),
+             QStringLiteral("Прочитан лист «Первый», номера из всех ячеек. 1 ячейка с формулой без сохранённого "
+                            "значения: откройте файл в Excel или LibreOffice и сохраните его. Ячейки: C5."));
+    QVERIFY(m_list->checkText(QStringLiteral("100582333")));
+    QVERIFY(!m_list->readNotes()->isVisible());
 }
 
 void ListCheckWindowTest::datesSortByDay()
