@@ -274,7 +274,7 @@ void ListCheckWindow::chooseExport(const QString& suffix)
         suffix == u"xlsx" ? QStringLiteral("Книга Excel (*.xlsx)") : QStringLiteral("CSV, разделитель «;» (*.csv)");
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить результат"), name, filter);
     if (!path.isEmpty())
-        exportTo(path);
+        exportTo(ListExport::withSuffix(path, suffix));
 }
 
 void ListCheckWindow::exportTo(const QString& path)
@@ -287,6 +287,12 @@ void ListCheckWindow::exportTo(const QString& path)
     ListExport::Table table;
     table.checkedAt = m_checker->checkedAt().isValid() ? m_checker->checkedAt() : QDateTime::currentDateTime();
     table.headers = ListCheckModel::headers();
+    table.kinds = {ListExport::ColumnKind::Number};
+    table.kinds.resize(ListCheckModel::ColumnCount, ListExport::ColumnKind::Text);
+    table.kinds[ListCheckModel::TaxStatusChanged] = ListExport::ColumnKind::Date;
+    table.kinds[ListCheckModel::RegisterDate] = ListExport::ColumnKind::Date;
+    if (m_filter->currentData().toInt() >= 0)
+        table.filter = m_filter->currentText();
     for (int row = 0; row < m_proxy->rowCount(); ++row) {
         const int source = m_proxy->mapToSource(m_proxy->index(row, 0)).row();
         QStringList texts;

@@ -15,8 +15,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMutex>
 #include <QPlainTextEdit>
@@ -29,10 +32,12 @@
 #include <QTableView>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 
 namespace
 {
@@ -112,6 +117,8 @@ private slots:
     void cancelKeepsCheckedRowsAndRetryRunsTheRest();
     void atMostFourInFlight();
     void exportsReadBack();
+    void saveButtonsAddTheSuffix_data();
+    void saveButtonsAddTheSuffix();
     void windows1251CsvFile();
     void badInputLosesNothing_data();
     void badInputLosesNothing();
@@ -452,8 +459,13 @@ void ListCheckWindowTest::exportsReadBack()
           });
     QVERIFY(m_list->checkText(QStringLiteral("100582333; 600032395; 100582334")));
     QVERIFY(waitUntilDone());
-    const QString stamp =
-        QStringLiteral("Проверка списка от ") + checker().checkedAt().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    const int offset = checker().checkedAt().offsetFromUtc();
+    const QString stamp = QStringLiteral("Проверка списка от ")
+                          + checker().checkedAt().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))
+                          + QStringLiteral(" UTC%1%2:%3")
+                                .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                                .arg(std::abs(offset) / 3600, 2, 10, QLatin1Char('0'))
+                                .arg(std::abs(offset) % 3600 / 60, 2, 10, QLatin1Char('0'));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
 
@@ -487,6 +499,19 @@ void ListCheckWindowTest::exportsReadBack()
     QCOMPARE(byReference.value(QStringLiteral("H4")), QStringLiteral("исключён / ликвидирован"));
     QCOMPARE(byReference.value(QStringLiteral("H5")), QStringLiteral("неверный УНП"));
 
+    // The stamp names the verdict filter, and only the rows shown are written.
+    m_list->verdictFilter()->setCurrentIndex(
+        m_list->verdictFilter()->findText(QStringLiteral("исключён / ликвидирован")));
+    const QString filteredPath = dir.filePath(QStringLiteral("исключённые.csv"));
+    m_list->exportTo(filteredPath);
+    QFile filtered(filteredPath);
+    QVERIFY(filtered.open(QIODevice::ReadOnly));
+    const QStringList filteredLines = QString::fromUtf8(filtered.readAll().mid(3)).split(QStringLiteral("\r\n"));
+    QCOMPARE(filteredLines.value(0), QStringLiteral("\"%1, фильтр: исключён / ликвидирован\"").arg(stamp));
+    QCOMPARE(filteredLines.value(2).section(QLatin1Char(';'), 0, 0), QStringLiteral("600032395"));
+    QCOMPARE(filteredLines.value(3), QString());
+    m_list->verdictFilter()->setCurrentIndex(0);
+
     // A failed export leaves no file and the table as it was.
     const QString blocked = dir.filePath(QStringLiteral("нет-такой-папки/итог.csv"));
     m_list->exportTo(blocked);
@@ -494,6 +519,61 @@ void ListCheckWindowTest::exportsReadBack()
     QCOMPARE(m_fixture.boxes().texts().size(), 1);
     QVERIFY(m_fixture.boxes().texts().first().startsWith(QStringLiteral("Не удалось сохранить файл «итог.csv»")));
     QCOMPARE(int(checker().rows().size()), 3);
+}
+
+void ListCheckWindowTest::saveButtonsAddTheSuffix_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("xlsx without a suffix") << "Сохранить XLSX…"
+                                           << "итог"
+                                           << "итог.xlsx" << QByteArray("PK\x03\x04");
+    QTest::newRow("xlsx with the csv suffix") << "Сохранить XLSX…"
+                                              << "итог.csv"
+                                              << "итог.csv.xlsx" << QByteArray("PK\x03\x04");
+    QTest::newRow("csv without a suffix") << "Сохранить CSV…"
+                                          << "итог"
+                                          << "итог.csv" << QByteArray("\xEF\xBB\xBF");
+}
+
+void ListCheckWindowTest::saveButtonsAddTheSuffix()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QFETCH(QByteArray, start);
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [](const QByteArray& number) { return registerHit(number, "1"); });
+    QVERIFY(m_list->checkText(QStringLiteral("100582333")));
+    QVERIFY(waitUntilDone());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // The save dialog gets the name as the user types it.
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                return;
+            name->setText(dir.filePath(typed));
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    answer.start();
+    QPushButton* save = nullptr;
+    for (QPushButton* candidate : m_list->findChildren<QPushButton*>()) {
+        if (candidate->text() == button)
+            save = candidate;
+    }
+    QVERIFY(save);
+    save->click();
+    QFile file(dir.filePath(saved));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(QDir(dir.path()).entryList(QDir::Files).join(u',')));
+    QVERIFY(file.readAll().startsWith(start));
+    QVERIFY(typed == saved || !QFile::exists(dir.filePath(typed)));
 }
 
 void ListCheckWindowTest::windows1251CsvFile()
