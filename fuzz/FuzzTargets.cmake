@@ -17,4 +17,8 @@ set(VECTRIS_FUZZ_PROGRAM_SOURCES
     ${VECTRIS_SOURCE_DIR}/taxpayer/TaxpayerExtraction.cpp
     ${VECTRIS_SOURCE_DIR}/search/ResultListLayout.cpp
     ${VECTRIS_SOURCE_DIR}/search/TAdapterJSONValue.cpp
-    ${VECTRIS_SOURCE_DIR}/listcheck/ListReader.cpp)
+    ${VECTRIS_SOURCE_DIR}/listcheck/ListReader.cpp
+    ${VECTRIS_SOURCE_DIR}/listcheck/NumberFinder.cpp
+    ${VECTRIS_SOURCE_DIR}/listcheck/OdsListSheet.cpp
+    ${VECTRIS_SOURCE_DIR}/listcheck/XlsxListSheet.cpp
+    ${VECTRIS_SOURCE_DIR}/listcheck/ZipXml.cpp)

@@ -187,13 +187,13 @@ bool ListCheckWindow::checkText(const QString& text)
         warn(QStringLiteral("Список пуст: вставьте или введите номера УНП."));
         return false;
     }
-    const QList<ListEntry> entries = ListReader::fromText(text);
-    m_readNotes->hide();
-    if (entries.isEmpty()) {
+    const ListContents contents = ListReader::fromText(text);
+    if (contents.entries.isEmpty()) {
         warn(QStringLiteral("В тексте нет ни одного девятизначного номера."));
         return false;
     }
-    startCheck(entries);
+    showReadNotes(contents.notes);
+    startCheck(contents.entries);
     return true;
 }
 
@@ -246,9 +246,14 @@ void ListCheckWindow::fileRead(const ListContents& contents, const QString& erro
         warn(error);
         return;
     }
-    m_readNotes->setText(contents.notes.join(QLatin1Char(' ')));
-    m_readNotes->setVisible(!contents.notes.isEmpty());
+    showReadNotes(contents.notes);
     startCheck(contents.entries);
+}
+
+void ListCheckWindow::showReadNotes(const QStringList& notes)
+{
+    m_readNotes->setText(notes.join(QLatin1Char(' ')));
+    m_readNotes->setVisible(!notes.isEmpty());
 }
 
 void ListCheckWindow::startCheck(const QList<ListEntry>& entries)

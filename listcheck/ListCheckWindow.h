@@ -64,6 +64,7 @@ private:
     void buildLayout();
     void startCheck(const QList<ListEntry>& entries);
     void fileRead(const ListContents& contents, const QString& error);
+    void showReadNotes(const QStringList& notes);
     void chooseFile();
     void chooseExport(const QString& suffix);
     void applyFilter();

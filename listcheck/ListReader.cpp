@@ -99,6 +99,60 @@ QString formulaNote(const QStringList& cells)
                  .arg(shown.join(QStringLiteral(", ")));
 }
 
+// The lines of a text, which end with LF, CR LF or CR.
+QList<QStringView> linesOf(QStringView text)
+{
+    QList<QStringView> lines;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i <= size; ++i) {
+        const bool end = i == size;
+        if (!end && text[i] != u'\n' && text[i] != u'\r')
+            continue;
+        lines << text.mid(start, i - start);
+        if (!end && text[i] == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    return lines;
+}
+
+// Cells copied from a spreadsheet come as lines of tab-separated text. Below a header row that names the
+// number column, only that column is read; false when there is no such row or the column holds no number.
+bool fromPastedTable(const QList<QStringView>& lines, ListContents& contents)
+{
+    for (int header = 0; header < lines.size(); ++header) {
+        if (!lines[header].contains(u'\t'))
+            continue;
+        const QList<QStringView> headers = lines[header].split(u'\t');
+        QList<int> columns;
+        QStringList names;
+        for (int column = 0; column < headers.size(); ++column) {
+            if (NumberFinder::namesNumberColumn(headers[column])) {
+                columns << column;
+                names << headers[column].trimmed().toString();
+            }
+        }
+        if (columns.isEmpty())
+            continue;
+        QSet<QString> known;
+        for (int line = header + 1; line < lines.size(); ++line) {
+            const QList<QStringView> cells = lines[line].split(u'\t');
+            for (int column : columns) {
+                if (column < cells.size())
+                    collect(cells[column], QStringLiteral("строка %1").arg(line + 1), contents.entries, known);
+            }
+        }
+        if (contents.entries.isEmpty())
+            return false;
+        contents.notes << (names.size() == 1 ? QStringLiteral("Прочитан столбец «%1».")
+                                             : QStringLiteral("Прочитаны столбцы «%1»."))
+                              .arg(names.join(QStringLiteral("», «")));
+        return true;
+    }
+    return false;
+}
+
 // The cells of the header row that name the number column: the topmost such row.
 QList<const ListCell*> numberHeaders(const ListSheet& sheet)
 {
@@ -180,24 +234,16 @@ ListContents fromWorkbook(const QByteArray& bytes, const QString& fileName, bool
 
 namespace ListReader
 {
-QList<ListEntry> fromText(QStringView text)
+ListContents fromText(QStringView text)
 {
-    QList<ListEntry> entries;
+    const QList<QStringView> lines = linesOf(text);
+    ListContents contents;
+    if (fromPastedTable(lines, contents))
+        return contents;
     QSet<QString> known;
-    int line = 1;
-    qsizetype start = 0;
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i <= size; ++i) {
-        const bool end = i == size;
-        if (!end && text[i] != u'\n' && text[i] != u'\r')
-            continue;
-        collect(text.mid(start, i - start), QStringLiteral("строка %1").arg(line), entries, known);
-        if (!end && text[i] == u'\r' && i + 1 < size && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-        ++line;
-    }
-    return entries;
+    for (int line = 0; line < lines.size(); ++line)
+        collect(lines[line], QStringLiteral("строка %1").arg(line + 1), contents.entries, known);
+    return contents;
 }
 
 ListContents fromCsv(QStringView text)
@@ -258,7 +304,7 @@ ListContents fromFile(const QByteArray& bytes, const QString& fileName)
         if (suffix == u"csv")
             contents = fromCsv(text);
         else
-            contents.entries = fromText(text);
+            contents = fromText(text);
     }
     if (contents.entries.isEmpty()) {
         QString message = QStringLiteral("В файле %1 нет ни одного девятизначного номера.").arg(quotedName(fileName));

@@ -40,8 +40,9 @@ namespace ListReader
 // The largest file that is read.
 constexpr qint64 MaxFileBytes = qint64(50) << 20;
 
-// Pasted or typed text, line by line. An empty result is no error here.
-QList<ListEntry> fromText(QStringView text);
+// Pasted or typed text, line by line; of cells copied from a spreadsheet (tab-separated) under a header
+// that names the number column, that column only. An empty result is no error here.
+ListContents fromText(QStringView text);
 
 // The cells of delimited text (";", "," or tab), each with its cell reference.
 ListContents fromCsv(QStringView text);

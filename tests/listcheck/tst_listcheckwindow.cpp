@@ -876,6 +876,11 @@ void ListCheckWindowTest::droppedWorkbookIsChecked()
                             "значения: откройте файл в Excel или LibreOffice и сохраните его. Ячейки: C5."));
     QVERIFY(m_list->checkText(QStringLiteral("100582333")));
     QVERIFY(!m_list->readNotes()->isVisible());
+    // Cells pasted from a spreadsheet: the column under "УНП" alone.
+    QVERIFY(m_list->checkText(QStringLiteral("УНП\tТелефон\n100582333\t491038130\n")));
+    QCOMPARE(int(checker().rows().size()), 1);
+    QCOMPARE(m_list->readNotes()->text(), QStringLiteral("Прочитан столбец «УНП»."));
+    QVERIFY(waitUntilDone());
 }
 
 void ListCheckWindowTest::datesSortByDay()

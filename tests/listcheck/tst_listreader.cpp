@@ -126,6 +126,11 @@ private slots:
                                                   {"290000160", "строка 5"}});
         QTest::newRow("groups of a longer number")
             << "1 290 000 118; 290 000 131 000; 290 000-144; 290 000 157,5" << QList<ListEntry>();
+        QTest::newRow("cells pasted under a header")
+            << "Список\n№\tНаименование\tУНП\tТелефон\n1\tА\t100582333\t491038130\n2\tБ 600032395\t\t"
+            << entries({{"100582333", "строка 3"}});
+        QTest::newRow("cells pasted without a header")
+            << "А\t100582333\t491038130" << entries({{"100582333", "строка 1"}, {"491038130", "строка 1"}});
         QTest::newRow("numbers after other ones") << "тел. 291234567, УНП 100582333,600032395"
                                                   << entries({{"100582333", "строка 1"}, {"600032395", "строка 1"}});
     }
@@ -134,7 +139,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QList<ListEntry>, expected);
-        const QList<ListEntry> found = ListReader::fromText(text);
+        const QList<ListEntry> found = ListReader::fromText(text).entries;
         QCOMPARE(describe(found), describe(expected));
     }
 
