@@ -75,7 +75,8 @@ bool inAccount(QStringView text, qsizetype start, qsizetype end)
            && isDigit(text[first + 3]);
 }
 
-// Words after which nine digits are something other than a taxpayer number.
+// Words after which nine digits are something other than a taxpayer number. Not "ИНН": a Russian one
+// has ten or twelve digits, so nine after it are a Belarusian number called by the Russian name.
 bool namesOtherNumber(const QString& word)
 {
     static const QStringList starts = {QStringLiteral("тел"),     QStringLiteral("моб"),      QStringLiteral("факс"),
@@ -86,7 +87,7 @@ bool namesOtherNumber(const QString& word)
                                       QStringLiteral("сч"),    QStringLiteral("счет"),  QStringLiteral("счета"),
                                       QStringLiteral("счету"), QStringLiteral("кпп"),   QStringLiteral("бик"),
                                       QStringLiteral("bic"),   QStringLiteral("swift"), QStringLiteral("окпо"),
-                                      QStringLiteral("огрн"),  QStringLiteral("мфо"),   QStringLiteral("инн")};
+                                      QStringLiteral("огрн"),  QStringLiteral("мфо")};
     if (words.contains(word))
         return true;
     for (const QString& start : starts) {

@@ -112,6 +112,7 @@ private slots:
                                 << QList<ListEntry>();
         QTest::newRow("amounts") << "123456789,50 0,123456789 123456789.5" << QList<ListEntry>();
         QTest::newRow("russian codes") << "ИНН 7701234567 КПП 770101001 БИК 044525225" << QList<ListEntry>();
+        QTest::newRow("nine digits called ИНН") << "ИНН 100582333" << entries({{"100582333", "строка 1"}});
         QTest::newRow("accounts") << "р/с 300000001, счёт № 300000002, BY20ALFA301224652XY0010270000"
                                   << QList<ListEntry>();
         QTest::newRow("contract number") << "договор № 290000079 от 01.02.2024" << QList<ListEntry>();
