@@ -14,7 +14,12 @@ set(VECTRIS_FUZZ_TARGET_SOURCES
 # The program's parts that the targets drive; the platform's come from its libraries.
 set(VECTRIS_FUZZ_PROGRAM_SOURCES
     ${VECTRIS_SOURCE_DIR}/taxpayer/NumberCleanUp.cpp
-    ${VECTRIS_SOURCE_DIR}/taxpayer/TaxpayerExtraction.cpp
+    ${VECTRIS_SOURCE_DIR}/registers/TaxpayerExtraction.cpp
+    ${VECTRIS_SOURCE_DIR}/registers/TaxpayerFields.cpp
     ${VECTRIS_SOURCE_DIR}/search/ResultListLayout.cpp
     ${VECTRIS_SOURCE_DIR}/search/TAdapterJSONValue.cpp
-    ${VECTRIS_SOURCE_DIR}/listcheck/ListReader.cpp)
+    ${VECTRIS_SOURCE_DIR}/listcheck/ListReader.cpp
+    ${VECTRIS_SOURCE_DIR}/listcheck/NumberFinder.cpp
+    ${VECTRIS_SOURCE_DIR}/listcheck/OdsListSheet.cpp
+    ${VECTRIS_SOURCE_DIR}/listcheck/XlsxListSheet.cpp
+    ${VECTRIS_SOURCE_DIR}/listcheck/ZipXml.cpp)

@@ -90,8 +90,8 @@ ListCheckWindow::~ListCheckWindow() = default;
 void ListCheckWindow::buildLayout()
 {
     auto* layout = new QVBoxLayout(this);
-    auto* hint = new QLabel(QStringLiteral("Вставьте список (Ctrl+V), перетащите сюда файл (.txt, .csv, .xlsx) "
-                                           "или откройте его: каждый девятизначный номер будет проверен по "
+    auto* hint = new QLabel(QStringLiteral("Вставьте список (Ctrl+V), перетащите сюда файл (.txt, .csv, .xlsx, "
+                                           ".ods) или откройте его: каждый девятизначный номер будет проверен по "
                                            "реестру плательщиков МНС и по ЕГР."),
                             this);
     hint->setWordWrap(true);
@@ -119,6 +119,12 @@ void ListCheckWindow::buildLayout()
     m_exportCsv = addButton(QStringLiteral("Сохранить CSV…"), [this] { chooseExport(QStringLiteral("csv")); });
     m_exportXlsx = addButton(QStringLiteral("Сохранить XLSX…"), [this] { chooseExport(QStringLiteral("xlsx")); });
     layout->addLayout(buttons);
+    m_readNotes = new QLabel(this);
+    m_readNotes->setObjectName(QStringLiteral("ListReadNotes"));
+    m_readNotes->setWordWrap(true);
+    m_readNotes->setTextFormat(Qt::PlainText);
+    m_readNotes->hide();
+    layout->addWidget(m_readNotes);
 
     auto* status = new QHBoxLayout;
     m_progress = new QProgressBar(this);
@@ -180,12 +186,13 @@ bool ListCheckWindow::checkText(const QString& text)
         warn(QStringLiteral("Список пуст: вставьте или введите номера УНП."));
         return false;
     }
-    const QList<ListEntry> entries = ListReader::fromText(text);
-    if (entries.isEmpty()) {
+    const ListContents contents = ListReader::fromText(text);
+    if (contents.entries.isEmpty()) {
         warn(QStringLiteral("В тексте нет ни одного девятизначного номера."));
         return false;
     }
-    startCheck(entries);
+    showReadNotes(contents.notes);
+    startCheck(contents.entries);
     return true;
 }
 
@@ -208,10 +215,10 @@ void ListCheckWindow::checkFile(const QString& path)
     m_counts->setText(QStringLiteral("читается файл «%1»…").arg(QFileInfo(path).fileName()));
     QPointer<ListCheckWindow> window(this);
     QThreadPool::globalInstance()->start([window, path] {
-        auto entries = std::make_shared<QList<ListEntry>>();
+        auto contents = std::make_shared<ListContents>();
         QString error;
         try {
-            *entries = ListReader::fromPath(path);
+            *contents = ListReader::fromPath(path);
         } catch (const ListReadError& failure) {
             error = QString::fromUtf8(failure.what());
         } catch (const std::exception& failure) {
@@ -221,23 +228,31 @@ void ListCheckWindow::checkFile(const QString& path)
         // The window is looked at on its own thread only.
         QMetaObject::invokeMethod(
             qApp,
-            [window, entries, error] {
+            [window, contents, error] {
                 if (window)
-                    window->fileRead(*entries, error);
+                    window->fileRead(*contents, error);
             },
             Qt::QueuedConnection);
     });
 }
 
-void ListCheckWindow::fileRead(const QList<ListEntry>& entries, const QString& error)
+void ListCheckWindow::fileRead(const ListContents& contents, const QString& error)
 {
     m_reading = false;
     updateProgress();
     updateButtons();
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         warn(error);
-    else
-        startCheck(entries);
+        return;
+    }
+    showReadNotes(contents.notes);
+    startCheck(contents.entries);
+}
+
+void ListCheckWindow::showReadNotes(const QStringList& notes)
+{
+    m_readNotes->setText(notes.join(QLatin1Char(' ')));
+    m_readNotes->setVisible(!notes.isEmpty());
 }
 
 void ListCheckWindow::startCheck(const QList<ListEntry>& entries)
@@ -248,8 +263,9 @@ void ListCheckWindow::startCheck(const QList<ListEntry>& entries)
 
 void ListCheckWindow::chooseFile()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Открыть список"), QString(),
-                                                      QStringLiteral("Списки (*.txt *.csv *.xlsx);;Все файлы (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Открыть список"), QString(),
+                                     QStringLiteral("Списки (*.txt *.csv *.xlsx *.ods *.xls);;Все файлы (*)"));
     if (!path.isEmpty())
         checkFile(path);
 }
@@ -262,7 +278,7 @@ void ListCheckWindow::chooseExport(const QString& suffix)
         suffix == u"xlsx" ? QStringLiteral("Книга Excel (*.xlsx)") : QStringLiteral("CSV, разделитель «;» (*.csv)");
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить результат"), name, filter);
     if (!path.isEmpty())
-        exportTo(path);
+        exportTo(ListExport::withSuffix(path, suffix));
 }
 
 void ListCheckWindow::exportTo(const QString& path)
@@ -275,6 +291,12 @@ void ListCheckWindow::exportTo(const QString& path)
     ListExport::Table table;
     table.checkedAt = m_checker->checkedAt().isValid() ? m_checker->checkedAt() : QDateTime::currentDateTime();
     table.headers = ListCheckModel::headers();
+    table.kinds = {ListExport::ColumnKind::Number};
+    table.kinds.resize(ListCheckModel::ColumnCount, ListExport::ColumnKind::Text);
+    table.kinds[ListCheckModel::TaxStatusChanged] = ListExport::ColumnKind::Date;
+    table.kinds[ListCheckModel::RegisterDate] = ListExport::ColumnKind::Date;
+    if (m_filter->currentData().toInt() >= 0)
+        table.filter = m_filter->currentText();
     for (int row = 0; row < m_proxy->rowCount(); ++row) {
         const int source = m_proxy->mapToSource(m_proxy->index(row, 0)).row();
         QStringList texts;

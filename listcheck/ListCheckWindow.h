@@ -33,6 +33,8 @@ public:
     QComboBox* verdictFilter() const { return m_filter; }
     QProgressBar* progress() const { return m_progress; }
     QLabel* counts() const { return m_counts; }
+    // What the last file gave beside its numbers: the sheet and column read, formulas without a value.
+    QLabel* readNotes() const { return m_readNotes; }
     QPushButton* checkButton() const { return m_check; }
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* retryButton() const { return m_retry; }
@@ -61,7 +63,8 @@ protected:
 private:
     void buildLayout();
     void startCheck(const QList<ListEntry>& entries);
-    void fileRead(const QList<ListEntry>& entries, const QString& error);
+    void fileRead(const ListContents& contents, const QString& error);
+    void showReadNotes(const QStringList& notes);
     void chooseFile();
     void chooseExport(const QString& suffix);
     void applyFilter();
@@ -78,6 +81,7 @@ private:
     QComboBox* m_filter = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_counts = nullptr;
+    QLabel* m_readNotes = nullptr;
     QPushButton* m_check = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_retry = nullptr;

@@ -1,11 +1,11 @@
 #include "listcheck/ListExport.h"
 
-#include "platform/table/XlsxSheetWriter.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace
@@ -16,15 +16,16 @@ namespace
         QStringLiteral("Не удалось сохранить файл «%1»: %2.").arg(QFileInfo(path).fileName(), reason).toStdString());
 }
 
-// A field as Excel reads it back: quoted when it holds the separator, a quote or a line break; a text
-// that Excel would take for a formula gets an apostrophe first, so a server's text never runs as one.
+// A field as spreadsheets read it back: quoted when it holds a separator any of them splits on by default
+// (";", "," or a tab), a quote or a line break; a text that Excel would take for a formula gets an
+// apostrophe first, so a server's text never runs as one.
 QString csvField(const QString& text)
 {
     QString field = text;
     if (!field.isEmpty() && (field[0] == u'=' || field[0] == u'+' || field[0] == u'@'))
         field.prepend(QLatin1Char('\''));
-    if (field.contains(QLatin1Char(';')) || field.contains(QLatin1Char('"')) || field.contains(QLatin1Char('\n'))
-        || field.contains(QLatin1Char('\r'))) {
+    static const QString quoted = QStringLiteral(";,\t\"\n\r");
+    if (std::any_of(field.begin(), field.end(), [](QChar c) { return quoted.contains(c); })) {
         field.replace(QLatin1String("\""), QLatin1String("\"\""));
         field = QLatin1Char('"') + field + QLatin1Char('"');
     }
@@ -56,15 +57,31 @@ void saveAtomically(const QString& path, const QByteArray& bytes)
 
 namespace ListExport
 {
-QString stamp(const QDateTime& checkedAt)
+QString withSuffix(const QString& path, const QString& suffix)
 {
-    return QStringLiteral("Проверка списка от ") + checkedAt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    if (QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) == 0)
+        return path;
+    return path + QLatin1Char('.') + suffix;
+}
+
+QString stamp(const Table& table)
+{
+    const int offset = table.checkedAt.offsetFromUtc();
+    const QString zone = QStringLiteral("UTC%1%2:%3")
+                             .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                             .arg(std::abs(offset) / 3600, 2, 10, QLatin1Char('0'))
+                             .arg(std::abs(offset) % 3600 / 60, 2, 10, QLatin1Char('0'));
+    QString text = QStringLiteral("Проверка списка от ")
+                   + table.checkedAt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) + QLatin1Char(' ') + zone;
+    if (!table.filter.isEmpty())
+        text += QStringLiteral(", фильтр: ") + table.filter;
+    return text;
 }
 
 QByteArray csvBytes(const Table& table)
 {
     QString text;
-    appendLine(text, {stamp(table.checkedAt)});
+    appendLine(text, {stamp(table)});
     appendLine(text, table.headers);
     for (const QStringList& row : table.rows)
         appendLine(text, row);
@@ -78,14 +95,9 @@ void toCsv(const QString& path, const Table& table)
 
 void toXlsx(const QString& path, const Table& table)
 {
-    QList<QStringList> rows;
-    rows.reserve(table.rows.size() + 2);
-    rows << QStringList{stamp(table.checkedAt)} << table.headers;
-    rows += table.rows;
     QByteArray bytes;
     try {
-        bytes = XlsxSheetWriter::workbook(QStringLiteral("Проверка списка"), rows, {0, 1},
-                                          {12, 12, 40, 22, 14, 22, 12, 40});
+        bytes = xlsxBytes(table);
     } catch (const std::exception& error) {
         fail(path, QString::fromUtf8(error.what()));
     }

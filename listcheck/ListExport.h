@@ -1,31 +1,50 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-// The result table written to a file, its first line stamped with the date and time of the check.
-// Files are written atomically: a failure leaves the old file or none, never half of a new one.
+// The result table written to a file, its first line stamped with the date, time and time zone of the
+// check. Files are written atomically: a failure leaves the old file or none, never half of a new one.
 // Both throw std::runtime_error with a message for the user.
 namespace ListExport
 {
+// What a column holds, for a workbook's cells; a text that does not fit its kind stays a text.
+enum class ColumnKind
+{
+    Text,
+    Number, // digits alone: a number cell shown without a fraction
+    Date    // "dd.MM.yyyy" or "yyyy-MM-dd": a date cell shown as "ДД.ММ.ГГГГ"
+};
+
 struct Table
 {
     QDateTime checkedAt;
+    QString filter; // the verdict filter in force; empty when every row is written
     QStringList headers;
+    QList<ColumnKind> kinds; // by column; a column not listed holds text
     QList<QStringList> rows;
 };
 
-// The stamp line's text: "Проверка списка от 16.12.2026 09:40:12".
-QString stamp(const QDateTime& checkedAt);
+// The path a save dialog gave with the suffix ("xlsx", "csv") added unless it ends so already: the
+// button pressed decides the format, whatever name is typed.
+QString withSuffix(const QString& path, const QString& suffix);
 
-// UTF-8 with a byte order mark, fields separated by ";", so that Excel opens it in Cyrillic.
+// The stamp line's text: "Проверка списка от 16.12.2026 09:40:12 UTC+03:00", and ", фильтр: ..." with
+// a filter.
+QString stamp(const Table& table);
+
+// UTF-8 with a byte order mark, fields separated by ";", so that Excel opens it in Cyrillic; a field
+// with ";", ",", a tab, a quote or a line break is quoted, so that no spreadsheet's split shifts a row.
 QByteArray csvBytes(const Table& table);
 void toCsv(const QString& path, const Table& table);
 
-// An XLSX workbook with one sheet: the stamp, the headers, the rows, every cell a text. (libxlsxwriter
-// cannot share a process with QuaZip: both export minizip's zipOpen3 and the like, with different
-// meanings, and whichever loads first takes the other's calls.)
+// An XLSX workbook with one sheet: the stamp, the headers (frozen, with a filter), the rows, each cell
+// of its column's kind, and the document's title and creator. Written by the program itself: libxlsxwriter
+// cannot share a process with QuaZip, as both export minizip's zipOpen3 and the like with different
+// meanings, and whichever loads first takes the other's calls.
+QByteArray xlsxBytes(const Table& table);
 void toXlsx(const QString& path, const Table& table);
 } // namespace ListExport

@@ -1,5 +1,7 @@
 #include "listcheck/ListReader.h"
 
+#include "listcheck/ListSheet.h"
+#include "listcheck/NumberFinder.h"
 #include "platform/net/BodyDecoder.h"
 #include "platform/table/CsvSplitter.h"
 #include "platform/table/XlsxSheetReader.h"
@@ -9,24 +11,14 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace
 {
-// Appends every run of exactly nine ASCII digits in the text that is not yet known.
+// Appends the taxpayer numbers in the text that are not yet known.
 void collect(QStringView text, const QString& place, QList<ListEntry>& entries, QSet<QString>& known)
 {
-    const qsizetype size = text.size();
-    qsizetype i = 0;
-    while (i < size) {
-        if (text[i] < u'0' || text[i] > u'9') {
-            ++i;
-            continue;
-        }
-        const qsizetype start = i;
-        while (i < size && text[i] >= u'0' && text[i] <= u'9')
-            ++i;
-        if (i - start != 9)
-            continue;
-        const QString number = text.mid(start, 9).toString();
+    for (const QString& number : NumberFinder::numbersIn(text)) {
         if (!known.contains(number)) {
             known.insert(number);
             entries.append({number, place});
@@ -65,57 +57,207 @@ bool isZip(const QByteArray& bytes)
     return bytes.startsWith("PK\x03\x04");
 }
 
-QList<ListEntry> fromWorkbook(const QByteArray& bytes, const QString& fileName)
+bool isOle2(const QByteArray& bytes)
 {
-    std::vector<XlsxCell> cells;
-    try {
-        cells = XlsxSheetReader::readFirstSheet(bytes);
-    } catch (const std::exception&) {
-        throw ListReadError(QStringLiteral("Файл %1 повреждён или не является книгой Excel (XLSX).")
-                                .arg(quotedName(fileName))
-                                .toStdString());
-    }
-    QList<ListEntry> entries;
-    QSet<QString> known;
-    for (const XlsxCell& cell : cells)
-        collect(cell.text, XlsxCell::reference(cell.row, cell.column), entries, known);
-    return entries;
+    return bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
 }
-} // namespace
 
-namespace ListReader
+// An OpenDocument package names its kind in its first, uncompressed entry.
+bool isOdsPackage(const QByteArray& bytes)
 {
-QList<ListEntry> fromText(QStringView text)
+    return isZip(bytes) && bytes.left(128).contains("application/vnd.oasis.opendocument.spreadsheet");
+}
+
+[[noreturn]] void refuseOldExcel(const QString& fileName)
 {
-    QList<ListEntry> entries;
-    QSet<QString> known;
-    int line = 1;
+    throw ListReadError(QStringLiteral("Файл %1 — книга Excel 97–2003 (.xls), её программа не читает: сохраните "
+                                       "его в Excel или LibreOffice как .xlsx или .csv и откройте снова.")
+                            .arg(quotedName(fileName))
+                            .toStdString());
+}
+
+// "3 ячейки с формулами": the Russian plural.
+QString formulaCells(int count)
+{
+    const int tens = count % 100;
+    const int units = count % 10;
+    if (units == 1 && tens != 11)
+        return QStringLiteral("%1 ячейка с формулой").arg(count);
+    if (units >= 2 && units <= 4 && (tens < 12 || tens > 14))
+        return QStringLiteral("%1 ячейки с формулами").arg(count);
+    return QStringLiteral("%1 ячеек с формулами").arg(count);
+}
+
+QString formulaNote(const QStringList& cells)
+{
+    QStringList shown = cells.mid(0, 5);
+    if (cells.size() > shown.size())
+        shown << QStringLiteral("…");
+    return formulaCells(int(cells.size()))
+           + QStringLiteral(" без сохранённого значения: откройте файл в Excel или LibreOffice и сохраните его. "
+                            "Ячейки: %1.")
+                 .arg(shown.join(QStringLiteral(", ")));
+}
+
+// The lines of a text, which end with LF, CR LF or CR.
+QList<QStringView> linesOf(QStringView text)
+{
+    QList<QStringView> lines;
     qsizetype start = 0;
     const qsizetype size = text.size();
     for (qsizetype i = 0; i <= size; ++i) {
         const bool end = i == size;
         if (!end && text[i] != u'\n' && text[i] != u'\r')
             continue;
-        collect(text.mid(start, i - start), QStringLiteral("строка %1").arg(line), entries, known);
+        lines << text.mid(start, i - start);
         if (!end && text[i] == u'\r' && i + 1 < size && text[i + 1] == u'\n')
             ++i;
         start = i + 1;
-        ++line;
+    }
+    return lines;
+}
+
+// Cells copied from a spreadsheet come as lines of tab-separated text. Below a header row that names the
+// number column, only that column is read; false when there is no such row or the column holds no number.
+bool fromPastedTable(const QList<QStringView>& lines, ListContents& contents)
+{
+    for (int header = 0; header < lines.size(); ++header) {
+        if (!lines[header].contains(u'\t'))
+            continue;
+        const QList<QStringView> headers = lines[header].split(u'\t');
+        QList<int> columns;
+        QStringList names;
+        for (int column = 0; column < headers.size(); ++column) {
+            if (NumberFinder::namesNumberColumn(headers[column])) {
+                columns << column;
+                names << headers[column].trimmed().toString();
+            }
+        }
+        if (columns.isEmpty())
+            continue;
+        QSet<QString> known;
+        for (int line = header + 1; line < lines.size(); ++line) {
+            const QList<QStringView> cells = lines[line].split(u'\t');
+            for (int column : columns) {
+                if (column < cells.size())
+                    collect(cells[column], QStringLiteral("строка %1").arg(line + 1), contents.entries, known);
+            }
+        }
+        if (contents.entries.isEmpty())
+            return false;
+        contents.notes << (names.size() == 1 ? QStringLiteral("Прочитан столбец «%1».")
+                                             : QStringLiteral("Прочитаны столбцы «%1»."))
+                              .arg(names.join(QStringLiteral("», «")));
+        return true;
+    }
+    return false;
+}
+
+// The cells of the header row that name the number column: the topmost such row.
+QList<const ListCell*> numberHeaders(const ListSheet& sheet)
+{
+    QList<const ListCell*> headers;
+    for (const ListCell& cell : sheet.cells) {
+        if (!headers.isEmpty() && cell.row != headers.first()->row)
+            break;
+        if (NumberFinder::namesNumberColumn(cell.text))
+            headers << &cell;
+    }
+    return headers;
+}
+
+// The numbers in the sheet's cells, with the cells whose formulas hold no value. With header cells,
+// only the cells below them in their columns.
+QList<ListEntry> numbersOf(const ListSheet& sheet, const QList<const ListCell*>& headers, QStringList& formulas)
+{
+    QList<ListEntry> entries;
+    QSet<QString> known;
+    for (const ListCell& cell : sheet.cells) {
+        if (!headers.isEmpty()
+            && (cell.row <= headers.first()->row
+                || std::none_of(headers.begin(), headers.end(),
+                                [&cell](const ListCell* header) { return header->column == cell.column; })))
+            continue;
+        const QString place = XlsxCell::reference(cell.row, cell.column);
+        if (cell.formulaWithoutValue)
+            formulas << place;
+        collect(cell.text, place, entries, known);
     }
     return entries;
 }
 
-QList<ListEntry> fromCsv(QStringView text)
+// The numbers of a sheet: those below a header that names their column or, without one (or should
+// that column hold none), of every cell.
+ListContents fromSheet(const ListSheet& sheet, bool workbook)
 {
-    QList<ListEntry> entries;
+    ListContents contents;
+    QList<const ListCell*> headers = numberHeaders(sheet);
+    QStringList formulas;
+    contents.entries = numbersOf(sheet, headers, formulas);
+    if (contents.entries.isEmpty() && !headers.isEmpty()) {
+        headers.clear();
+        formulas.clear();
+        contents.entries = numbersOf(sheet, headers, formulas);
+    }
+    QStringList columns;
+    for (const ListCell* header : headers)
+        columns << XlsxCell::reference(1, header->column).chopped(1) + QStringLiteral(" «") + header->text.trimmed()
+                       + QStringLiteral("»");
+    const QString what = columns.isEmpty()
+                             ? QString()
+                             : (columns.size() == 1 ? QStringLiteral("столбец ") : QStringLiteral("столбцы "))
+                                   + columns.join(QStringLiteral(", "));
+    if (workbook)
+        contents.notes << QStringLiteral("Прочитан лист «%1», %2.")
+                              .arg(sheet.name, what.isEmpty() ? QStringLiteral("номера из всех ячеек") : what);
+    else if (!what.isEmpty())
+        contents.notes << QStringLiteral("Прочитан %1.").arg(what);
+    if (!formulas.isEmpty())
+        contents.notes << formulaNote(formulas);
+    return contents;
+}
+
+ListContents fromWorkbook(const QByteArray& bytes, const QString& fileName, bool ods)
+{
+    ListSheet sheet;
+    try {
+        sheet = ods ? ListSheets::firstVisibleOds(bytes) : ListSheets::firstVisibleXlsx(bytes);
+    } catch (const std::exception&) {
+        const QString kind =
+            ods ? QStringLiteral("таблицей OpenDocument (ODS)") : QStringLiteral("книгой Excel (XLSX)");
+        throw ListReadError(
+            QStringLiteral("Файл %1 повреждён или не является %2.").arg(quotedName(fileName), kind).toStdString());
+    }
+    return fromSheet(sheet, true);
+}
+} // namespace
+
+namespace ListReader
+{
+ListContents fromText(QStringView text)
+{
+    const QList<QStringView> lines = linesOf(text);
+    ListContents contents;
+    if (fromPastedTable(lines, contents))
+        return contents;
     QSet<QString> known;
+    for (int line = 0; line < lines.size(); ++line)
+        collect(lines[line], QStringLiteral("строка %1").arg(line + 1), contents.entries, known);
+    return contents;
+}
+
+ListContents fromCsv(QStringView text)
+{
+    ListSheet sheet;
     const QList<QStringList> records = CsvSplitter::split(text, CsvSplitter::guessSeparator(text));
     for (int row = 0; row < records.size(); ++row) {
         const QStringList& fields = records[row];
-        for (int column = 0; column < fields.size(); ++column)
-            collect(fields[column], XlsxCell::reference(row + 1, column + 1), entries, known);
+        for (int column = 0; column < fields.size(); ++column) {
+            if (!fields[column].isEmpty())
+                sheet.cells.append({row + 1, column + 1, fields[column], false});
+        }
     }
-    return entries;
+    return fromSheet(sheet, false);
 }
 
 QString decodedText(const QByteArray& bytes, const QString& fileName)
@@ -140,23 +282,40 @@ QString decodedText(const QByteArray& bytes, const QString& fileName)
     return text;
 }
 
-QList<ListEntry> fromFile(const QByteArray& bytes, const QString& fileName)
+ListContents fromFile(const QByteArray& bytes, const QString& fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
-    QList<ListEntry> entries;
-    if (suffix == u"xlsx" || isZip(bytes)) {
-        entries = fromWorkbook(bytes, fileName);
+    ListContents contents;
+    if (isOle2(bytes)) {
+        refuseOldExcel(fileName);
+    } else if (suffix == u"xlsx" || suffix == u"ods" || isZip(bytes)) {
+        contents = fromWorkbook(bytes, fileName, suffix == u"ods" || isOdsPackage(bytes));
+    } else if (suffix == u"xls") {
+        // Some programs save a text table under this name; a binary one is a real Excel 97–2003 book.
+        QString text;
+        try {
+            text = decodedText(bytes, fileName);
+        } catch (const ListReadError&) {
+            refuseOldExcel(fileName);
+        }
+        contents = fromCsv(text);
     } else {
         const QString text = decodedText(bytes, fileName);
-        entries = suffix == u"csv" ? fromCsv(text) : fromText(text);
+        if (suffix == u"csv")
+            contents = fromCsv(text);
+        else
+            contents = fromText(text);
     }
-    if (entries.isEmpty())
-        throw ListReadError(
-            QStringLiteral("В файле %1 нет ни одного девятизначного номера.").arg(quotedName(fileName)).toStdString());
-    return entries;
+    if (contents.entries.isEmpty()) {
+        QString message = QStringLiteral("В файле %1 нет ни одного девятизначного номера.").arg(quotedName(fileName));
+        if (!contents.notes.isEmpty())
+            message += QLatin1Char(' ') + contents.notes.join(QLatin1Char(' '));
+        throw ListReadError(message.toStdString());
+    }
+    return contents;
 }
 
-QList<ListEntry> fromPath(const QString& path)
+ListContents fromPath(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <stdexcept>
@@ -16,6 +17,14 @@ struct ListEntry
     bool operator==(const ListEntry& other) const { return number == other.number && place == other.place; }
 };
 
+// What a file gives: its numbers, and for the window what was read and what could not be.
+struct ListContents
+{
+    QList<ListEntry> entries;
+    // Whole sentences: the sheet and the column read, the cells whose formulas hold no value.
+    QStringList notes;
+};
+
 // Input that yields no list; the message is a whole sentence for the user.
 class ListReadError : public std::runtime_error
 {
@@ -23,27 +32,30 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Finds the taxpayer numbers in what the user gives: every run of exactly nine digits, in order, each
-// number once, where it first stands.
+// Finds the taxpayer numbers in what the user gives (NumberFinder tells them from phones, amounts and
+// the like), in order, each number once, where it first stands. In a sheet or delimited text whose
+// header names the column ("УНП"), only that column is read.
 namespace ListReader
 {
 // The largest file that is read.
 constexpr qint64 MaxFileBytes = qint64(50) << 20;
 
-// Pasted or typed text, line by line. An empty result is no error here.
-QList<ListEntry> fromText(QStringView text);
+// Pasted or typed text, line by line; of cells copied from a spreadsheet (tab-separated) under a header
+// that names the number column, that column only. An empty result is no error here.
+ListContents fromText(QStringView text);
 
 // The cells of delimited text (";", "," or tab), each with its cell reference.
-QList<ListEntry> fromCsv(QStringView text);
+ListContents fromCsv(QStringView text);
 
-// The bytes of a file: .xlsx (or any zip package) as a workbook's first sheet, .csv as delimited text,
-// anything else as text. Text is UTF-8 (with or without byte order mark), UTF-16 with its mark, or else
-// windows-1251. Throws ListReadError for a binary file, a broken workbook or no number at all.
-QList<ListEntry> fromFile(const QByteArray& bytes, const QString& fileName);
+// The bytes of a file: .xlsx or .ods (or such a zip package) as the workbook's first visible sheet, .csv
+// as delimited text, anything else as text. Text is UTF-8 (with or without byte order mark), UTF-16
+// with its mark, or else windows-1251. Throws ListReadError for a binary file, an Excel 97–2003 book, a
+// broken workbook or no number at all.
+ListContents fromFile(const QByteArray& bytes, const QString& fileName);
 
 // Reads the file at the path and then as fromFile(); also throws ListReadError for a file over
 // MaxFileBytes or one that cannot be read.
-QList<ListEntry> fromPath(const QString& path);
+ListContents fromPath(const QString& path);
 
 // Text of a file as fromFile() decodes it; throws ListReadError for a binary file.
 QString decodedText(const QByteArray& bytes, const QString& fileName);

@@ -1,6 +1,6 @@
 #include "report/CheckReport.h"
 
-#include "report/ProgramIdentity.h"
+#include "identity/ProgramIdentity.h"
 #include "registers/TaxpayerFields.h"
 
 namespace CheckReports

@@ -10,7 +10,7 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth x11-utils imagemagick clang-format poppler-utils
     fonts-dejavu-core fonts-dejavu-extra fonts-noto-color-emoji
-    dpkg-dev file appstream clang-tidy
+    dpkg-dev file appstream clang-tidy python3-openpyxl
 )
 
 missing=()

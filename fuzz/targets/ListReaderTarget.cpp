@@ -16,10 +16,10 @@ void listReader(const std::uint8_t* data, std::size_t size)
 
     QList<ListEntry> entries;
     if (name == u"pasted") {
-        entries = ListReader::fromText(QString::fromUtf8(bytes));
+        entries = ListReader::fromText(QString::fromUtf8(bytes)).entries;
     } else {
         try {
-            entries = ListReader::fromFile(bytes, name);
+            entries = ListReader::fromFile(bytes, name).entries;
         } catch (const ListReadError&) {
             return; // the message the user sees; anything else thrown ends the fuzzer
         }

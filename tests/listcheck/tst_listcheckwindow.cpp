@@ -15,8 +15,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMutex>
 #include <QPlainTextEdit>
@@ -29,10 +32,12 @@
 #include <QTableView>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 
 namespace
 {
@@ -112,6 +117,8 @@ private slots:
     void cancelKeepsCheckedRowsAndRetryRunsTheRest();
     void atMostFourInFlight();
     void exportsReadBack();
+    void saveButtonsAddTheSuffix_data();
+    void saveButtonsAddTheSuffix();
     void windows1251CsvFile();
     void badInputLosesNothing_data();
     void badInputLosesNothing();
@@ -457,8 +464,13 @@ void ListCheckWindowTest::exportsReadBack()
           });
     QVERIFY(m_list->checkText(QStringLiteral("100582333; 600032395; 100582334")));
     QVERIFY(waitUntilDone());
-    const QString stamp =
-        QStringLiteral("Проверка списка от ") + checker().checkedAt().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    const int offset = checker().checkedAt().offsetFromUtc();
+    const QString stamp = QStringLiteral("Проверка списка от ")
+                          + checker().checkedAt().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))
+                          + QStringLiteral(" UTC%1%2:%3")
+                                .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                                .arg(std::abs(offset) / 3600, 2, 10, QLatin1Char('0'))
+                                .arg(std::abs(offset) % 3600 / 60, 2, 10, QLatin1Char('0'));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
 
@@ -492,6 +504,19 @@ void ListCheckWindowTest::exportsReadBack()
     QCOMPARE(byReference.value(QStringLiteral("H4")), QStringLiteral("исключён / ликвидирован"));
     QCOMPARE(byReference.value(QStringLiteral("H5")), QStringLiteral("неверный УНП"));
 
+    // The stamp names the verdict filter, and only the rows shown are written.
+    m_list->verdictFilter()->setCurrentIndex(
+        m_list->verdictFilter()->findText(QStringLiteral("исключён / ликвидирован")));
+    const QString filteredPath = dir.filePath(QStringLiteral("исключённые.csv"));
+    m_list->exportTo(filteredPath);
+    QFile filtered(filteredPath);
+    QVERIFY(filtered.open(QIODevice::ReadOnly));
+    const QStringList filteredLines = QString::fromUtf8(filtered.readAll().mid(3)).split(QStringLiteral("\r\n"));
+    QCOMPARE(filteredLines.value(0), QStringLiteral("\"%1, фильтр: исключён / ликвидирован\"").arg(stamp));
+    QCOMPARE(filteredLines.value(2).section(QLatin1Char(';'), 0, 0), QStringLiteral("600032395"));
+    QCOMPARE(filteredLines.value(3), QString());
+    m_list->verdictFilter()->setCurrentIndex(0);
+
     // A failed export leaves no file and the table as it was.
     const QString blocked = dir.filePath(QStringLiteral("нет-такой-папки/итог.csv"));
     m_list->exportTo(blocked);
@@ -499,6 +524,61 @@ void ListCheckWindowTest::exportsReadBack()
     QCOMPARE(m_fixture.boxes().texts().size(), 1);
     QVERIFY(m_fixture.boxes().texts().first().startsWith(QStringLiteral("Не удалось сохранить файл «итог.csv»")));
     QCOMPARE(int(checker().rows().size()), 3);
+}
+
+void ListCheckWindowTest::saveButtonsAddTheSuffix_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("xlsx without a suffix") << "Сохранить XLSX…"
+                                           << "итог"
+                                           << "итог.xlsx" << QByteArray("PK\x03\x04");
+    QTest::newRow("xlsx with the csv suffix") << "Сохранить XLSX…"
+                                              << "итог.csv"
+                                              << "итог.csv.xlsx" << QByteArray("PK\x03\x04");
+    QTest::newRow("csv without a suffix") << "Сохранить CSV…"
+                                          << "итог"
+                                          << "итог.csv" << QByteArray("\xEF\xBB\xBF");
+}
+
+void ListCheckWindowTest::saveButtonsAddTheSuffix()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QFETCH(QByteArray, start);
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [](const QByteArray& number) { return registerHit(number, "1"); });
+    QVERIFY(m_list->checkText(QStringLiteral("100582333")));
+    QVERIFY(waitUntilDone());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // The save dialog gets the name as the user types it.
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                return;
+            name->setText(dir.filePath(typed));
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    answer.start();
+    QPushButton* save = nullptr;
+    for (QPushButton* candidate : m_list->findChildren<QPushButton*>()) {
+        if (candidate->text() == button)
+            save = candidate;
+    }
+    QVERIFY(save);
+    save->click();
+    QFile file(dir.filePath(saved));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(QDir(dir.path()).entryList(QDir::Files).join(u',')));
+    QVERIFY(file.readAll().startsWith(start));
+    QVERIFY(typed == saved || !QFile::exists(dir.filePath(typed)));
 }
 
 void ListCheckWindowTest::windows1251CsvFile()
@@ -538,6 +618,10 @@ void ListCheckWindowTest::badInputLosesNothing_data()
                                      << "Файл «large.txt» больше 50 МБ; разделите список на части.";
     QTest::newRow("broken xlsx") << "broken.xlsx"
                                  << "Файл «broken.xlsx» повреждён или не является книгой Excel (XLSX).";
+    QTest::newRow("Excel 97-2003 file")
+        << "old.xls"
+        << "Файл «old.xls» — книга Excel 97–2003 (.xls), её программа не читает: сохраните его в Excel или "
+           "LibreOffice как .xlsx или .csv и откройте снова.";
     QTest::newRow("missing file") << "missing.txt"
                                   << "Не удалось прочитать файл «missing.txt»: No such file or directory.";
 }
@@ -563,6 +647,8 @@ void ListCheckWindowTest::badInputLosesNothing()
             QVERIFY(file.resize((qint64(50) << 20) + 1));
         else if (kind == u"broken.xlsx")
             file.write("PK\x03\x04 not really a workbook 100582333");
+        else if (kind == u"old.xls")
+            file.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00 100582333", 20));
         else
             file.write("ни одного номера");
         file.close();
@@ -773,7 +859,8 @@ void ListCheckWindowTest::droppedWorkbookIsChecked()
     const QString path = dir.filePath(QStringLiteral("поставщики.xlsx"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(workbookWith("<row r=\"4\"><c r=\"C4\"><v>100582333</v></c></row>"));
+    file.write(workbookWith("<row r=\"4\"><c r=\"C4\"><v>100582333</v></c></row>"
+                            "<row r=\"5\"><c r=\"C5\"><f>C4*2</f><v></v></c></row>"));
     file.close();
 
     QMimeData data;
@@ -787,6 +874,18 @@ void ListCheckWindowTest::droppedWorkbookIsChecked()
     QVERIFY(QTest::qWaitFor([this] { return checker().rows().size() == 1 && !checker().isRunning(); }, 20000));
     QCOMPARE(checker().rows()[0].place, QStringLiteral("C4"));
     QCOMPARE(verdictOf(QStringLiteral("100582333")), QStringLiteral("действует"));
+    // The window says which sheet was read and which cells hold formulas without a value.
+    QVERIFY(m_list->readNotes()->isVisible());
+    QCOMPARE(m_list->readNotes()->text(),
+             QStringLiteral("Прочитан лист «Первый», номера из всех ячеек. 1 ячейка с формулой без сохранённого "
+                            "значения: откройте файл в Excel или LibreOffice и сохраните его. Ячейки: C5."));
+    QVERIFY(m_list->checkText(QStringLiteral("100582333")));
+    QVERIFY(!m_list->readNotes()->isVisible());
+    // Cells pasted from a spreadsheet: the column under "УНП" alone.
+    QVERIFY(m_list->checkText(QStringLiteral("УНП\tТелефон\n100582333\t491038130\n")));
+    QCOMPARE(int(checker().rows().size()), 1);
+    QCOMPARE(m_list->readNotes()->text(), QStringLiteral("Прочитан столбец «УНП»."));
+    QVERIFY(waitUntilDone());
 }
 
 void ListCheckWindowTest::datesSortByDay()

@@ -1,6 +1,6 @@
 #include "report/CheckReport.h"
 #include "report/CheckReportHtml.h"
-#include "report/ProgramIdentity.h"
+#include "identity/ProgramIdentity.h"
 #include "registers/TaxpayerFields.h"
 
 #include <QTest>

@@ -2,7 +2,7 @@
 #include "platform/widgets/ValueLabel.h"
 #include "platform/widgets/WebBrowser.h"
 #include "report/CheckReport.h"
-#include "report/ProgramIdentity.h"
+#include "identity/ProgramIdentity.h"
 #include "report/ReportActions.h"
 #include "registers/TaxpayerFields.h"
 #include "tests/support/PdfText.h"

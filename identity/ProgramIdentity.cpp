@@ -1,4 +1,4 @@
-#include "report/ProgramIdentity.h"
+#include "identity/ProgramIdentity.h"
 
 namespace ProgramIdentity
 {
