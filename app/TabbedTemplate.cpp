@@ -1,6 +1,7 @@
 #include "app/TabbedTemplate.h"
 
 #include "app/ApplicationIcon.h"
+#include "listcheck/ListCheckWindow.h"
 #include "platform/widgets/ErrorDisplay.h"
 #include "platform/widgets/FullSizeTabWidget.h"
 #include "platform/widgets/Pictures.h"
@@ -130,5 +131,8 @@ void TTabbedForm::closeEvent(QCloseEvent* event)
     TCloseAction action = TCloseAction::caFree;
     ErrorDisplay::runGuarded(this, [&] { FormClose(this, action); });
     m_closed = true;
+    // The program ends with its main window: a list check still running stops at once, its window goes.
+    for (ListCheckWindow* listCheck : findChildren<ListCheckWindow*>(QString(), Qt::FindDirectChildrenOnly))
+        listCheck->stopAndClose();
     event->accept();
 }

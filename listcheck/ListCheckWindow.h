@@ -49,6 +49,8 @@ public:
     bool isReading() const { return m_reading; }
     void pasteFromClipboard();
     void exportTo(const QString& path); // by the suffix: .xlsx or else CSV
+    // Stops a running check at once and hides the window, without asking: the main window is closing.
+    void stopAndClose();
 
 signals:
     // A double-click on a row: the main window looks the number up.
@@ -57,6 +59,8 @@ signals:
     void reportRequested(const QString& number, ReportKind kind);
 
 protected:
+    // Closing the window while a check runs asks whether to stop it; the check stops, or the window stays.
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

@@ -129,6 +129,8 @@ private slots:
     void rowReportWaitsForThePages();
     void rowReportAfterAFailedLookupSavesNothing();
     void mainWindowStaysUsableWhileItRuns();
+    void closingWhileItRunsAsksAndStops();
+    void closingTheMainWindowStopsAtOnce();
     void droppedWorkbookIsChecked();
     void datesSortByDay();
 
@@ -833,6 +835,56 @@ void ListCheckWindowTest::rowReportAfterAFailedLookupSavesNothing()
     QTest::qWait(500);
     QVERIFY(!asked);
     QCOMPARE(m_fixture.boxes().texts(), QStringList{notFound});
+}
+
+void ListCheckWindowTest::closingWhileItRunsAsksAndStops()
+{
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [](const QByteArray& number) {
+              Reply slow = registerHit(number, "1");
+              slow.delayBeforeMs = 3000;
+              return slow;
+          });
+    QVERIFY(m_list->checkText(validNumbers(12).join(QLatin1Char(' '))));
+    QTRY_VERIFY(m_fixture.server().requests().size() >= 4);
+    // The box's default answer stops the check.
+    m_list->close();
+    QVERIFY(!m_list->isVisible());
+    QVERIFY(!checker().isRunning());
+    QCOMPARE(m_fixture.boxes().boxes().size(), 1);
+    const ErrorBoxCatcher::Box box = m_fixture.boxes().boxes().constFirst();
+    QCOMPARE(box.title, QStringLiteral("Проверка списка"));
+    QCOMPARE(box.text, QStringLiteral("Проверка списка ещё идёт. Остановить её и закрыть окно?"));
+    QCOMPARE(verdictOf(validNumbers(12).constLast()), QStringLiteral("не проверен"));
+
+    // A window with nothing running closes without a word.
+    m_fixture.boxes().clear();
+    m_list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_list));
+    m_list->close();
+    QVERIFY(!m_list->isVisible());
+    QVERIFY(m_fixture.boxes().boxes().isEmpty());
+}
+
+void ListCheckWindowTest::closingTheMainWindowStopsAtOnce()
+{
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [](const QByteArray& number) {
+              Reply slow = registerHit(number, "1");
+              slow.delayBeforeMs = 15000;
+              return slow;
+          });
+    QVERIFY(m_list->checkText(validNumbers(12).join(QLatin1Char(' '))));
+    QTRY_VERIFY(m_fixture.server().requests().size() >= 4);
+    QElapsedTimer clock;
+    clock.start();
+    m_fixture.window().close();
+    QVERIFY(!m_list->isVisible());
+    QVERIFY(!checker().isRunning());
+    m_list = nullptr;
+    // The window and its checker go without waiting for the answers still on their way.
+    m_fixture.stop();
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QStringLiteral("closing took %1 ms").arg(clock.elapsed())));
 }
 
 void ListCheckWindowTest::mainWindowStaysUsableWhileItRuns()

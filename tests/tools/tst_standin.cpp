@@ -6,6 +6,7 @@
 #include "platform/net/TlsTrust.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/WebBrowser.h"
+#include "registers/MinskDay.h"
 #include "tests/support/ErrorBoxCatcher.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/ProgramMessages.h"
@@ -261,8 +262,8 @@ void StandinTest::nameSearchListsEveryStatusColor()
         QVERIFY(entity);
         QCOMPARE(list->objectText(i, "Text2"), entity->fullName);
         QCOMPARE(list->objectText(i, "Text4"), entity->shortName);
-        QCOMPARE(list->objectText(i, "Text5"), entity->registeredSince.left(10));
-        QCOMPARE(list->objectText(i, "Text6"), entity->registeredUntil.left(10));
+        QCOMPARE(list->objectText(i, "Text5"), MinskDay::isoText(entity->registeredSince));
+        QCOMPARE(list->objectText(i, "Text6"), MinskDay::isoText(entity->registeredUntil));
         QCOMPARE(list->objectText(i, "Text7"), entity->statusText);
     }
     QCOMPARE(codes, (QSet<QString>{"1", "2", "3", "4", "5"}));
