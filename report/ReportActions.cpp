@@ -5,6 +5,7 @@
 #include "app/ErrorDisplay.h"
 #include "app/TabbedTemplate.h"
 #include "report/ReportDocument.h"
+#include "report/ReportFolder.h"
 #include "report/WindowReport.h"
 
 #include <QAction>
@@ -110,7 +111,7 @@ void ReportActions::showRecordMenu(QWidget* widget, const QPoint& position)
 QString ReportActions::suggestedPath() const
 {
     const LookupAnswer& answer = m_window.lookupAnswer();
-    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QDir documents(ReportFolder::suggested());
     return documents.filePath(CheckReports::suggestedFileName(answer.number, answer.answeredAt.date()));
 }
 
