@@ -1,4 +1,5 @@
 #include "app/ApplicationIcon.h"
+#include "app/QtTranslations.h"
 #include "app/TabbedTemplate.h"
 #include "app/VisualStyle.h"
 #include "platform/memory/LargeBuffers.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
     QApplication application(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Vectris"));
     QApplication::setWindowIcon(ApplicationIcon::icon());
+    // Qt's buttons and dialogs in the user's language, or in the program's Russian.
+    QtTranslations::install(QLocale::system());
     applyVisualStyle();
 #ifdef VECTRIS_DEMO_TRUSTED_ROOTS
     // A demo build against the stand-in over https, which has a root of its own.

@@ -58,8 +58,9 @@ QString toHtml(const CheckReport& report)
 
     html += heading(QStringLiteral("Источники"));
     for (const ReportSource& source : report.sources) {
-        html += QStringLiteral("<p style=\"margin-top: 6px; margin-bottom: 0\"><b>") + source.name.toHtmlEscaped()
-                + QStringLiteral("</b></p>");
+        // A heading of its own (a bold line at the text's size), which the pages keep with its lines.
+        html += QStringLiteral("<h4 style=\"margin-top: 6px; margin-bottom: 0\">") + source.name.toHtmlEscaped()
+                + QStringLiteral("</h4>");
         html += line(QStringLiteral("Адрес запроса:"), preserved(source.address));
         html += line(QStringLiteral("HTTP-статус:"), statusText(source.status).toHtmlEscaped());
         html += line(QStringLiteral("Дата и время ответа:"), answerTime(source.answeredAt).toHtmlEscaped());

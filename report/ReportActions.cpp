@@ -3,6 +3,7 @@
 #include "platform/widgets/ErrorDisplay.h"
 #include "report/LookupReport.h"
 #include "report/ReportDocument.h"
+#include "report/ReportFolder.h"
 #include "taxpayer/NumberLookupPage.h"
 
 #include <QAction>
@@ -81,7 +82,7 @@ void ReportActions::setEnabled(bool enabled)
 QString ReportActions::suggestedPath() const
 {
     const LookupRecord& record = m_lookup.lastRecord();
-    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QDir documents(ReportFolder::suggested());
     return documents.filePath(CheckReports::suggestedFileName(record.number, record.answeredAt.date()));
 }
 

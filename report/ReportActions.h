@@ -38,7 +38,8 @@ public:
     using FileNameChooser = std::function<QString(QWidget* parent, const QString& suggestedPath)>;
     void setFileNameChooser(FileNameChooser chooser) { m_chooseFileName = std::move(chooser); }
 
-    // The path suggested for the last record's report, in the user's documents folder.
+    // The path suggested for the last record's report, in the user's documents folder or, where there is
+    // none, the home folder.
     QString suggestedPath() const;
 
     // The commands. The report's page texts come in asynchronously, so saving and printing end later,

@@ -2,7 +2,10 @@
 
 #include "report/CheckReport.h"
 #include "report/CheckReportHtml.h"
+#include "report/PdfInfo.h"
+#include "report/ReportPages.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
@@ -16,6 +19,11 @@
 
 namespace
 {
+QString title(const CheckReport& report)
+{
+    return QStringLiteral("Справка о проверке контрагента %1").arg(report.number);
+}
+
 [[noreturn]] void fail(const QString& path, QString reason)
 {
     while (reason.endsWith(QLatin1Char('.')))
@@ -41,8 +49,8 @@ std::unique_ptr<QTextDocument> make(const CheckReport& report)
 
 void paint(const CheckReport& report, QPagedPaintDevice& device)
 {
-    // QTextDocument::print breaks the text into the device's pages and numbers them.
-    make(report)->print(&device);
+    ReportPages::paint(*make(report), device,
+                       QStringLiteral("Справка о проверке контрагента, УНП %1").arg(report.number));
 }
 
 void savePdf(const CheckReport& report, const QString& path)
@@ -50,14 +58,30 @@ void savePdf(const CheckReport& report, const QString& path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         fail(path, file.errorString());
-    {
-        QPdfWriter writer(&file);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(20, 15, 15, 15), QPageLayout::Millimeter);
-        writer.setResolution(300);
-        writer.setTitle(QStringLiteral("Справка о проверке контрагента %1").arg(report.number));
-        writer.setCreator(report.programName + QLatin1Char(' ') + report.programVersion);
-        paint(report, writer);
+    // Written to memory first: the author and the subject are added to the finished bytes.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    PdfInfo::Entries info;
+    info.title = title(report);
+    info.author = report.programName;
+    info.subject = title(report);
+    info.creator = report.programName + QLatin1Char(' ') + report.programVersion;
+    info.producer = QStringLiteral("Qt ") + QString::fromLatin1(qVersion());
+    info.created = report.madeAt;
+    try {
+        {
+            QPdfWriter writer(&pdf);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageMargins(QMarginsF(20, 15, 15, 15), QPageLayout::Millimeter);
+            writer.setResolution(300);
+            writer.setTitle(info.title);
+            writer.setCreator(info.creator);
+            paint(report, writer);
+        }
+        file.write(PdfInfo::withEntries(pdf.data(), info));
+    } catch (const std::exception& error) {
+        file.cancelWriting();
+        fail(path, QString::fromUtf8(error.what()));
     }
     if (file.error() != QFileDevice::NoError) {
         const QString reason = file.errorString();
@@ -72,11 +96,16 @@ void printWithDialog(const CheckReport& report, QWidget* parent)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(QStringLiteral("Справка о проверке контрагента %1").arg(report.number));
+    printer.setDocName(title(report));
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    paint(report, printer);
+    try {
+        paint(report, printer);
+    } catch (const std::exception& error) {
+        throw std::runtime_error(
+            QStringLiteral("Не удалось напечатать справку: %1.").arg(QString::fromUtf8(error.what())).toStdString());
+    }
     if (printer.printerState() == QPrinter::Error)
         throw std::runtime_error("Не удалось напечатать справку.");
 }

@@ -5,7 +5,7 @@
 # the stand-in answers over https with a demo certificate sent without its intermediate, which the
 # program fetches from the plain stand-in on port 8764; that demo build (build-demo-tls/) trusts the
 # demo root in place of the system's store. The web views do not trust it and show their error page.
-#   numbers: 191000011 191000029 191000037 191000045 191000053 191000061; 199999999 is not found
+#   numbers: 191000015 191000028 191000030 191000043 191000056 191000069; 199999999 is not found
 #   names:   Ромашка (all five status colors), Василёк; Ошибка answers an error page, Сбой status 500
 set -euo pipefail
 cd "$(dirname "$0")/.."

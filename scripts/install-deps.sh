@@ -9,7 +9,7 @@ packages=(
     libbenchmark-dev time
     clang libclang-rt-14-dev
     xvfb xauth x11-utils imagemagick clang-format poppler-utils
-    fonts-dejavu-core fonts-dejavu-extra fonts-noto-color-emoji
+    fonts-dejavu-core fonts-dejavu-extra fonts-noto-color-emoji qt6-translations-l10n
     dpkg-dev file appstream clang-tidy python3-openpyxl
 )
 

@@ -2,7 +2,12 @@
 #include "report/CheckReportHtml.h"
 #include "identity/ProgramIdentity.h"
 #include "registers/TaxpayerFields.h"
+#include "report/PdfInfo.h"
+#include "report/ReportDocument.h"
+#include "tests/support/PdfText.h"
 
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimeZone>
@@ -20,15 +25,33 @@ CheckReport sample()
 {
     const QDateTime at(QDate(2026, 3, 4), QTime(9, 5, 7), QTimeZone(3 * 3600));
     return CheckReports::forNumber(
-        QStringLiteral("191000011"),
-        {"191000011", "ООО \"Ромашка\"", "Общество \"Ромашка\"", "г. Минск", "2003-02-13", "104", "Инспекция",
+        QStringLiteral("191000015"),
+        {"191000015", "ООО \"Ромашка\"", "Общество \"Ромашка\"", "г. Минск", "2003-02-13", "104", "Инспекция",
          "Действующий", "", ""},
         {{QStringLiteral("ЕГР-краткая"), true, QStringLiteral("Выписка\nиз ЕГР")},
          {QStringLiteral("Долги"), false, QString()}},
-        {{QStringLiteral("Реестр"), QStringLiteral("http://a/grp/getData?unp=191000011"), 200, at},
-         {QStringLiteral("Долги"), QStringLiteral("http://a/debtor/#!ul;unp=191000011"), 0, QDateTime()}},
+        {{QStringLiteral("Реестр"), QStringLiteral("http://a/grp/getData?unp=191000015"), 200, at},
+         {QStringLiteral("Долги"), QStringLiteral("http://a/debtor/#!ul;unp=191000015"), 0, QDateTime()}},
         at, at.addSecs(60));
 }
+
+// The sample with an extract page of the given number of lines.
+CheckReport withExtractLines(int count)
+{
+    CheckReport report = sample();
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("Строка %1 текста выписки").arg(i);
+    report.pages[0].text = lines.join(QLatin1Char('\n'));
+    return report;
+}
+
+QString squeezed(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s+")));
+}
+
+const QString footer = QStringLiteral("Справка о проверке контрагента, УНП 191000015");
 } // namespace
 
 class CheckReportTest : public QObject
@@ -43,6 +66,14 @@ private slots:
     void reportNamesEverything();
     void serverTextsPrintAsWritten_data();
     void serverTextsPrintAsWritten();
+    void pdfNamesTheNumberOnEveryPage();
+    void headingsStayWithTheirText_data();
+    void headingsStayWithTheirText();
+    void infoNeedsAClassicTrailer_data();
+    void infoNeedsAClassicTrailer();
+
+private:
+    QTemporaryDir m_folder;
 };
 
 void CheckReportTest::timeText_data()
@@ -68,7 +99,7 @@ void CheckReportTest::timeText()
 void CheckReportTest::fieldLines()
 {
     const QString lines = CheckReports::fieldLines(sample().fields);
-    const QStringList expected{"УНП плательщика: 191000011",
+    const QStringList expected{"УНП плательщика: 191000015",
                                "краткое наименование плательщика: ООО \"Ромашка\"",
                                "полное наименование плательщика: Общество \"Ромашка\"",
                                "юридический адрес плательщика: г. Минск",
@@ -83,8 +114,8 @@ void CheckReportTest::fieldLines()
 
 void CheckReportTest::suggestedFileName()
 {
-    QCOMPARE(CheckReports::suggestedFileName(QStringLiteral("191000011"), QDate(2026, 3, 4)),
-             QStringLiteral("Справка_191000011_2026-03-04.pdf"));
+    QCOMPARE(CheckReports::suggestedFileName(QStringLiteral("191000015"), QDate(2026, 3, 4)),
+             QStringLiteral("Справка_191000015_2026-03-04.pdf"));
 }
 
 void CheckReportTest::reportNamesEverything()
@@ -97,15 +128,15 @@ void CheckReportTest::reportNamesEverything()
 
     const QString text = documentText(report);
     for (const QString& expected :
-         {QStringLiteral("Справка о проверке контрагента"), QStringLiteral("УНП: 191000011"),
+         {QStringLiteral("Справка о проверке контрагента"), QStringLiteral("УНП: 191000015"),
           QStringLiteral("Дата и время проверки: 04.03.2026 09:05:07 UTC+03:00"),
           QStringLiteral("Справка составлена: 04.03.2026 09:06:07 UTC+03:00"),
           QStringLiteral("Программа: Вектрис Беларусь ") + ProgramIdentity::version(),
-          QStringLiteral("УНП плательщика: 191000011"), QStringLiteral("состояние плательщика: Действующий"),
+          QStringLiteral("УНП плательщика: 191000015"), QStringLiteral("состояние плательщика: Действующий"),
           QStringLiteral("Выписка\nиз ЕГР"), QStringLiteral("Страница «Долги»\nстраница не загружена"),
-          QStringLiteral("Адрес запроса: http://a/grp/getData?unp=191000011"), QStringLiteral("HTTP-статус: 200"),
+          QStringLiteral("Адрес запроса: http://a/grp/getData?unp=191000015"), QStringLiteral("HTTP-статус: 200"),
           QStringLiteral("Дата и время ответа: 04.03.2026 09:05:07 UTC+03:00"),
-          QStringLiteral("Адрес запроса: http://a/debtor/#!ul;unp=191000011"),
+          QStringLiteral("Адрес запроса: http://a/debtor/#!ul;unp=191000015"),
           QStringLiteral("HTTP-статус: неизвестен"), QStringLiteral("Дата и время ответа: ответа нет"),
           QStringLiteral("Сведения получены из общедоступных государственных реестров")})
         QVERIFY2(text.contains(expected), qPrintable(expected));
@@ -133,6 +164,88 @@ void CheckReportTest::serverTextsPrintAsWritten()
     QVERIFY(shown.contains(QStringLiteral("краткое наименование плательщика: ") + text));
     QVERIFY(shown.contains(QStringLiteral("Адрес запроса: ") + text));
     QCOMPARE(shown.count(text), 4);
+}
+
+void CheckReportTest::pdfNamesTheNumberOnEveryPage()
+{
+    const QString path = m_folder.filePath(QStringLiteral("справка.pdf"));
+    ReportDocument::savePdf(withExtractLines(150), path);
+    const QStringList pages = pdfPages(path);
+    QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+    for (int i = 0; i < pages.size(); ++i) {
+        QVERIFY2(pages.at(i).contains(footer), qPrintable(pages.at(i)));
+        QVERIFY2(pages.at(i).contains(QStringLiteral("стр. %1 из %2").arg(i + 1).arg(pages.size())),
+                 qPrintable(pages.at(i)));
+    }
+
+    // The update that adds the author and the subject leaves a file that reads without a complaint.
+    const PdfInfoReading info = pdfInfo(path);
+    QVERIFY2(info.errors.isEmpty(), qPrintable(info.errors));
+    QCOMPARE(info.fields.value("Author"), QStringLiteral("Вектрис Беларусь"));
+    QCOMPARE(info.fields.value("Subject"), QStringLiteral("Справка о проверке контрагента 191000015"));
+    QCOMPARE(info.fields.value("Title"), QStringLiteral("Справка о проверке контрагента 191000015"));
+    QCOMPARE(info.fields.value("Creator"), QStringLiteral("Вектрис Беларусь ") + ProgramIdentity::version());
+    QCOMPARE(info.fields.value("Pages"), QString::number(pages.size()));
+    QVERIFY(info.fields.value("CreationDate").contains(QStringLiteral("2026")));
+}
+
+void CheckReportTest::headingsStayWithTheirText_data()
+{
+    // An extract page one line longer at each row moves every heading after it down a line, so over
+    // more than a page's worth of lines each heading meets the foot of a page.
+    QTest::addColumn<int>("lines");
+    for (int lines = 0; lines <= 70; ++lines)
+        QTest::addRow("%d lines", lines) << lines;
+}
+
+void CheckReportTest::headingsStayWithTheirText()
+{
+    QFETCH(int, lines);
+    const CheckReport report = withExtractLines(lines);
+    QStringList headings{QStringLiteral("Справка о проверке контрагента"),
+                         QStringLiteral("Сведения из Государственного реестра плательщиков (иных обязанных лиц)"),
+                         QStringLiteral("Источники")};
+    for (const ReportPage& page : report.pages)
+        headings << QStringLiteral("Страница «%1»").arg(page.title);
+    for (const ReportSource& source : report.sources)
+        headings << source.name;
+
+    const QString path = m_folder.filePath(QStringLiteral("%1.pdf").arg(lines));
+    ReportDocument::savePdf(report, path);
+    const QStringList pages = pdfPages(path);
+    QVERIFY(!pages.isEmpty());
+    for (const QString& page : pages) {
+        // The page's last line above its footer, which is never (a part of) a heading.
+        QString last;
+        for (const QString& line : page.split(QLatin1Char('\n'))) {
+            const QString text = line.trimmed();
+            if (!text.isEmpty() && !text.contains(footer) && !text.startsWith(QStringLiteral("стр. ")))
+                last = text;
+        }
+        for (const QString& heading : headings)
+            QVERIFY2(!squeezed(heading).contains(squeezed(last)), qPrintable(last + QStringLiteral("\n---\n") + page));
+    }
+}
+
+void CheckReportTest::infoNeedsAClassicTrailer_data()
+{
+    // Bytes QPdfWriter does not write: the save fails rather than writing a damaged file.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("nothing") << QByteArray();
+    QTest::newRow("no PDF") << QByteArray("<html></html>");
+    QTest::newRow("cross-reference stream") << QByteArray("%PDF-1.5\n1 0 obj\n<< /Type /XRef >>\nendobj\n"
+                                                          "startxref\n9\n%%EOF\n");
+    QTest::newRow("trailer without information") << QByteArray("%PDF-1.4\nxref\n0 1\n0000000000 65535 f \n"
+                                                               "trailer\n<< /Size 1 /Root 1 0 R >>\n"
+                                                               "startxref\n9\n%%EOF\n");
+    QTest::newRow("already updated") << QByteArray("%PDF-1.4\ntrailer\n<< /Size 3 /Info 2 0 R /Root 1 0 R /Prev 9 >>\n"
+                                                   "startxref\n99\n%%EOF\n");
+}
+
+void CheckReportTest::infoNeedsAClassicTrailer()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, PdfInfo::withEntries(bytes, PdfInfo::Entries()));
 }
 
 QTEST_MAIN(CheckReportTest)

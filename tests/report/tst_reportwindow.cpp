@@ -23,8 +23,8 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -33,7 +33,7 @@ namespace
 {
 constexpr int PageTimeoutMs = 30000;
 
-const QString number = QStringLiteral("191000011");
+const QString number = QStringLiteral("191000015");
 
 // The ten values the answer below gives, in the record's order.
 const QStringList values{number,
@@ -49,7 +49,7 @@ const QStringList values{number,
 
 // The name holds markup characters as the service wrote them: the extraction takes the text between the
 // tags as it is.
-const QByteArray answer = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROWSET><ROW><VUNP>191000011</VUNP>"
+const QByteArray answer = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROWSET><ROW><VUNP>191000015</VUNP>"
                           "<VNAIMK>ООО <b>Ромашка</b> & Co</VNAIMK>"
                           "<VNAIMP>Общество с ограниченной ответственностью &quot;Ромашка-Плюс&quot;</VNAIMP>"
                           "<VPADRES>г. Минск, ул. Примерная, д. 1, пом. 2</VPADRES><DREG>2003-02-13</DREG>"
@@ -58,7 +58,7 @@ const QByteArray answer = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROWSET><
                           "<VLIKV>Решение регистрирующего органа</VLIKV></ROW></ROWSET>";
 
 const QByteArray extractPage = "<html><head><title>Выписка</title></head><body>"
-                               "<h1>Краткая выписка из ЕГР</h1><p>Регистрационный номер 191000011</p></body></html>";
+                               "<h1>Краткая выписка из ЕГР</h1><p>Регистрационный номер 191000015</p></body></html>";
 const QByteArray debtorPage = "<html><head><title>Должники</title></head><body>"
                               "<p>Задолженность по платежам в бюджет отсутствует</p></body></html>";
 
@@ -86,6 +86,7 @@ private slots:
     void init();
     void cleanup();
     void commandsWaitForARecord();
+    void suggestedName_data();
     void suggestedName();
     void savedReportHoldsTheCheck();
     void pageThatDidNotLoad_data();
@@ -184,14 +185,67 @@ void ReportWindowTest::commandsWaitForARecord()
     QVERIFY(!window.reportActions()->copyAction()->isEnabled());
 }
 
+void ReportWindowTest::suggestedName_data()
+{
+    // Where the user's folders file (XDG_CONFIG_HOME/user-dirs.dirs) puts the documents, relative to the
+    // home folder, or nothing for no such file; what is at that place; the folder suggested.
+    QTest::addColumn<QString>("documentsEntry");
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<QString>("expectedFolder");
+    QTest::newRow("documents folder") << ""
+                                      << "folder"
+                                      << "Documents";
+    QTest::newRow("documents folder of the user's folders file") << "Документы"
+                                                                 << "folder"
+                                                                 << "Документы";
+    QTest::newRow("no documents folder") << ""
+                                         << ""
+                                         << "";
+    QTest::newRow("documents folder of the user's folders file missing") << "Документы"
+                                                                         << ""
+                                                                         << "";
+    QTest::newRow("file in the documents folder's place") << ""
+                                                          << "file"
+                                                          << "";
+}
+
 void ReportWindowTest::suggestedName()
 {
+    QFETCH(QString, documentsEntry);
+    QFETCH(QString, made);
+    QFETCH(QString, expectedFolder);
+    const QDir home(m_folder->path());
+    const QString documents = documentsEntry.isEmpty() ? QStringLiteral("Documents") : documentsEntry;
+    if (made == QLatin1String("folder"))
+        QVERIFY(home.mkpath(documents));
+    if (made == QLatin1String("file")) {
+        QFile file(home.filePath(documents));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(home.mkpath(QStringLiteral("config")));
+    if (!documentsEntry.isEmpty()) {
+        QFile dirs(home.filePath(QStringLiteral("config/user-dirs.dirs")));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/" + documentsEntry.toUtf8() + "\"\n");
+    }
+    const QByteArray homeBefore = qgetenv("HOME");
+    const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", homeBefore);
+        if (configBefore.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", configBefore);
+    });
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+
     m_fixture.lookUp(number);
     const QString expected =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-            .filePath(QStringLiteral("Справка_191000011_")
+        QDir(home.filePath(expectedFolder))
+            .filePath(QStringLiteral("Справка_191000015_")
                       + m_fixture.window().lookupPage()->lastRecord().answeredAt.toString("yyyy-MM-dd") + QStringLiteral(".pdf"));
-    QCOMPARE(m_fixture.window().reportActions()->suggestedPath(), expected);
+    QCOMPARE(m_fixture.window().reportActions()->suggestedPath(), QDir::cleanPath(expected));
 }
 
 void ReportWindowTest::savedReportHoldsTheCheck()
@@ -216,7 +270,7 @@ void ReportWindowTest::savedReportHoldsTheCheck()
                          QStringLiteral("Дата и время проверки: ") + CheckReports::timeText(lookup.answeredAt),
                          QStringLiteral("Программа: Вектрис Беларусь ") + ProgramIdentity::version(),
                          QStringLiteral("Краткая выписка из ЕГР"),
-                         QStringLiteral("Регистрационный номер 191000011"),
+                         QStringLiteral("Регистрационный номер 191000015"),
                          QStringLiteral("Задолженность по платежам в бюджет отсутствует"),
                          QStringLiteral("Адрес запроса: ") + base + QStringLiteral("/grp/getData?unp=") + number,
                          QStringLiteral("HTTP-статус: 200") + QStringLiteral("Дата и время ответа: ")
@@ -242,10 +296,10 @@ void ReportWindowTest::pageThatDidNotLoad_data()
     QTest::addColumn<QString>("missingPage");
     QTest::addColumn<QString>("missingSource");
     QTest::newRow("debtor page not found") << true << "Страница «Долги» страница не загружена"
-                                           << "/debtor/#!ul;unp=191000011 HTTP-статус: 404 Дата и время ответа:";
+                                           << "/debtor/#!ul;unp=191000015 HTTP-статус: 404 Дата и время ответа:";
     QTest::newRow("extract page still loading")
         << false << "Страница «ЕГР-краткая» страница не загружена"
-        << "/egrn/QR.jsp?N=191000011 HTTP-статус: неизвестен Дата и время ответа: ответа нет";
+        << "/egrn/QR.jsp?N=191000015 HTTP-статус: неизвестен Дата и время ответа: ответа нет";
 }
 
 void ReportWindowTest::pageThatDidNotLoad()
@@ -326,7 +380,7 @@ void ReportWindowTest::copyPutsTenLines()
     m_fixture.window().reportActions()->copyAction()->trigger();
     const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 10);
-    QCOMPARE(lines.at(0), QStringLiteral("УНП плательщика: 191000011"));
+    QCOMPARE(lines.at(0), QStringLiteral("УНП плательщика: 191000015"));
     QCOMPARE(lines.at(1), QStringLiteral("краткое наименование плательщика: ООО <b>Ромашка</b> & Co"));
     QCOMPARE(lines.at(9), QStringLiteral("основание изменения состояния плательщика: Решение регистрирующего органа"));
     const QStringList captions = TaxpayerFields::captions();
@@ -375,7 +429,7 @@ void ReportWindowTest::copyFromTheRecordsMenu()
     QTRY_VERIFY(!picker.isActive());
     QCOMPARE(offered, expectedMenu);
     QCOMPARE(QGuiApplication::clipboard()->text().split(QLatin1Char('\n')).size(), 10);
-    QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("УНП плательщика: 191000011\n")));
+    QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("УНП плательщика: 191000015\n")));
 }
 
 void ReportWindowTest::printOpensThePrintDialog()

@@ -7,6 +7,7 @@
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/WebBrowser.h"
 #include "registers/MinskDay.h"
+#include "registers/TaxpayerNumber.h"
 #include "tests/support/ErrorBoxCatcher.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/ProgramMessages.h"
@@ -33,6 +34,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -57,6 +59,8 @@ private slots:
     void serverErrorNameShowsTheStatus();
     void generatedHitsFillTheList();
     void extractAndDebtorPagesShowTheEntity();
+    void extractPageAgreesWithTheApi_data();
+    void extractPageAgreesWithTheApi();
     void serverListensAtAGivenPort();
     void delayedAnswersWait();
     void servesHttpsWithTheDemoCertificate();
@@ -154,11 +158,11 @@ QString StandinTest::pageText(WebBrowser* browser, const QString& addressPart)
 
 void StandinTest::taxpayerAnswerHasTheServiceShape()
 {
-    const Answer answer = get("/grp/getData?unp=191000011");
+    const Answer answer = get("/grp/getData?unp=191000015");
     QCOMPARE(answer.status, 200);
     QVERIFY(answer.contentType.contains("xml"));
     QCOMPARE(QString::fromUtf8(answer.body),
-             QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ROWSET><ROW><VUNP>191000011</VUNP>"
+             QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ROWSET><ROW><VUNP>191000015</VUNP>"
                             "<VNAIMP>Общество с ограниченной ответственностью &quot;Ромашка-Плюс&quot;</VNAIMP>"
                             "<VNAIMK>ООО &quot;Ромашка-Плюс&quot;</VNAIMK>"
                             "<VPADRES>г. Минск, ул. Цветочная, д. 12, пом. 3</VPADRES><DREG>13.02.2003</DREG>"
@@ -178,7 +182,7 @@ void StandinTest::searchAnswerHasTheServiceShape()
     QCOMPARE(hits.size(), 1);
     const QJsonObject hit = hits.at(0).toObject();
     QVERIFY(hit.value("ngrn").isDouble());
-    QCOMPARE(hit.value("ngrn").toInteger(), 191000011);
+    QCOMPARE(hit.value("ngrn").toInteger(), 191000015);
     QCOMPARE(hit.value("vnaim").toString(),
              QStringLiteral("Общество с ограниченной ответственностью \"Ромашка-Плюс\""));
     QCOMPARE(hit.value("vn").toString(), QStringLiteral("ООО \"Ромашка-Плюс\""));
@@ -223,6 +227,9 @@ void StandinTest::numberLookupFillsTheRecord()
     const SampleRegisters::Entity& entity = *SampleRegisters::entityByNumber(number);
     lookUp(number);
     QVERIFY2(m_fixture.boxes().boxes().isEmpty(), qPrintable(m_fixture.boxes().texts().join(" / ")));
+    // A sample the field calls mistyped would show its warning outline in every picture of a lookup.
+    QVERIFY(TaxpayerNumber::hasValidCheckDigit(number));
+    QVERIFY(!m_fixture.window().lookupPage()->Edit1->outlineColor().isValid());
     QCOMPARE(m_fixture.window().lookupPage()->VUNP->text(), entity.number);
     QCOMPARE(m_fixture.window().lookupPage()->VNAIMK->text(), entity.shortName);
     QCOMPARE(m_fixture.window().lookupPage()->VNAIMP->text(), entity.fullName);
@@ -317,19 +324,53 @@ void StandinTest::generatedHitsFillTheList()
 
 void StandinTest::extractAndDebtorPagesShowTheEntity()
 {
-    lookUp(QStringLiteral("191000053"));
+    lookUp(QStringLiteral("191000056"));
     QVERIFY(m_fixture.boxes().boxes().isEmpty());
-    const QString extract = pageText(m_fixture.window().lookupPage()->WebBrowser1, QStringLiteral("QR.jsp?N=191000053"));
+    const QString extract = pageText(m_fixture.window().lookupPage()->WebBrowser1, QStringLiteral("QR.jsp?N=191000056"));
     QVERIFY2(extract.contains(QStringLiteral("ООО \"Лютик-Ромашка\"")), qPrintable(extract));
     QVERIFY(extract.contains(QStringLiteral("Исключен из ЕГР")));
     m_fixture.window().lookupPage()->TabControl2->setCurrentWidget(m_fixture.window().lookupPage()->TI4);
-    const QString debtor = pageText(m_fixture.window().lookupPage()->WebBrowser3, QStringLiteral("unp=191000053"));
+    const QString debtor = pageText(m_fixture.window().lookupPage()->WebBrowser3, QStringLiteral("unp=191000056"));
     QVERIFY2(debtor.contains(QStringLiteral("ООО \"Лютик-Ромашка\"")), qPrintable(debtor));
     QVERIFY(debtor.contains(QStringLiteral("имеется задолженность")));
 
     const Answer unknown = get("/egrn/QR.jsp?N=" + SampleRegisters::notFoundNumber().toLatin1());
     QCOMPARE(unknown.status, 200);
     QVERIFY(QString::fromUtf8(unknown.body).contains(QStringLiteral("не найдены")));
+}
+
+void StandinTest::extractPageAgreesWithTheApi_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::newRow("sample, active") << "191000015";
+    QTest::newRow("sample, liquidated") << "191000028";
+    const QStringList listed = SampleRegisters::listNumbers(200);
+    QTest::newRow("list, active") << listed.first();
+    for (const int code : {2, 3, 5}) {
+        const auto found = std::find_if(listed.begin(), listed.end(), [code](const QString& number) {
+            return SampleRegisters::listEntity(number)->statusCode == code;
+        });
+        QVERIFY(found != listed.end());
+        QTest::newRow(qPrintable(QStringLiteral("list, status %1").arg(code))) << *found;
+    }
+    QTest::newRow("unknown") << SampleRegisters::notFoundNumber();
+}
+
+void StandinTest::extractPageAgreesWithTheApi()
+{
+    QFETCH(QString, number);
+    const Answer api = get("/api/v2/egr/getShortInfoByRegNum/" + number.toLatin1());
+    const QString page = QString::fromUtf8(get("/egrn/QR.jsp?N=" + number.toLatin1()).body);
+    if (api.status == 400) {
+        QVERIFY2(page.contains(QStringLiteral("не найдены")), qPrintable(page));
+        return;
+    }
+    QCOMPARE(api.status, 200);
+    const QJsonObject hit = QJsonDocument::fromJson(api.body).object();
+    QVERIFY2(!page.contains(QStringLiteral("не найдены")), qPrintable(page));
+    for (const QString& expected :
+         {number, hit.value("vnaim").toString(), hit.value("nsi00219").toObject().value("vnsostk").toString()})
+        QVERIFY2(page.contains(expected.toHtmlEscaped()), qPrintable(expected));
 }
 
 void StandinTest::serverListensAtAGivenPort()
@@ -352,7 +393,7 @@ void StandinTest::delayedAnswersWait()
     QNetworkAccessManager manager;
     QElapsedTimer timer;
     timer.start();
-    QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(slow.baseUrl() + "/grp/getData?unp=191000011")));
+    QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(slow.baseUrl() + "/grp/getData?unp=191000015")));
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
@@ -387,11 +428,11 @@ void StandinTest::servesHttpsWithTheDemoCertificate()
     QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(" / ")));
     QVERIFY(window.searchPage()->ListView1->itemCount() > 0);
 
-    window.lookupPage()->Edit1->setText(QStringLiteral("191000011"));
+    window.lookupPage()->Edit1->setText(QStringLiteral("191000015"));
     window.lookupPage()->EditButton1->setEnabled(true);
     QTest::mouseClick(window.lookupPage()->EditButton1, Qt::LeftButton);
     QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(" / ")));
-    QCOMPARE(window.lookupPage()->VUNP->text(), QStringLiteral("191000011"));
+    QCOMPARE(window.lookupPage()->VUNP->text(), QStringLiteral("191000015"));
 
     int intermediateFetches = 0;
     for (const RecordedRequest& request : m_fixture.server().requests())
@@ -404,10 +445,10 @@ VECTRIS_TEST_MAIN(StandinTest)
 
 void StandinTest::shortInfoByNumberHasTheHitShape()
 {
-    const Answer answer = get("/api/v2/egr/getShortInfoByRegNum/191000029");
+    const Answer answer = get("/api/v2/egr/getShortInfoByRegNum/191000028");
     QCOMPARE(answer.status, 200);
     const QJsonObject hit = QJsonDocument::fromJson(answer.body).object();
-    QCOMPARE(hit.value("ngrn").toInteger(), 191000029);
+    QCOMPARE(hit.value("ngrn").toInteger(), 191000028);
     QCOMPARE(hit.value("nsi00219").toObject().value("nksost").toInt(), 2);
     QCOMPARE(get("/api/v2/egr/getShortInfoByRegNum/" + SampleRegisters::notFoundNumber().toLatin1()).status, 400);
 
@@ -432,7 +473,7 @@ void StandinTest::listCheckGivesEveryVerdict()
     QSet<QString> verdicts;
     for (const CheckRow& row : list->checker().rows())
         verdicts.insert(row.verdictText());
-    // 191000011 is a sample of the name search whose check digit is wrong.
+    // 191000011 has a wrong check digit.
     QCOMPARE(verdicts, (QSet<QString>{QStringLiteral("действует"), QStringLiteral("исключён / ликвидирован"),
                                       QStringLiteral("ликвидация / реорганизация / банкротство"),
                                       QStringLiteral("не найден"), QStringLiteral("неверный УНП")}));

@@ -61,7 +61,7 @@ int smallScreen(const QString& path)
         return 1;
     window.setGeometry(QRect(QPoint(100, 0), window.size().boundedTo(screen->availableGeometry().size())));
     window.lookupPage()->Edit1->setFocus();
-    QTest::keyClicks(window.lookupPage()->Edit1, QStringLiteral("191000011"));
+    QTest::keyClicks(window.lookupPage()->Edit1, QStringLiteral("191000015"));
     QTest::keyClick(window.lookupPage()->Edit1, Qt::Key_Return);
     window.lookupPage()->TabControl2->setCurrentWidget(window.lookupPage()->TI3);
     QTest::qWait(1000);
@@ -133,17 +133,17 @@ int main(int argc, char** argv)
 
     // Typed key by key: the number field's key filter enables its button at the ninth digit.
     window.lookupPage()->Edit1->setFocus();
-    QTest::keyClicks(window.lookupPage()->Edit1, QStringLiteral("191000011"));
+    QTest::keyClicks(window.lookupPage()->Edit1, QStringLiteral("191000015"));
     QTest::mouseClick(window.lookupPage()->EditButton1, Qt::LeftButton);
     window.lookupPage()->TabControl2->setCurrentWidget(window.lookupPage()->TI3);
     ok = save(window, folder, QStringLiteral("number-lookup.png")) && ok;
 
     window.lookupPage()->TabControl2->setCurrentWidget(window.lookupPage()->TI1);
-    ok = waitForPage(window.lookupPage()->WebBrowser1, QStringLiteral("QR.jsp?N=191000011")) && ok;
+    ok = waitForPage(window.lookupPage()->WebBrowser1, QStringLiteral("QR.jsp?N=191000015")) && ok;
     ok = save(window, folder, QStringLiteral("register-extract.png")) && ok;
 
     window.lookupPage()->TabControl2->setCurrentWidget(window.lookupPage()->TI4);
-    ok = waitForPage(window.lookupPage()->WebBrowser3, QStringLiteral("unp=191000011")) && ok;
+    ok = waitForPage(window.lookupPage()->WebBrowser3, QStringLiteral("unp=191000015")) && ok;
     ok = save(window, folder, QStringLiteral("debtor-page.png")) && ok;
     ok = saveReportPage(window, folder, QStringLiteral("check-report.png")) && ok;
 

@@ -50,7 +50,7 @@ QByteArray extractPage(const QString& number)
     const QString heading =
         QStringLiteral("<h1>Единый государственный регистр юридических лиц и индивидуальных "
                        "предпринимателей</h1>\n<h2>Краткие сведения о субъекте хозяйствования</h2>\n");
-    const SampleRegisters::Entity* entity = SampleRegisters::entityByNumber(number);
+    const SampleRegisters::Entity* entity = SampleRegisters::answeredEntity(number);
     if (!entity) {
         return page(QStringLiteral("ЕГР: сведения не найдены"),
                     heading

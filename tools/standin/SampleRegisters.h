@@ -37,6 +37,9 @@ const Entity* entityByNumber(const QString& number);
 const Entity* listEntity(const QString& number);
 // The first count numbers that listEntity() answers, in order.
 QStringList listNumbers(int count);
+// The entity the stand-in answers for a number, a sample one or a list one, or nullptr. Every route and
+// page looks numbers up here, so that none of them knows an entity that another calls unknown.
+const Entity* answeredEntity(const QString& number);
 
 // A well-formed number that no sample entity has: the taxpayer service answers 404 for it.
 QString notFoundNumber();

@@ -25,15 +25,9 @@ LoopbackServer::Reply errorPage(int status, const QByteArray& reason)
     return reply;
 }
 
-const SampleRegisters::Entity* entityByNumber(const QString& number)
-{
-    const SampleRegisters::Entity* entity = SampleRegisters::entityByNumber(number);
-    return entity != nullptr ? entity : SampleRegisters::listEntity(number);
-}
-
 LoopbackServer::Reply taxpayer(const RecordedRequest& request)
 {
-    const SampleRegisters::Entity* entity = entityByNumber(queryValue(request, "unp"));
+    const SampleRegisters::Entity* entity = SampleRegisters::answeredEntity(queryValue(request, "unp"));
     if (!entity)
         return errorPage(404, "Not Found");
     return LoopbackServer::text(SampleRegisters::taxpayerAnswer(*entity), "text/xml; charset=UTF-8");
@@ -55,7 +49,7 @@ LoopbackServer::Reply search(const RecordedRequest& request)
 LoopbackServer::Reply shortInfo(const RecordedRequest& request)
 {
     const SampleRegisters::Entity* entity =
-        entityByNumber(QString::fromLatin1(request.path().mid(shortInfoPath.size())));
+        SampleRegisters::answeredEntity(QString::fromLatin1(request.path().mid(shortInfoPath.size())));
     if (!entity)
         return LoopbackServer::status(400, "Bad Request");
     return LoopbackServer::text(SampleRegisters::shortInfoAnswer(*entity), "application/json;charset=UTF-8");

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QPagedPaintDevice;
+class QTextBlock;
+class QTextDocument;
+
+// A document laid out on pages by the program itself rather than by QTextDocument::print, which can
+// neither keep a heading with the text that follows it nor draw anything but a bare page number.
+namespace ReportPages
+{
+// The page, from 0, that the block's first line (or its last) is on; the document's page size is set.
+int pageOf(const QTextBlock& block, bool lastLine = false);
+
+// Moves each heading that would be the last block of its page to the top of the next page (a page
+// break before it), so that a heading never stands alone at a page's foot. The document's page size is
+// set. Returns how many headings it moved.
+int keepHeadingsWithNext(QTextDocument& document);
+
+// Lays the document out on the device's pages and paints it there, each page with a footer: the text
+// given at the left, "стр. N из M" at the right. Throws std::runtime_error when the device cannot be
+// painted on.
+void paint(QTextDocument& document, QPagedPaintDevice& device, const QString& footer);
+} // namespace ReportPages

@@ -1,0 +1,20 @@
+#!/bin/sh
+# Runs a test on an X server of its own. The clipboard belongs to the X server, so tests that share one
+# (ctest runs the whole suite under one xvfb-run) take it from each other when they run side by side: a
+# copy is refused ("Cannot set X11 selection owner") or another test's text is read back. Xvfb picks a
+# free display number itself (-displayfd), so any number of these may start at the same moment.
+set -eu
+number_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" 2>/dev/null &
+server=$!
+trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -f "$number_file"' EXIT
+tries=0
+while [ ! -s "$number_file" ]; do
+    if ! kill -0 "$server" 2>/dev/null || [ "$tries" -ge 300 ]; then
+        echo "run-on-own-display: Xvfb did not start" >&2
+        exit 1
+    fi
+    tries=$((tries + 1))
+    sleep 0.1
+done
+DISPLAY=:$(cat "$number_file") "$@"
