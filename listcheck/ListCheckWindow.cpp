@@ -149,7 +149,7 @@ void ListCheckWindow::buildLayout()
     m_table->setWordWrap(false);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {80, 80, 160, 140, 110, 150, 80};
+    const int widths[] = {80, 100, 160, 140, 110, 150, 80};
     for (int column = 0; column < int(std::size(widths)); ++column)
         m_table->setColumnWidth(column, widths[column]);
     connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
