@@ -7,10 +7,10 @@
 #include "platform/memory/LargeBuffers.h"
 #include "platform/net/BodyDecoder.h"
 #include "platform/rest/RequestAddress.h"
+#include "registers/TaxpayerExtraction.h"
 #include "search/NameSearchAnswer.h"
 #include "search/StatusColoring.h"
 #include "search/TAdapterJSONValue.h"
-#include "registers/TaxpayerExtraction.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

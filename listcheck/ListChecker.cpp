@@ -3,8 +3,8 @@
 #include "registers/CallScheduler.h"
 #include "registers/RegisterShortInfo.h"
 #include "registers/StateRegisterClient.h"
-#include "registers/TaxRegisterClient.h"
 #include "registers/TaxpayerNumber.h"
+#include "registers/TaxRegisterClient.h"
 
 ListChecker::ListChecker(const Settings& settings, QObject* parent)
     : QObject(parent)
@@ -131,7 +131,8 @@ void ListChecker::recordRegister(int row, const ServiceAnswer& answer)
     checkRow.registerDone = true;
     checkRow.registerError = registered.ok() ? QString() : QStringLiteral("ЕГР: ") + registered.error;
     if (registered.ok())
-        checkRow.stateRegister = registered.current() ? RegisterShortInfo::fromRow(*registered.current()) : RegisterInfo();
+        checkRow.stateRegister =
+            registered.current() ? RegisterShortInfo::fromRow(*registered.current()) : RegisterInfo();
     finishRow(row);
 }
 

@@ -1,7 +1,7 @@
 #include "listcheck/ListExport.h"
 
-#include "platform/table/XlsxSheetReader.h"
 #include "identity/ProgramIdentity.h"
+#include "platform/table/XlsxSheetReader.h"
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>

@@ -84,8 +84,9 @@ QDate of(QStringView stamp)
         return QDate();
     // Seconds and their fraction do not move the day; the zone follows them.
     qsizetype zoneStart = 16;
-    while (zoneStart < stamp.size() && (stamp[zoneStart].isDigit() || stamp[zoneStart] == u':'
-                                        || stamp[zoneStart] == u'.' || stamp[zoneStart] == u','))
+    while (zoneStart < stamp.size()
+           && (stamp[zoneStart].isDigit() || stamp[zoneStart] == u':' || stamp[zoneStart] == u'.'
+               || stamp[zoneStart] == u','))
         ++zoneStart;
     if (zoneStart == stamp.size())
         return date; // Minsk's own time

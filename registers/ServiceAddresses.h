@@ -7,17 +7,17 @@
 // The state register's calls by registration number, each answering GET <base>/api/v2/egr/<call>/<number>.
 enum class RegisterCall
 {
-    ShortInfo,       // getShortInfoByRegNum: the short card
-    BaseInfo,        // getBaseInfoByRegNum: the base card
-    JurNames,        // getJurNamesByRegNum: the names now
-    AllJurNames,     // getAllJurNamesByRegNum: the names with their history
-    IpFio,           // getIPFIOByRegNum: a sole trader's name
-    AllIpFio,        // getAllIPFIOByRegNum
-    Address,         // getAddressByRegNum: the seat now, with contacts
-    AllAddress,      // getAllAddressByRegNum: the seats with their history
-    Activity,        // getVEDByRegNum: the main activity
-    AllActivity,     // getAllVEDByRegNum
-    Events,          // getEventByRegNum: the register's event journal
+    ShortInfo,   // getShortInfoByRegNum: the short card
+    BaseInfo,    // getBaseInfoByRegNum: the base card
+    JurNames,    // getJurNamesByRegNum: the names now
+    AllJurNames, // getAllJurNamesByRegNum: the names with their history
+    IpFio,       // getIPFIOByRegNum: a sole trader's name
+    AllIpFio,    // getAllIPFIOByRegNum
+    Address,     // getAddressByRegNum: the seat now, with contacts
+    AllAddress,  // getAllAddressByRegNum: the seats with their history
+    Activity,    // getVEDByRegNum: the main activity
+    AllActivity, // getAllVEDByRegNum
+    Events,      // getEventByRegNum: the register's event journal
 };
 
 // Every address of the services and pages the program uses, built from the base addresses in one place.

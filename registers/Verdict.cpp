@@ -8,7 +8,8 @@ Verdict of(TaxStatus tax, bool inStateRegister, const QString& registerCode)
 {
     if (tax == TaxStatus::NotFound && !inStateRegister)
         return Verdict::NotFound;
-    const StateCategory state = inStateRegister ? RegisterStates::categoryOf(registerCode) : StateCategory::Undetermined;
+    const StateCategory state =
+        inStateRegister ? RegisterStates::categoryOf(registerCode) : StateCategory::Undetermined;
     if (state == StateCategory::Ceased || tax == TaxStatus::Liquidated)
         return Verdict::Closed;
     if (state == StateCategory::Ending || tax == TaxStatus::InLiquidation)

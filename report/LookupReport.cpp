@@ -26,8 +26,8 @@ QList<ReportSource> sources(const NumberLookupPage& lookup)
                      record.status, record.answeredAt},
     };
     for (const LookupPage& page : lookup.pages())
-        result.append(
-            ReportSource{page.sourceName, page.browser->URL(), page.browser->httpStatus(), page.browser->loadEndedAt()});
+        result.append(ReportSource{page.sourceName, page.browser->URL(), page.browser->httpStatus(),
+                                   page.browser->loadEndedAt()});
     return result;
 }
 

@@ -97,7 +97,8 @@ void NumberLookupPage::buildNumberBar()
     tabLayout->addWidget(TabControl2, 1);
 }
 
-void NumberLookupPage::Edit1KeyDown(QObject* /*Sender*/, quint16& /*Key*/, QChar& KeyChar, Qt::KeyboardModifiers /*Shift*/)
+void NumberLookupPage::Edit1KeyDown(QObject* /*Sender*/, quint16& /*Key*/, QChar& KeyChar,
+                                    Qt::KeyboardModifiers /*Shift*/)
 {
     if (KeyChar < QLatin1Char('0') || KeyChar > QLatin1Char('9'))
         KeyChar = QChar(QChar::Null);

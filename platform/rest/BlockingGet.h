@@ -14,9 +14,9 @@
 // worker thread can make many at once. The body stays bytes; only a gzip coding is undone.
 struct BlockingAnswer
 {
-    QString address;        // the address sent, encoded
-    int status = 0;         // 0 when no answer came
-    QString statusText;     // "HTTP/1.1 503 Service Unavailable"
+    QString address;    // the address sent, encoded
+    int status = 0;     // 0 when no answer came
+    QString statusText; // "HTTP/1.1 503 Service Unavailable"
     HttpHeaderList headers;
     QByteArray body;
     QDateTime answeredAt;   // when the answer (or the failure) came

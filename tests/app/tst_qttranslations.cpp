@@ -1,6 +1,6 @@
 #include "app/QtTranslations.h"
-#include "registers/Settings.h"
 #include "listcheck/ListCheckWindow.h"
+#include "registers/Settings.h"
 #include "tests/support/TestMain.h"
 
 #include <QApplication>

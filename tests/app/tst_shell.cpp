@@ -1,8 +1,8 @@
-#include "platform/widgets/ErrorDisplay.h"
 #include "app/TabbedTemplate.h"
 #include "app/VisualStyle.h"
 #include "platform/rest/RestClient.h"
 #include "platform/widgets/Edit.h"
+#include "platform/widgets/ErrorDisplay.h"
 #include "platform/widgets/ValueLabel.h"
 #include "platform/widgets/WebBrowser.h"
 #include "tests/support/ErrorBoxCatcher.h"
@@ -159,7 +159,8 @@ void ShellTest::startedWindow()
     QCOMPARE(window.lookupPage()->WebBrowser1->loadState(), WebBrowser::LoadState::Loading);
     QTRY_VERIFY(window.lookupPage()->WebBrowser1->view() != nullptr);
     QCOMPARE(window.lookupPage()->extractPagePrefix(), Settings::defaults().stateRegisterBase + "/egrn/QR.jsp?N=");
-    QCOMPARE(window.searchPage()->nameSearchPrefix(), Settings::defaults().stateRegisterBase + "/api/v2/egr/getShortInfoByRegName/");
+    QCOMPARE(window.searchPage()->nameSearchPrefix(),
+             Settings::defaults().stateRegisterBase + "/api/v2/egr/getShortInfoByRegName/");
     QVERIFY(window.searchPage()->RESTClient->BaseURL().isEmpty()); // reset at start
 }
 

@@ -3,10 +3,10 @@
 // test prints what the answer cost: the time from the click to the result, and the peak memory of
 // the process meanwhile (of that, the loopback server holds the answer once: it sends from its route's copy).
 #include "app/TabbedTemplate.h"
-#include "platform/widgets/ValueLabel.h"
 #include "platform/listview/ListView.h"
 #include "platform/net/HttpTransport.h"
 #include "platform/table/MemTable.h"
+#include "platform/widgets/ValueLabel.h"
 #include "platform/widgets/WebBrowser.h"
 #include "tests/support/Gzip.h"
 #include "tests/support/ProgramMessages.h"
@@ -156,7 +156,8 @@ void LargeAnswersTest::largeListOfHits()
     qInfo("%d hits", count);
     QCOMPARE(m_fixture.window().searchPage()->ListView1->itemCount(), count);
     QCOMPARE(m_fixture.window().searchPage()->FDMemTable1->rowCount(), count);
-    QCOMPARE(m_fixture.window().searchPage()->ListView1->objectText(count - 1, "Text1"), QString::number(190000000 + count - 1));
+    QCOMPARE(m_fixture.window().searchPage()->ListView1->objectText(count - 1, "Text1"),
+             QString::number(190000000 + count - 1));
 
     // The window stays usable: a small search replaces the list.
     m_fixture.server().on(searchPrefix + "small", LoopbackServer::text("[{\"ngrn\": 1}]", "application/json"));

@@ -1,8 +1,8 @@
 // What the user sees of the number lookup when the taxpayer register's server misbehaves: the
 // message, the record, the web pages, and that the next lookup works.
 #include "app/TabbedTemplate.h"
-#include "platform/widgets/ValueLabel.h"
 #include "platform/widgets/Edit.h"
+#include "platform/widgets/ValueLabel.h"
 #include "platform/widgets/WebBrowser.h"
 #include "tests/faults/FaultAnswers.h"
 #include "tests/faults/ShortTimeouts.h"

@@ -29,33 +29,45 @@ private slots:
         const QString undetermined = QStringLiteral("статус не определён");
         const qint64 none = -1;
         const auto row = [](const char* name) -> QTestData& { return QTest::newRow(name); };
-        row("1") << "1" << "Действующий" << C::Active << Verdict::Active << "действует" << qint64(StatusColors::Green);
-        row("2") << "2" << "Исключен из ЕГР" << C::Ceased << Verdict::Closed << closed << qint64(StatusColors::Red);
-        row("3") << "3" << "В процессе ликвидации" << C::Ending << Verdict::Winding << winding
+        row("1") << "1"
+                 << "Действующий" << C::Active << Verdict::Active << "действует" << qint64(StatusColors::Green);
+        row("2") << "2"
+                 << "Исключен из ЕГР" << C::Ceased << Verdict::Closed << closed << qint64(StatusColors::Red);
+        row("3") << "3"
+                 << "В процессе ликвидации" << C::Ending << Verdict::Winding << winding
                  << qint64(StatusColors::OrangeRed);
-        row("4") << "4" << "Процедура банкротства" << C::Ending << Verdict::Winding << winding
+        row("4") << "4"
+                 << "Процедура банкротства" << C::Ending << Verdict::Winding << winding
                  << qint64(StatusColors::OrangeRed);
-        row("5") << "5" << "Прекращение в результате реорганизации" << C::Ceased << Verdict::Closed << closed
+        row("5") << "5"
+                 << "Прекращение в результате реорганизации" << C::Ceased << Verdict::Closed << closed
                  << qint64(StatusColors::Red);
-        row("6") << "6" << "Переход в другой РО" << C::Active << Verdict::Active << "действует"
-                 << qint64(StatusColors::Green);
-        row("7") << "7" << "Переход в другой ТО" << C::Active << Verdict::Active << "действует"
-                 << qint64(StatusColors::Green);
-        row("8") << "8" << "Прекращение в прежней ОПФ" << C::Ceased << Verdict::Closed << closed
-                 << qint64(StatusColors::Red);
-        row("9") << "9" << "Ошибка" << C::Undetermined << Verdict::Undetermined << undetermined << none;
-        row("10") << "10" << "Приостановлена деятельность" << C::Suspended << Verdict::Suspended
+        row("6") << "6"
+                 << "Переход в другой РО" << C::Active << Verdict::Active << "действует" << qint64(StatusColors::Green);
+        row("7") << "7"
+                 << "Переход в другой ТО" << C::Active << Verdict::Active << "действует" << qint64(StatusColors::Green);
+        row("8") << "8"
+                 << "Прекращение в прежней ОПФ" << C::Ceased << Verdict::Closed << closed << qint64(StatusColors::Red);
+        row("9") << "9"
+                 << "Ошибка" << C::Undetermined << Verdict::Undetermined << undetermined << none;
+        row("10") << "10"
+                  << "Приостановлена деятельность" << C::Suspended << Verdict::Suspended
                   << "деятельность приостановлена" << qint64(StatusColors::DarkOrange);
-        row("11") << "11" << "Утрата правоспособности" << C::Ceased << Verdict::Closed << closed
-                  << qint64(StatusColors::Red);
-        row("12") << "12" << "Регистрация аннулирована" << C::Ceased << Verdict::Closed << closed
-                  << qint64(StatusColors::Red);
-        row("13") << "13" << "Двойная регистрация" << C::Undetermined << Verdict::Undetermined << undetermined << none;
-        row("0") << "0" << "" << C::Undetermined << Verdict::Undetermined << undetermined << none;
-        row("14") << "14" << "" << C::Undetermined << Verdict::Undetermined << undetermined << none;
-        row("blanks around") << " 5 " << "Прекращение в результате реорганизации" << C::Ceased << Verdict::Closed
-                             << closed << qint64(StatusColors::Red);
-        row("not a number") << "x" << "" << C::Undetermined << Verdict::Undetermined << undetermined << none;
+        row("11") << "11"
+                  << "Утрата правоспособности" << C::Ceased << Verdict::Closed << closed << qint64(StatusColors::Red);
+        row("12") << "12"
+                  << "Регистрация аннулирована" << C::Ceased << Verdict::Closed << closed << qint64(StatusColors::Red);
+        row("13") << "13"
+                  << "Двойная регистрация" << C::Undetermined << Verdict::Undetermined << undetermined << none;
+        row("0") << "0"
+                 << "" << C::Undetermined << Verdict::Undetermined << undetermined << none;
+        row("14") << "14"
+                  << "" << C::Undetermined << Verdict::Undetermined << undetermined << none;
+        row("blanks around") << " 5 "
+                             << "Прекращение в результате реорганизации" << C::Ceased << Verdict::Closed << closed
+                             << qint64(StatusColors::Red);
+        row("not a number") << "x"
+                            << "" << C::Undetermined << Verdict::Undetermined << undetermined << none;
     }
 
     void states()
@@ -94,8 +106,8 @@ private slots:
         QTest::newRow("midnight at UTC+2") << "2003-02-12T22:00:00.000+00:00" << QDate(2003, 2, 13) << "13.02.2003";
         QTest::newRow("summer midnight before 2011")
             << "2005-07-31T21:00:00.000+00:00" << QDate(2005, 8, 1) << "01.08.2005";
-        QTest::newRow("last midnight at UTC+2") << "2011-03-25T22:00:00.000+00:00" << QDate(2011, 3, 26)
-                                                << "26.03.2011";
+        QTest::newRow("last midnight at UTC+2")
+            << "2011-03-25T22:00:00.000+00:00" << QDate(2011, 3, 26) << "26.03.2011";
         QTest::newRow("new year") << "2019-12-31T21:00:00Z" << QDate(2020, 1, 1) << "01.01.2020";
         QTest::newRow("no fraction, offset without colon")
             << "2015-03-31T21:00:00+0000" << QDate(2015, 4, 1) << "01.04.2015";
@@ -127,8 +139,7 @@ private slots:
         QTest::addColumn<QString>("currentName"); // vnaim of the row in force
         QTest::newRow("object") << 200 << QByteArray(R"({"vnaim":"Альфа","nsi00219":{"nksost":1}})") << false << 1
                                 << "Альфа";
-        QTest::newRow("array") << 200 << QByteArray(R"([{"vnaim":"Альфа"},{"vnaim":"Бета"}])") << false << 2
-                               << "Альфа";
+        QTest::newRow("array") << 200 << QByteArray(R"([{"vnaim":"Альфа"},{"vnaim":"Бета"}])") << false << 2 << "Альфа";
         QTest::newRow("current row by cact and dto")
             << 200
             << QByteArray(R"([{"vnaim":"Старое","cact":"-","dto":"2020-01-01T21:00:00.000+00:00"},)"
@@ -196,11 +207,11 @@ private slots:
         settings.stateRegisterBase = QStringLiteral("https://egr.example");
         settings.startPageBase = QStringLiteral("qrc:");
         const ServiceAddresses addresses(settings);
-        QCOMPARE(addresses.taxpayerRecord("190000011"), QStringLiteral("https://tax.example/grp/getData?unp=190000011"));
+        QCOMPARE(addresses.taxpayerRecord("190000011"),
+                 QStringLiteral("https://tax.example/grp/getData?unp=190000011"));
         QCOMPARE(addresses.debtorPage("190000011"), QStringLiteral("https://tax.example/debtor/#!ul;unp=190000011"));
         QCOMPARE(addresses.extractPage("190000011"), QStringLiteral("https://egr.example/egrn/QR.jsp?N=190000011"));
-        QCOMPARE(addresses.nameSearchPrefix(),
-                 QStringLiteral("https://egr.example/api/v2/egr/getShortInfoByRegName/"));
+        QCOMPARE(addresses.nameSearchPrefix(), QStringLiteral("https://egr.example/api/v2/egr/getShortInfoByRegName/"));
         QCOMPARE(addresses.startPage(), QStringLiteral("qrc:/mj/disclaimer.html"));
         QCOMPARE(addresses.registerCall(RegisterCall::Events, "190000011"),
                  QStringLiteral("https://egr.example/api/v2/egr/getEventByRegNum/190000011"));
@@ -211,8 +222,8 @@ private slots:
     void tenFieldsOfTheRecord()
     {
         QCOMPARE(TaxpayerFields::all().size(), TaxpayerFields::Count);
-        QCOMPARE(TaxpayerFields::elementNames(),
-                 QStringList({"VUNP", "VNAIMK", "VNAIMP", "VPADRES", "DREG", "NMNS", "VMNS", "VKODS", "DLIKV", "VLIKV"}));
+        QCOMPARE(TaxpayerFields::elementNames(), QStringList({"VUNP", "VNAIMK", "VNAIMP", "VPADRES", "DREG", "NMNS",
+                                                              "VMNS", "VKODS", "DLIKV", "VLIKV"}));
         QCOMPARE(TaxpayerFields::captions().constFirst(), QStringLiteral("УНП плательщика: "));
     }
 };

@@ -63,10 +63,11 @@ private slots:
         QFETCH(QString, currentName);
         LoopbackServer server;
         auto given = std::make_shared<std::atomic<int>>(0);
-        server.on("/api/v2/egr/getAllJurNamesByRegNum/" + Number.toUtf8(),
-                  [replies, given](const RecordedRequest&) { return replies.value(given->fetch_add(1), replies.last()); });
-        const RegisterAnswer answer = StateRegisterClient::fetch(ServiceAddresses(loopbackSettings(server)),
-                                                                 RegisterCall::AllJurNames, Number);
+        server.on("/api/v2/egr/getAllJurNamesByRegNum/" + Number.toUtf8(), [replies, given](const RecordedRequest&) {
+            return replies.value(given->fetch_add(1), replies.last());
+        });
+        const RegisterAnswer answer =
+            StateRegisterClient::fetch(ServiceAddresses(loopbackSettings(server)), RegisterCall::AllJurNames, Number);
         QCOMPARE(server.requests().size(), requests);
         QCOMPARE(answer.error, error);
         QCOMPARE(answer.nothingRegistered, nothing);
@@ -78,9 +79,10 @@ private slots:
     void taxRegisterRecord()
     {
         LoopbackServer server;
-        server.on("/grp/getData", LoopbackServer::text("<ROWSET><ROW><VUNP>190000011</VUNP><VNAIMK>ООО &quot;Альфа&quot;"
-                                                       "</VNAIMK><CKODSOST>1</CKODSOST></ROW></ROWSET>",
-                                                       "text/xml; charset=utf-8"));
+        server.on("/grp/getData",
+                  LoopbackServer::text("<ROWSET><ROW><VUNP>190000011</VUNP><VNAIMK>ООО &quot;Альфа&quot;"
+                                       "</VNAIMK><CKODSOST>1</CKODSOST></ROW></ROWSET>",
+                                       "text/xml; charset=utf-8"));
         const TaxAnswer answer = TaxRegisterClient::fetch(ServiceAddresses(loopbackSettings(server)), Number);
         QVERIFY(answer.ok());
         QVERIFY(answer.record.found);
@@ -120,8 +122,7 @@ private slots:
         server.onPrefix("/api/v2/egr/getBaseInfoByRegNum/", [calls, running, most](const RecordedRequest&) {
             const int now = running->fetch_add(1) + 1;
             int seen = most->load();
-            while (now > seen && !most->compare_exchange_weak(seen, now)) {
-            }
+            while (now > seen && !most->compare_exchange_weak(seen, now)) {}
             QThread::msleep(50);
             running->fetch_sub(1);
             if (calls->fetch_add(1) == 0) {

@@ -1,8 +1,8 @@
 #include "registers/RegisterShortInfo.h"
+#include "registers/RegisterStates.h"
 #include "registers/ServiceCall.h"
 #include "registers/TaxpayerStatus.h"
 #include "registers/Verdict.h"
-#include "registers/RegisterStates.h"
 #include "search/StatusColoring.h"
 
 #include <QTest>

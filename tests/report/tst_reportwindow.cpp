@@ -1,10 +1,10 @@
 #include "app/TabbedTemplate.h"
+#include "identity/ProgramIdentity.h"
 #include "platform/widgets/ValueLabel.h"
 #include "platform/widgets/WebBrowser.h"
-#include "report/CheckReport.h"
-#include "identity/ProgramIdentity.h"
-#include "report/ReportActions.h"
 #include "registers/TaxpayerFields.h"
+#include "report/CheckReport.h"
+#include "report/ReportActions.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/ProgramMessages.h"
 #include "tests/support/TestMain.h"
@@ -244,7 +244,8 @@ void ReportWindowTest::suggestedName()
     const QString expected =
         QDir(home.filePath(expectedFolder))
             .filePath(QStringLiteral("Справка_191000015_")
-                      + m_fixture.window().lookupPage()->lastRecord().answeredAt.toString("yyyy-MM-dd") + QStringLiteral(".pdf"));
+                      + m_fixture.window().lookupPage()->lastRecord().answeredAt.toString("yyyy-MM-dd")
+                      + QStringLiteral(".pdf"));
     QCOMPARE(m_fixture.window().reportActions()->suggestedPath(), QDir::cleanPath(expected));
 }
 
@@ -317,7 +318,8 @@ void ReportWindowTest::pageThatDidNotLoad()
         slow.delayBeforeMs = 10000;
         m_fixture.server().on("/egrn/QR.jsp", slow);
         m_fixture.lookUp(number);
-        QTRY_COMPARE_WITH_TIMEOUT(window.lookupPage()->WebBrowser3->loadState(), WebBrowser::LoadState::Loaded, PageTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(window.lookupPage()->WebBrowser3->loadState(), WebBrowser::LoadState::Loaded,
+                                  PageTimeoutMs);
         QCOMPARE(window.lookupPage()->WebBrowser1->loadState(), WebBrowser::LoadState::Loading);
     }
 
@@ -403,7 +405,8 @@ void ReportWindowTest::copyFromTheRecordsMenu()
     QFETCH(QStringList, expectedMenu);
     m_fixture.lookUp(number);
     TTabbedForm& window = m_fixture.window();
-    QWidget* widget = widgetName == QLatin1String("VNAIMK") ? static_cast<QWidget*>(window.lookupPage()->VNAIMK) : window.lookupPage()->Label7;
+    QWidget* widget = widgetName == QLatin1String("VNAIMK") ? static_cast<QWidget*>(window.lookupPage()->VNAIMK)
+                                                            : window.lookupPage()->Label7;
     window.lookupPage()->TabControl2->setCurrentWidget(window.lookupPage()->TI3);
     QGuiApplication::clipboard()->clear();
 

@@ -1,5 +1,4 @@
 #include "app/TabbedTemplate.h"
-#include "platform/widgets/ValueLabel.h"
 #include "platform/binding/RestResponseDataSetAdapter.h"
 #include "platform/json/Json.h"
 #include "platform/listview/ListView.h"
@@ -7,6 +6,7 @@
 #include "platform/table/MemTable.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/Memo.h"
+#include "platform/widgets/ValueLabel.h"
 #include "tests/support/ProgramMessages.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Typing.h"

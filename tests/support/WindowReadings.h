@@ -12,9 +12,11 @@
 // The ten value labels of the taxpayer record, top to bottom.
 inline QStringList shownRecord(const TTabbedForm& window)
 {
-    return {window.lookupPage()->VUNP->text(),  window.lookupPage()->VNAIMK->text(), window.lookupPage()->VNAIMP->text(), window.lookupPage()->VPADRES->text(),
-            window.lookupPage()->DREG->text(),  window.lookupPage()->NMNS->text(),   window.lookupPage()->VMNS->text(),   window.lookupPage()->VKODS->text(),
-            window.lookupPage()->DLIKV->text(), window.lookupPage()->VLIKV->text()};
+    return {window.lookupPage()->VUNP->text(),   window.lookupPage()->VNAIMK->text(),
+            window.lookupPage()->VNAIMP->text(), window.lookupPage()->VPADRES->text(),
+            window.lookupPage()->DREG->text(),   window.lookupPage()->NMNS->text(),
+            window.lookupPage()->VMNS->text(),   window.lookupPage()->VKODS->text(),
+            window.lookupPage()->DLIKV->text(),  window.lookupPage()->VLIKV->text()};
 }
 
 // The record as it reads before any answer, or after a failed lookup.
@@ -25,5 +27,6 @@ inline QStringList dashes()
 
 inline bool debtorTabVisible(const TTabbedForm& window)
 {
-    return window.lookupPage()->TabControl2->isTabVisible(window.lookupPage()->TabControl2->indexOf(window.lookupPage()->TI4));
+    return window.lookupPage()->TabControl2->isTabVisible(
+        window.lookupPage()->TabControl2->indexOf(window.lookupPage()->TI4));
 }

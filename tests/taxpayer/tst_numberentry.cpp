@@ -1,6 +1,6 @@
 #include "app/TabbedTemplate.h"
-#include "platform/widgets/ValueLabel.h"
 #include "platform/widgets/Edit.h"
+#include "platform/widgets/ValueLabel.h"
 #include "taxpayer/NumberCleanUp.h"
 #include "tests/support/ErrorBoxCatcher.h"
 #include "tests/support/LoopbackServer.h"
@@ -158,7 +158,8 @@ void NumberEntryTest::enterStartsTheLookup()
     ErrorBoxCatcher catcher(&window);
     window.lookupPage()->Edit1->setFocus();
     QTest::keyClicks(window.lookupPage()->Edit1, typed);
-    QTest::keyClick(window.lookupPage()->Edit1, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QTest::keyClick(window.lookupPage()->Edit1, Qt::Key(key),
+                    key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QTest::qWait(50);
 
     // The web views may already be loading their pages from the same server; only the lookup counts.
@@ -286,16 +287,19 @@ void NumberEntryTest::numberKeepsClearOfTheButton()
         if (metrics.horizontalAdvance(QString(9, QLatin1Char(c))) > metrics.horizontalAdvance(QString(9, widest)))
             widest = QLatin1Char(c);
     }
-    const auto cursorX = [&] { return window.lookupPage()->Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(); };
+    const auto cursorX = [&] {
+        return window.lookupPage()->Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
     window.lookupPage()->Edit1->setFocus();
     const int textStart = cursorX();
     window.lookupPage()->Edit1->setText(QString(9, widest));
     window.lookupPage()->Edit1->end(false);
     const int textEnd = cursorX();
     QCOMPARE(textEnd - textStart, metrics.horizontalAdvance(QString(9, widest))); // not scrolled
-    QVERIFY2(
-        textEnd <= window.lookupPage()->EditButton1->x(),
-        qPrintable(QStringLiteral("text ends at %1, button starts at %2").arg(textEnd).arg(window.lookupPage()->EditButton1->x())));
+    QVERIFY2(textEnd <= window.lookupPage()->EditButton1->x(),
+             qPrintable(QStringLiteral("text ends at %1, button starts at %2")
+                            .arg(textEnd)
+                            .arg(window.lookupPage()->EditButton1->x())));
     QVERIFY(window.lookupPage()->Edit1->font().bold());
     qInfo("number font: %s, %d px, stretch %d", qPrintable(QFontInfo(window.lookupPage()->Edit1->font()).family()),
           window.lookupPage()->Edit1->font().pixelSize(), window.lookupPage()->Edit1->font().stretch());

@@ -1,6 +1,6 @@
 #include "app/TabbedTemplate.h"
-#include "platform/widgets/ValueLabel.h"
 #include "platform/widgets/Edit.h"
+#include "platform/widgets/ValueLabel.h"
 #include "tests/support/LoopbackSettings.h"
 #include "tests/support/ProgramMessages.h"
 #include "tests/support/RefusedPort.h"
@@ -257,9 +257,10 @@ void TaxpayerRecordTest::rowsStackBelowTheHeading()
     window.lookupPage()->TabControl2->setCurrentWidget(window.lookupPage()->TI3);
     QCoreApplication::processEvents();
     QCOMPARE(window.lookupPage()->Taxpanel->height(), 81 + 392);
-    const QList<QWidget*> rows{window.lookupPage()->Panel5,  window.lookupPage()->Panel8,  window.lookupPage()->Panel9,  window.lookupPage()->Panel10,
-                               window.lookupPage()->Panel11, window.lookupPage()->Panel12, window.lookupPage()->Panel13, window.lookupPage()->Panel14,
-                               window.lookupPage()->Panel17, window.lookupPage()->Panel16, window.lookupPage()->Panel15};
+    const QList<QWidget*> rows{window.lookupPage()->Panel5,  window.lookupPage()->Panel8,  window.lookupPage()->Panel9,
+                               window.lookupPage()->Panel10, window.lookupPage()->Panel11, window.lookupPage()->Panel12,
+                               window.lookupPage()->Panel13, window.lookupPage()->Panel14, window.lookupPage()->Panel17,
+                               window.lookupPage()->Panel16, window.lookupPage()->Panel15};
     int top = 0;
     for (QWidget* row : rows) {
         QCOMPARE(row->y(), top);
@@ -285,7 +286,8 @@ void TaxpayerRecordTest::lowWindowScrollsTheRecord()
     QVERIFY(scroller->viewport()->height() < window.lookupPage()->Taxpanel->height());
     scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
     QTRY_VERIFY(window.lookupPage()->VLIKV->isVisible());
-    const QPoint lastRowBottom = window.lookupPage()->Panel15->mapTo(scroller->viewport(), QPoint(0, window.lookupPage()->Panel15->height()));
+    const QPoint lastRowBottom =
+        window.lookupPage()->Panel15->mapTo(scroller->viewport(), QPoint(0, window.lookupPage()->Panel15->height()));
     QCOMPARE(lastRowBottom.y(), scroller->viewport()->height());
 }
 

@@ -1,6 +1,6 @@
 #include "app/TabbedTemplate.h"
-#include "platform/widgets/ValueLabel.h"
 #include "platform/widgets/Edit.h"
+#include "platform/widgets/ValueLabel.h"
 #include "platform/widgets/WebBrowser.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
@@ -80,8 +80,10 @@ void WebPagesTest::lookupPointsBothViewsAtTheNumber()
     m_fixture.window().lookupPage()->TabControl2->setCurrentWidget(m_fixture.window().lookupPage()->TI3);
     m_fixture.lookUp(QStringLiteral("190000017"));
     QVERIFY(m_fixture.boxes().boxes().isEmpty());
-    QCOMPARE(m_fixture.window().lookupPage()->WebBrowser1->URL(), m_fixture.server().baseUrl() + "/egrn/QR.jsp?N=190000017");
-    QCOMPARE(m_fixture.window().lookupPage()->WebBrowser3->URL(), m_fixture.server().baseUrl() + "/debtor/#!ul;unp=190000017");
+    QCOMPARE(m_fixture.window().lookupPage()->WebBrowser1->URL(),
+             m_fixture.server().baseUrl() + "/egrn/QR.jsp?N=190000017");
+    QCOMPARE(m_fixture.window().lookupPage()->WebBrowser3->URL(),
+             m_fixture.server().baseUrl() + "/debtor/#!ul;unp=190000017");
     QCOMPARE(m_fixture.window().lookupPage()->TabControl2->currentWidget(), m_fixture.window().lookupPage()->TI3);
     QVERIFY(debtorTabVisible(m_fixture.window()));
 }
@@ -91,13 +93,15 @@ void WebPagesTest::answerWithoutNumberHidesDebtorTabForGood()
     m_answer = recordWithoutNumber;
     m_fixture.lookUp(QStringLiteral("190000017"));
     QVERIFY(!debtorTabVisible(m_fixture.window()));
-    QCOMPARE(m_fixture.window().lookupPage()->WebBrowser1->URL(), m_fixture.server().baseUrl() + "/egrn/QR.jsp?N=190000017");
+    QCOMPARE(m_fixture.window().lookupPage()->WebBrowser1->URL(),
+             m_fixture.server().baseUrl() + "/egrn/QR.jsp?N=190000017");
 
     m_answer = recordWithNumber;
     m_fixture.lookUp(QStringLiteral("190000025"));
     QCOMPARE(m_fixture.window().lookupPage()->VUNP->text(), QStringLiteral("190000017"));
     QVERIFY(!debtorTabVisible(m_fixture.window()));
-    QCOMPARE(m_fixture.window().lookupPage()->WebBrowser3->URL(), m_fixture.server().baseUrl() + "/debtor/#!ul;unp=190000025");
+    QCOMPARE(m_fixture.window().lookupPage()->WebBrowser3->URL(),
+             m_fixture.server().baseUrl() + "/debtor/#!ul;unp=190000025");
 
     m_answer = "<VUNP>VUNP</VUNP>";
     m_fixture.lookUp(QStringLiteral("190000033"));
@@ -143,8 +147,10 @@ void WebPagesTest::failedLookupChangesNothing()
     m_fixture.lookUp(QStringLiteral("190000017"));
     m_fixture.lookUp(QStringLiteral("404404404"));
     QTRY_COMPARE(m_fixture.boxes().boxes().size(), 2);
-    QCOMPARE(m_fixture.window().lookupPage()->WebBrowser1->URL(), m_fixture.server().baseUrl() + "/egrn/QR.jsp?N=190000017");
-    QCOMPARE(m_fixture.window().lookupPage()->WebBrowser3->URL(), m_fixture.server().baseUrl() + "/debtor/#!ul;unp=190000017");
+    QCOMPARE(m_fixture.window().lookupPage()->WebBrowser1->URL(),
+             m_fixture.server().baseUrl() + "/egrn/QR.jsp?N=190000017");
+    QCOMPARE(m_fixture.window().lookupPage()->WebBrowser3->URL(),
+             m_fixture.server().baseUrl() + "/debtor/#!ul;unp=190000017");
     QVERIFY(debtorTabVisible(m_fixture.window()));
 }
 

@@ -1,10 +1,10 @@
 #include "app/TabbedTemplate.h"
-#include "platform/widgets/ValueLabel.h"
 #include "listcheck/ListChecker.h"
 #include "listcheck/ListCheckWindow.h"
 #include "platform/listview/ListView.h"
 #include "platform/net/TlsTrust.h"
 #include "platform/widgets/Edit.h"
+#include "platform/widgets/ValueLabel.h"
 #include "platform/widgets/WebBrowser.h"
 #include "registers/MinskDay.h"
 #include "registers/TaxpayerNumber.h"
@@ -242,8 +242,8 @@ void StandinTest::numberLookupFillsTheRecord()
     QCOMPARE(m_fixture.window().lookupPage()->VLIKV->text(), entity.statusGround);
     QVERIFY(m_fixture.window().lookupPage()->WebBrowser1->URL().endsWith(QStringLiteral("/egrn/QR.jsp?N=") + number));
     QVERIFY(m_fixture.window().lookupPage()->WebBrowser3->URL().endsWith(QStringLiteral("/debtor/#!ul;unp=") + number));
-    QVERIFY(
-        m_fixture.window().lookupPage()->TabControl2->isTabVisible(m_fixture.window().lookupPage()->TabControl2->indexOf(m_fixture.window().lookupPage()->TI4)));
+    QVERIFY(m_fixture.window().lookupPage()->TabControl2->isTabVisible(
+        m_fixture.window().lookupPage()->TabControl2->indexOf(m_fixture.window().lookupPage()->TI4)));
 }
 
 void StandinTest::notFoundNumberShowsTheMessage()
@@ -326,7 +326,8 @@ void StandinTest::extractAndDebtorPagesShowTheEntity()
 {
     lookUp(QStringLiteral("191000056"));
     QVERIFY(m_fixture.boxes().boxes().isEmpty());
-    const QString extract = pageText(m_fixture.window().lookupPage()->WebBrowser1, QStringLiteral("QR.jsp?N=191000056"));
+    const QString extract =
+        pageText(m_fixture.window().lookupPage()->WebBrowser1, QStringLiteral("QR.jsp?N=191000056"));
     QVERIFY2(extract.contains(QStringLiteral("ООО \"Лютик-Ромашка\"")), qPrintable(extract));
     QVERIFY(extract.contains(QStringLiteral("Исключен из ЕГР")));
     m_fixture.window().lookupPage()->TabControl2->setCurrentWidget(m_fixture.window().lookupPage()->TI4);
