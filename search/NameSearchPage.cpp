@@ -16,7 +16,6 @@
 #include "registers/ServiceAddresses.h"
 #include "requests/RequestSets.h"
 #include "search/NameSearchAnswer.h"
-#include "search/ResultDates.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -159,7 +158,6 @@ void NameSearchPage::EditButton2Click(QObject* /*Sender*/)
     if (!NameSearchAnswer::handOver(*Memo1, *RESTResponseDataSetAdapter))
         throw std::runtime_error(searchErrorMessage);
     colorStatuses();
-    showMinskDays(*ListView1);
 }
 
 void NameSearchPage::RESTRequestAfterExecute(QObject* /*Sender*/)

@@ -1,21 +1,20 @@
 #include "search/ResultDates.h"
 
-#include "platform/listview/ListView.h"
+#include "platform/table/MemTable.h"
 #include "registers/MinskDay.h"
 
-void showMinskDays(ListView& list)
+void showMinskDays(MemTable& table)
 {
-    const int objects[] = {list.objectIndex(QStringLiteral("Text5")), list.objectIndex(QStringLiteral("Text6"))};
-    const int count = list.itemCount();
-    list.beginUpdate();
-    for (int item = 0; item < count; ++item) {
-        for (const int object : objects) {
-            if (object < 0)
+    for (const char* name : {"dfrom", "dto"}) {
+        const int column = table.columnIndex(QString::fromLatin1(name));
+        if (column < 0)
+            continue;
+        for (int row = 0; row < table.rowCount(); ++row) {
+            // A day alone is already what is shown.
+            if (table.text(row, column).size() <= 10)
                 continue;
-            const QStringView stamp = list.objectTextViewAt(item, object);
-            if (stamp.size() > 10)
-                list.setObjectTextAt(item, object, MinskDay::isoText(stamp));
+            const QString day = MinskDay::isoText(table.text(row, column));
+            table.setValue(row, column, day);
         }
     }
-    list.endUpdate();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-class ListView;
+class MemTable;
 
-// The register's dates in the result list (Text5, Text6) as the days in Minsk they stand for, written
-// "yyyy-MM-dd"; a text that is no date stays as it is.
-void showMinskDays(ListView& list);
+// The register's dates in the result list's table (dfrom, dto) become the days in Minsk they stand for,
+// written "yyyy-MM-dd", before the list is filled from it; a text that is no date stays as it is.
+void showMinskDays(MemTable& table);

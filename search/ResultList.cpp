@@ -23,6 +23,9 @@ void NameSearchPage::buildResultList()
     LinkFillControlToField1->setAutoFill(true);
     LinkFillControlToField1->setFillDisplayFieldName(ResultListLayout::displayFieldName());
     LinkFillControlToField1->setFillExpressions(ResultListLayout::fillExpressions());
+    // The table's dates become Minsk days before the link fills the list from it.
+    connect(RESTResponseDataSetAdapter.get(), &RestResponseDataSetAdapter::rebuilt, this,
+            [this] { showMinskDays(*FDMemTable1); });
     LinkFillControlToField1->attachTo(RESTResponseDataSetAdapter.get());
 }
 
