@@ -128,7 +128,7 @@ XlsxWorkbookParts workbookParts(ZipXml::Package& package, const std::function<bo
         }
         sheetIds << id;
         parts.sheets.push_back(sheet);
-        done = !last || last(sheet);
+        done = last && last(sheet);
     }
     const QByteArray relations = package.part(QStringLiteral("xl/_rels/workbook.xml.rels"));
     if (relations.isNull())
