@@ -68,22 +68,22 @@ void TestXlsxSheet::typedCellsReadBack()
 void TestXlsxSheet::stylesAndView()
 {
     const QByteArray workbook = XlsxSheetWriter::workbook(sample());
-    const QByteArray styles = part(workbook, QStringLiteral("xl/styles.xml"));
-    QVERIFY(styles.contains("<numFmt numFmtId=\"164\" formatCode=\"DD.MM.YYYY\"/>"));
-    QVERIFY(styles.contains("<cellXfs count=\"4\">"));
-    QVERIFY(styles.contains("<xf numFmtId=\"1\" fontId=\"0\""));
-    const QByteArray sheet = part(workbook, QStringLiteral("xl/worksheets/sheet1.xml"));
-    QVERIFY(sheet.contains("ySplit=\"1\" topLeftCell=\"A2\""));
-    QVERIFY(sheet.contains("<autoFilter ref=\"A1:C3\"/>"));
-    QVERIFY(sheet.contains("<col min=\"3\" max=\"3\" width=\"14\" customWidth=\"1\"/>"));
-    const QByteArray book = part(workbook, QStringLiteral("xl/workbook.xml"));
-    QVERIFY(book.contains("name=\"Cells_ _all_\""));
-    QVERIFY(book.contains("'Cells_ _all_'!$A$1:$C$3"));
-    const QByteArray core = part(workbook, QStringLiteral("docProps/core.xml"));
-    QVERIFY(core.contains("<dc:title>A title</dc:title>"));
-    QVERIFY(core.contains("<dc:creator>A program</dc:creator>"));
-    QVERIFY(core.contains("2026-12-16T09:40:00Z"));
-    QVERIFY(part(workbook, QStringLiteral("docProps/app.xml")).contains("<Application>A program</Application>"));
+    // Each part with a piece of its XML.
+    const QList<QPair<QString, QByteArray>> expected{
+        {QStringLiteral("xl/styles.xml"), "<numFmt numFmtId=\"164\" formatCode=\"DD.MM.YYYY\"/>"},
+        {QStringLiteral("xl/styles.xml"), "<cellXfs count=\"4\">"},
+        {QStringLiteral("xl/styles.xml"), "<xf numFmtId=\"1\" fontId=\"0\""},
+        {QStringLiteral("xl/worksheets/sheet1.xml"), "ySplit=\"1\" topLeftCell=\"A2\""},
+        {QStringLiteral("xl/worksheets/sheet1.xml"), "<autoFilter ref=\"A1:C3\"/>"},
+        {QStringLiteral("xl/worksheets/sheet1.xml"), "<col min=\"3\" max=\"3\" width=\"14\" customWidth=\"1\"/>"},
+        {QStringLiteral("xl/workbook.xml"), "name=\"Cells_ _all_\""},
+        {QStringLiteral("xl/workbook.xml"), "'Cells_ _all_'!$A$1:$C$3"},
+        {QStringLiteral("docProps/core.xml"), "<dc:title>A title</dc:title>"},
+        {QStringLiteral("docProps/core.xml"), "<dc:creator>A program</dc:creator>"},
+        {QStringLiteral("docProps/core.xml"), "2026-12-16T09:40:00Z"},
+        {QStringLiteral("docProps/app.xml"), "<Application>A program</Application>"}};
+    for (const auto& [name, piece] : expected)
+        QVERIFY2(part(workbook, name).contains(piece), qPrintable(name + QLatin1Char(' ') + QString::fromUtf8(piece)));
 }
 
 void TestXlsxSheet::sheetsInOrderWithVisibility()
