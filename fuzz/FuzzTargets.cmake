@@ -21,5 +21,4 @@ set(VECTRIS_FUZZ_PROGRAM_SOURCES
     ${VECTRIS_SOURCE_DIR}/listcheck/ListReader.cpp
     ${VECTRIS_SOURCE_DIR}/listcheck/NumberFinder.cpp
     ${VECTRIS_SOURCE_DIR}/listcheck/OdsListSheet.cpp
-    ${VECTRIS_SOURCE_DIR}/listcheck/XlsxListSheet.cpp
-    ${VECTRIS_SOURCE_DIR}/listcheck/ZipXml.cpp)
+    ${VECTRIS_SOURCE_DIR}/listcheck/XlsxListSheet.cpp)

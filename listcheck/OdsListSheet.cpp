@@ -1,9 +1,7 @@
 #include "listcheck/ListSheet.h"
-#include "listcheck/ZipXml.h"
+#include "platform/table/ZipXml.h"
 
-#include <quazip/quazip.h>
 
-#include <QBuffer>
 #include <QSet>
 
 #include <optional>
@@ -211,12 +209,8 @@ namespace ListSheets
 {
 ListSheet firstVisibleOds(const QByteArray& document)
 {
-    QByteArray bytes = document;
-    QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdUnzip))
-        fail(QStringLiteral("not a zip package"));
-    const QByteArray content = ZipXml::readPart(zip, QStringLiteral("content.xml"));
+    ZipXml::Package package(document);
+    const QByteArray content = package.part(QStringLiteral("content.xml"));
     if (content.isNull())
         fail(QStringLiteral("no content part"));
     return firstVisibleTable(content);

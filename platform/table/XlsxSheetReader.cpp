@@ -1,67 +1,13 @@
 #include "platform/table/XlsxSheetReader.h"
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-
-#include <QBuffer>
-#include <QHash>
-#include <QStringList>
-#include <QXmlStreamReader>
-
 #include <cmath>
-#include <stdexcept>
+
+using ZipXml::fail;
+using ZipXml::nextStart;
+using ZipXml::nextToken;
 
 namespace
 {
-[[noreturn]] void fail(const QString& what)
-{
-    throw std::runtime_error(what.toStdString());
-}
-
-// The part's bytes, or null when the package has no such part.
-QByteArray readPart(QuaZip& zip, const QString& name)
-{
-    if (!zip.setCurrentFile(name, QuaZip::csInsensitive))
-        return {};
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("cannot open part ") + name);
-    QByteArray bytes;
-    char chunk[65536];
-    for (;;) {
-        const qint64 got = file.read(chunk, sizeof chunk);
-        if (got < 0)
-            fail(QStringLiteral("cannot read part ") + name);
-        if (got == 0)
-            break;
-        if (bytes.size() + got > XlsxSheetReader::MaxPartBytes)
-            fail(QStringLiteral("part too large: ") + name);
-        bytes.append(chunk, got);
-    }
-    file.close();
-    if (file.getZipError() != UNZ_OK)
-        fail(QStringLiteral("damaged part ") + name);
-    if (bytes.isEmpty())
-        bytes = QByteArray("", 0); // present but empty: not null
-    return bytes;
-}
-
-// Reads to the next start element; a document type declaration, which could declare entities, or
-// any fault ends the reading with an error.
-bool nextStart(QXmlStreamReader& xml)
-{
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::DTD)
-            fail(QStringLiteral("document type declaration in a part"));
-        if (token == QXmlStreamReader::StartElement)
-            return true;
-    }
-    if (xml.hasError())
-        fail(QStringLiteral("malformed XML: ") + xml.errorString());
-    return false;
-}
-
 // The text of the element that starts here, of its descendants named `t` alone (rich text runs);
 // phonetic runs (rPh) are left out. Leaves the reader at the element's end.
 QString textOf(QXmlStreamReader& xml)
@@ -70,9 +16,7 @@ QString textOf(QXmlStreamReader& xml)
     int depth = 1;
     bool phonetic = false;
     while (depth > 0 && !xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::DTD)
-            fail(QStringLiteral("document type declaration in a part"));
+        const QXmlStreamReader::TokenType token = nextToken(xml);
         if (token == QXmlStreamReader::StartElement) {
             ++depth;
             if (xml.name() == u"rPh")
@@ -93,63 +37,12 @@ QString textOf(QXmlStreamReader& xml)
     return text;
 }
 
-QStringList sharedStrings(const QByteArray& part)
-{
-    QStringList strings;
-    QXmlStreamReader xml(part);
-    while (nextStart(xml)) {
-        if (xml.name() == u"si")
-            strings.append(textOf(xml));
-    }
-    return strings;
-}
-
 // Path inside the package of a relationship target given relative to "xl/" or from the root.
 QString partPath(const QString& target)
 {
     if (target.startsWith(QLatin1Char('/')))
         return target.mid(1);
     return QStringLiteral("xl/") + target;
-}
-
-struct WorkbookParts
-{
-    QString firstSheet = QStringLiteral("xl/worksheets/sheet1.xml");
-    QString sharedStrings = QStringLiteral("xl/sharedStrings.xml");
-};
-
-WorkbookParts workbookParts(QuaZip& zip)
-{
-    WorkbookParts parts;
-    QString firstSheetId;
-    const QByteArray workbook = readPart(zip, QStringLiteral("xl/workbook.xml"));
-    if (workbook.isNull())
-        fail(QStringLiteral("no workbook part"));
-    QXmlStreamReader xml(workbook);
-    while (nextStart(xml)) {
-        if (xml.name() == u"sheet") {
-            for (const QXmlStreamAttribute& attribute : xml.attributes()) {
-                if (attribute.name() == u"id")
-                    firstSheetId = attribute.value().toString();
-            }
-            break;
-        }
-    }
-    const QByteArray relations = readPart(zip, QStringLiteral("xl/_rels/workbook.xml.rels"));
-    if (relations.isNull())
-        return parts;
-    QXmlStreamReader rels(relations);
-    while (nextStart(rels)) {
-        if (rels.name() != u"Relationship")
-            continue;
-        const QXmlStreamAttributes attributes = rels.attributes();
-        const QString target = attributes.value(QStringLiteral("Target")).toString();
-        if (!firstSheetId.isEmpty() && attributes.value(QStringLiteral("Id")) == firstSheetId)
-            parts.firstSheet = partPath(target);
-        else if (attributes.value(QStringLiteral("Type")).endsWith(u"/sharedStrings"))
-            parts.sharedStrings = partPath(target);
-    }
-    return parts;
 }
 
 // "B7" to row 7, column 2; false when it is no cell reference.
@@ -168,70 +61,36 @@ bool parseReference(QStringView reference, int& row, int& column)
     return true;
 }
 
-// A number as a spreadsheet shows it in a general cell: whole numbers without a fraction or exponent.
-QString numberText(const QString& value)
+// The cell element that starts here, read to its end.
+XlsxRawCell rawCell(QXmlStreamReader& xml, int row, int column)
 {
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    if (ok && std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 1e15)
-        return QString::number(static_cast<qint64>(number));
-    return value;
-}
-
-std::vector<XlsxCell> sheetCells(const QByteArray& part, const QStringList& strings)
-{
-    std::vector<XlsxCell> cells;
-    QXmlStreamReader xml(part);
-    int row = 0;
-    int column = 0;
-    while (nextStart(xml)) {
-        if (xml.name() == u"row") {
-            bool ok = false;
-            const int r = xml.attributes().value(QStringLiteral("r")).toInt(&ok);
-            row = ok && r > 0 ? r : row + 1;
-            column = 0;
+    const QXmlStreamAttributes attributes = xml.attributes();
+    XlsxRawCell cell;
+    cell.row = row;
+    cell.column = column + 1;
+    cell.type = attributes.value(QStringLiteral("t")).toString();
+    cell.style = attributes.value(QStringLiteral("s")).toInt();
+    parseReference(attributes.value(QStringLiteral("r")), cell.row, cell.column);
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = nextToken(xml);
+        if (token == QXmlStreamReader::EndElement && xml.name() == u"c")
+            break;
+        if (token != QXmlStreamReader::StartElement)
             continue;
+        if (xml.name() == u"v") {
+            cell.value = xml.readElementText();
+            cell.hasValue = true;
+        } else if (xml.name() == u"is") {
+            cell.value = textOf(xml);
+            cell.hasValue = true;
+        } else if (xml.name() == u"f") {
+            cell.hasFormula = true;
+            cell.formula = xml.readElementText();
         }
-        if (xml.name() != u"c")
-            continue;
-        const QXmlStreamAttributes attributes = xml.attributes();
-        const QString type = attributes.value(QStringLiteral("t")).toString();
-        int cellRow = row;
-        int cellColumn = column + 1;
-        parseReference(attributes.value(QStringLiteral("r")), cellRow, cellColumn);
-        column = cellColumn;
-        QString value;
-        bool hasValue = false;
-        while (!xml.atEnd()) {
-            const QXmlStreamReader::TokenType token = xml.readNext();
-            if (token == QXmlStreamReader::EndElement && xml.name() == u"c")
-                break;
-            if (token != QXmlStreamReader::StartElement)
-                continue;
-            if (xml.name() == u"v") {
-                value = xml.readElementText();
-                hasValue = true;
-            } else if (xml.name() == u"is") {
-                value = textOf(xml);
-                hasValue = true;
-            }
-        }
-        if (xml.hasError())
-            fail(QStringLiteral("malformed XML: ") + xml.errorString());
-        if (!hasValue)
-            continue;
-        if (type == u"s") {
-            bool ok = false;
-            const int index = value.toInt(&ok);
-            if (!ok || index < 0 || index >= strings.size())
-                fail(QStringLiteral("shared string out of range"));
-            value = strings.at(index);
-        } else if (type.isEmpty() || type == u"n") {
-            value = numberText(value);
-        }
-        cells.push_back({cellRow, cellColumn, value});
     }
-    return cells;
+    if (xml.hasError())
+        fail(QStringLiteral("malformed XML: ") + xml.errorString());
+    return cell;
 }
 } // namespace
 
@@ -245,19 +104,127 @@ QString XlsxCell::reference(int row, int column)
 
 namespace XlsxSheetReader
 {
+XlsxWorkbookParts workbookParts(ZipXml::Package& package, const std::function<bool(const XlsxSheetEntry&)>& last)
+{
+    XlsxWorkbookParts parts;
+    const QByteArray workbook = package.part(QStringLiteral("xl/workbook.xml"));
+    if (workbook.isNull())
+        fail(QStringLiteral("no workbook part"));
+    QStringList sheetIds;
+    bool done = false;
+    QXmlStreamReader xml(workbook);
+    while (!done && nextStart(xml)) {
+        if (xml.name() != u"sheet")
+            continue;
+        const QXmlStreamAttributes attributes = xml.attributes();
+        XlsxSheetEntry sheet;
+        sheet.name = attributes.value(QStringLiteral("name")).toString();
+        sheet.hidden = attributes.value(QStringLiteral("state")).startsWith(u"hidden")
+                       || attributes.value(QStringLiteral("state")) == u"veryHidden";
+        QString id;
+        for (const QXmlStreamAttribute& attribute : attributes) {
+            if (attribute.name() == u"id")
+                id = attribute.value().toString();
+        }
+        sheetIds << id;
+        parts.sheets.push_back(sheet);
+        done = last && last(sheet);
+    }
+    const QByteArray relations = package.part(QStringLiteral("xl/_rels/workbook.xml.rels"));
+    if (relations.isNull())
+        return parts;
+    QXmlStreamReader rels(relations);
+    while (nextStart(rels)) {
+        if (rels.name() != u"Relationship")
+            continue;
+        const QXmlStreamAttributes attributes = rels.attributes();
+        const QString target = attributes.value(QStringLiteral("Target")).toString();
+        const QStringView type = attributes.value(QStringLiteral("Type"));
+        bool sheet = false;
+        for (size_t i = 0; i < parts.sheets.size(); ++i) {
+            if (!sheetIds[qsizetype(i)].isEmpty() && attributes.value(QStringLiteral("Id")) == sheetIds[qsizetype(i)]) {
+                parts.sheets[i].part = partPath(target);
+                sheet = true;
+            }
+        }
+        if (sheet)
+            continue;
+        if (type.endsWith(u"/sharedStrings"))
+            parts.sharedStrings = partPath(target);
+        else if (type.endsWith(u"/styles"))
+            parts.styles = partPath(target);
+    }
+    return parts;
+}
+
+QStringList sharedStrings(const QByteArray& part)
+{
+    QStringList strings;
+    QXmlStreamReader xml(part);
+    while (nextStart(xml)) {
+        if (xml.name() == u"si")
+            strings.append(textOf(xml));
+    }
+    return strings;
+}
+
+std::vector<XlsxRawCell> rawCells(const QByteArray& part)
+{
+    std::vector<XlsxRawCell> cells;
+    QXmlStreamReader xml(part);
+    int row = 0;
+    int column = 0;
+    while (nextStart(xml)) {
+        if (xml.name() == u"row") {
+            bool ok = false;
+            const int r = xml.attributes().value(QStringLiteral("r")).toInt(&ok);
+            row = ok && r > 0 ? r : row + 1;
+            column = 0;
+        } else if (xml.name() == u"c") {
+            cells.push_back(rawCell(xml, row, column));
+            column = cells.back().column;
+        }
+    }
+    return cells;
+}
+
+QString cellText(const XlsxRawCell& cell, const QStringList& strings)
+{
+    if (cell.type == u"s") {
+        bool ok = false;
+        const int index = cell.value.toInt(&ok);
+        if (!ok || index < 0 || index >= strings.size())
+            fail(QStringLiteral("shared string out of range"));
+        return strings.at(index);
+    }
+    if (cell.type.isEmpty() || cell.type == u"n")
+        return numberText(cell.value);
+    return cell.value;
+}
+
+QString numberText(const QString& value)
+{
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (ok && std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 1e15)
+        return QString::number(static_cast<qint64>(number));
+    return value;
+}
+
 std::vector<XlsxCell> readFirstSheet(const QByteArray& workbook)
 {
-    QByteArray bytes = workbook;
-    QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdUnzip))
-        fail(QStringLiteral("not a zip package"));
-    const WorkbookParts parts = workbookParts(zip);
-    const QByteArray sheet = readPart(zip, parts.firstSheet);
+    ZipXml::Package package(workbook);
+    const XlsxWorkbookParts parts = workbookParts(package, [](const XlsxSheetEntry&) { return true; });
+    const QByteArray sheet = package.part(parts.sheets.empty() ? XlsxSheetEntry().part : parts.sheets[0].part);
     if (sheet.isNull())
         fail(QStringLiteral("no worksheet part"));
-    const QByteArray shared = readPart(zip, parts.sharedStrings);
+    const QByteArray shared = package.part(parts.sharedStrings);
     const QStringList strings = shared.isNull() ? QStringList() : sharedStrings(shared);
-    return sheetCells(sheet, strings);
+    std::vector<XlsxCell> cells;
+    for (const XlsxRawCell& cell : rawCells(sheet)) {
+        if (cell.hasValue)
+            cells.push_back({cell.row, cell.column, cellText(cell, strings)});
+    }
+    return cells;
 }
 } // namespace XlsxSheetReader

@@ -1,4 +1,4 @@
-#include "listcheck/ZipXml.h"
+#include "platform/table/ZipXml.h"
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -58,5 +58,21 @@ bool nextStart(QXmlStreamReader& xml)
     if (xml.hasError())
         fail(QStringLiteral("malformed XML: ") + xml.errorString());
     return false;
+}
+
+Package::Package(const QByteArray& bytes)
+    : m_bytes(bytes)
+    , m_buffer(&m_bytes)
+    , m_zip(std::make_unique<QuaZip>(&m_buffer))
+{
+    if (!m_zip->open(QuaZip::mdUnzip))
+        fail(QStringLiteral("not a zip package"));
+}
+
+Package::~Package() = default;
+
+QByteArray Package::part(const QString& name)
+{
+    return readPart(*m_zip, name);
 }
 } // namespace ZipXml
