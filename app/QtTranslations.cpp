@@ -58,7 +58,7 @@ QString install(const QLocale& locale)
 {
     removeInstalled();
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    const QString language = installFor(locale, folder);
+    QString language = installFor(locale, folder);
     if (!language.isEmpty())
         return language;
     removeInstalled();
