@@ -34,11 +34,6 @@ QString failureOf(const ServiceAnswer& answer)
     return QString();
 }
 
-bool asksToWait(const ServiceAnswer& answer)
-{
-    return (answer.status == 429 || answer.status == 503) && retryDelayMs(answer.header("Retry-After")) >= 0;
-}
-
 int retryDelayMs(const QString& retryAfter, int maxMs)
 {
     const QString value = retryAfter.trimmed();

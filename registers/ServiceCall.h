@@ -23,9 +23,6 @@ QString bodyText(const ServiceAnswer& answer);
 // status of 500 or more. Empty for an answer to read.
 QString failureOf(const ServiceAnswer& answer);
 
-// Whether the answer asks to be tried again later (429 or 503 with a Retry-After it can read).
-bool asksToWait(const ServiceAnswer& answer);
-
 // Milliseconds that a Retry-After value asks to wait (seconds or an HTTP date), at most maxMs; -1 for
 // a value that says neither.
 int retryDelayMs(const QString& retryAfter, int maxMs = 60000);

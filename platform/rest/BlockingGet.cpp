@@ -7,17 +7,6 @@
 #include "platform/rest/RestRequest.h"
 #include "platform/rest/RestResponse.h"
 
-namespace
-{
-QString statusTextOf(const HttpAnswer& answer)
-{
-    QString prefix;
-    if (answer.httpVersion == "HTTP/1.0" || answer.httpVersion == "HTTP/1.1" || answer.httpVersion == "HTTP/2.0")
-        prefix = QString::fromLatin1(answer.httpVersion) + QLatin1Char(' ');
-    return prefix + QStringLiteral("%1 %2").arg(answer.statusCode).arg(QString::fromUtf8(answer.reasonPhrase));
-}
-} // namespace
-
 QString BlockingAnswer::header(const QByteArray& name) const
 {
     return QString::fromLatin1(BodyDecoder::headerValue(headers, name)).trimmed();
@@ -25,6 +14,14 @@ QString BlockingAnswer::header(const QByteArray& name) const
 
 namespace BlockingGet
 {
+QString statusText(const HttpAnswer& answer)
+{
+    QString prefix;
+    if (answer.httpVersion == "HTTP/1.0" || answer.httpVersion == "HTTP/1.1" || answer.httpVersion == "HTTP/2.0")
+        prefix = QString::fromLatin1(answer.httpVersion) + QLatin1Char(' ');
+    return prefix + QStringLiteral("%1 %2").arg(answer.statusCode).arg(QString::fromUtf8(answer.reasonPhrase));
+}
+
 BlockingAnswer get(const QString& address, const RestTimeouts& timeouts, const std::atomic<bool>* cancelled)
 {
     BlockingAnswer result;
@@ -41,7 +38,7 @@ BlockingAnswer get(const QString& address, const RestTimeouts& timeouts, const s
         exchange.cancelled = cancelled;
         HttpAnswer answer = client.transport().get(exchange);
         result.status = answer.statusCode;
-        result.statusText = statusTextOf(answer);
+        result.statusText = statusText(answer);
         result.headers = std::move(answer.headers);
         const QByteArray coding = BodyDecoder::headerValue(result.headers, "Content-Encoding").trimmed().toLower();
         result.body = coding == "gzip" || coding == "x-gzip" ? BodyDecoder::gunzip(answer.body) : answer.body;

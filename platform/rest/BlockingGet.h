@@ -30,6 +30,9 @@ struct BlockingAnswer
 
 namespace BlockingGet
 {
+// "HTTP/1.1 503 Service Unavailable"; other protocol versions than 1.0, 1.1 and 2 give no prefix.
+QString statusText(const HttpAnswer& answer);
+
 // Never throws. `cancelled`, when given, ends the exchange once set (from any thread).
 BlockingAnswer get(const QString& address, const RestTimeouts& timeouts = {},
                    const std::atomic<bool>* cancelled = nullptr);

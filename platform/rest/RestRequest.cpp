@@ -1,6 +1,7 @@
 #include "platform/rest/RestRequest.h"
 
 #include "platform/net/BodyDecoder.h"
+#include "platform/rest/BlockingGet.h"
 #include "platform/rest/HttpBasicAuthenticator.h"
 #include "platform/rest/RequestAddress.h"
 #include "platform/rest/RestClient.h"
@@ -19,15 +20,6 @@ namespace
 {
 const char DefaultAccept[] = "application/json, text/plain; q=0.9, text/html;q=0.8,";
 const char DefaultAcceptCharset[] = "utf-8, *;q=0.8";
-
-// "HTTP/1.1 503 Service Unavailable"; other protocol versions than these three give no prefix.
-QString statusMessage(const HttpAnswer& answer)
-{
-    QString prefix;
-    if (answer.httpVersion == "HTTP/1.0" || answer.httpVersion == "HTTP/1.1" || answer.httpVersion == "HTTP/2.0")
-        prefix = QString::fromLatin1(answer.httpVersion) + QLatin1Char(' ');
-    return prefix + QStringLiteral("%1 %2").arg(answer.statusCode).arg(QString::fromUtf8(answer.reasonPhrase));
-}
 
 // Runs the exchange on a worker thread; the calling thread waits in a local event loop that takes
 // no user input, told to `onWait` (true, then false) when set. Rethrows the transport's error on the
@@ -144,7 +136,7 @@ void RestRequest::Execute()
     m_response->record(answer, content, address.address);
 
     if (answer.statusCode >= 500 && m_client->RaiseExceptionOn500)
-        throw std::runtime_error(statusMessage(answer).toStdString());
+        throw std::runtime_error(BlockingGet::statusText(answer).toStdString());
     if (answer.statusCode >= 300 && OnHTTPProtocolError)
         OnHTTPProtocolError();
     if (OnAfterExecute)

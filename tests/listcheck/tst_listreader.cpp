@@ -37,25 +37,10 @@ QByteArray fixture(const char* name)
 // An OpenDocument package: its kind first and stored, as office programs write it, then the parts.
 QByteArray odsPackage(const QList<QPair<QString, QByteArray>>& parts)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdCreate))
-        return {};
-    QuaZipFile kind(&zip);
-    if (!kind.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("mimetype")), nullptr, 0, 0))
-        return {};
-    kind.write("application/vnd.oasis.opendocument.spreadsheet");
-    kind.close();
-    for (const auto& part : parts) {
-        QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(part.first)))
-            return {};
-        file.write(part.second);
-        file.close();
-    }
-    zip.close();
-    return bytes;
+    return zipParts(QList<QPair<QString, QByteArray>>{{QStringLiteral("mimetype"),
+                                                       "application/vnd.oasis.opendocument.spreadsheet"}}
+                        + parts,
+                    true);
 }
 
 // An OpenDocument spreadsheet with the given tables; the style "hidden" hides a table.

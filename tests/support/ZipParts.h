@@ -8,8 +8,9 @@
 #include <QList>
 #include <QPair>
 
-// A zip package of the given parts, in memory: hand-made workbooks for the readers' tests.
-inline QByteArray zipParts(const QList<QPair<QString, QByteArray>>& parts)
+// A zip package of the given parts, in memory: hand-made workbooks for the readers' tests. An
+// OpenDocument package stores its first part (its kind) uncompressed, as office programs write it.
+inline QByteArray zipParts(const QList<QPair<QString, QByteArray>>& parts, bool firstStored = false)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -18,7 +19,10 @@ inline QByteArray zipParts(const QList<QPair<QString, QByteArray>>& parts)
         return {};
     for (const auto& part : parts) {
         QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(part.first)))
+        const bool stored = firstStored && &part == &parts.constFirst();
+        const bool opened = stored ? file.open(QIODevice::WriteOnly, QuaZipNewInfo(part.first), nullptr, 0, 0)
+                                   : file.open(QIODevice::WriteOnly, QuaZipNewInfo(part.first));
+        if (!opened)
             return {};
         file.write(part.second);
         file.close();
