@@ -159,6 +159,8 @@ void ListCheckWindow::buildLayout()
     });
     m_rowReports = new RowReportActions(*m_table, *m_proxy, *m_checker);
     connect(m_rowReports, &RowReportActions::reportRequested, this, &ListCheckWindow::reportRequested);
+    connect(m_rowReports, &RowReportActions::dossierRequested, this, &ListCheckWindow::dossierRequested);
+    connect(m_rowReports, &RowReportActions::watchRequested, this, &ListCheckWindow::watchRequested);
     layout->addWidget(m_table, 1);
 
     // Ctrl+V outside the text box checks the clipboard at once.

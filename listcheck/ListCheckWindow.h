@@ -57,6 +57,10 @@ signals:
     void numberOpened(const QString& number);
     // A report asked for from a row: the main window looks the number up and makes it.
     void reportRequested(const QString& number, ReportKind kind);
+    // "Досье" from a row: the main window opens the number's dossier.
+    void dossierRequested(const QString& number);
+    // "Добавить в мои контрагенты" from the chosen rows.
+    void watchRequested(const QStringList& numbers);
 
 protected:
     // Closing the window while a check runs asks whether to stop it; the check stops, or the window stays.

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// What one check of a watched number saw in both registers: the facts the watch list compares from one
+// check to the next. Every text as the registers give it; dates as Minsk days "yyyy-MM-dd".
+struct Snapshot
+{
+    // The taxpayer register.
+    bool taxFound = false;
+    QString taxStatusCode; // CKODSOST
+    QString taxStatusText; // VKODS
+    QString taxName;       // VNAIMK
+    QString taxAddress;    // VPADRES
+    QString taxStatusChanged; // DLIKV
+
+    // The state register.
+    bool registerFound = false;
+    QString stateCode; // nsi00219.nksost
+    QString stateText;
+    QString registered; // dfrom of the card
+    QString excluded;   // dto of the card
+    QString liquidationDecision;
+    QString name;         // the current full name
+    QString address;      // the current seat
+    QString activityCode; // the current ОКЭД
+    QString activityName;
+    QStringList eventIds; // ngr04004 of every event, sorted
+    QStringList eventNames; // "<date> <name>" of every event, in the order of eventIds
+
+    // Why the check could not be made whole: a register that did not answer. A failed check is stored as
+    // such and is never compared as "no change".
+    QString failure;
+
+    bool failed() const { return !failure.isEmpty(); }
+    bool operator==(const Snapshot& other) const;
+    bool operator!=(const Snapshot& other) const { return !(*this == other); }
+
+    // One JSON object with sorted members, the same text for equal snapshots.
+    QByteArray toJson() const;
+    static Snapshot fromJson(const QByteArray& json);
+};

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "watchlist/Snapshot.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+// Where the watch list is kept: an SQLite file of the user's own, or a PostgreSQL database a team shares.
+struct StoreLocation
+{
+    enum class Kind
+    {
+        Sqlite,
+        Postgres,
+    };
+    Kind kind = Kind::Sqlite;
+    QString sqliteFile; // empty: the default file in the user's application data folder
+    QString host;
+    int port = 5432;
+    QString user;
+    QString password;
+    QString database;
+};
+
+// One watched number.
+struct WatchEntry
+{
+    qint64 id = 0;
+    QString number;
+    QString note; // the user's own
+    QDateTime added;
+    // The last check, if any.
+    QDateTime lastChecked;
+    bool lastFailed = false;
+    QString lastVerdict; // the verdict's words at the last check
+    // What changed at the last check that saw a change; empty for none.
+    QString changes;
+    QDateTime changedAt;
+    bool changeSeen = true;
+};
+
+// One check of an entry, for its timeline.
+struct CheckRecord
+{
+    QDateTime checkedAt;
+    Snapshot snapshot;
+    QString changes; // against the check before; empty for the first check and for no change
+};
+
+// The watch list's storage: entries, the snapshots their checks saw and what changed. Every method
+// throws std::runtime_error with a message in Russian when the database fails.
+class WatchStore
+{
+public:
+    virtual ~WatchStore() = default;
+
+    // Opens (and makes or migrates) the store. A SQLite file that is no database or is damaged is moved
+    // aside under a dated name and a new one is made; `notice` then says so, in Russian.
+    static std::unique_ptr<WatchStore> open(const StoreLocation& location, QString* notice = nullptr);
+
+    virtual int schemaVersion() const = 0;
+
+    virtual QList<WatchEntry> entries() const = 0;
+    // Adds the numbers not yet watched; gives how many were added.
+    virtual int add(const QStringList& numbers) = 0;
+    virtual void remove(const QList<qint64>& ids) = 0;
+    virtual void setNote(qint64 id, const QString& note) = 0;
+
+    // Stores one check in one transaction: a snapshot equal to the entry's last one is not stored again,
+    // only the check's time. `verdict` is the verdict's words; `changes` what changed against the last
+    // snapshot (empty for none).
+    virtual void storeCheck(qint64 id, const QDateTime& checkedAt, const Snapshot& snapshot,
+                            const QString& verdict, const QString& changes) = 0;
+    // The entry's last snapshot, if it has one.
+    virtual bool lastSnapshot(qint64 id, Snapshot* snapshot) const = 0;
+    // Every check of the entry, oldest first.
+    virtual QList<CheckRecord> timeline(qint64 id) const = 0;
+
+    // Changes not yet seen, and marking them seen.
+    virtual int unseenChanges() const = 0;
+    virtual void markSeen(const QList<qint64>& ids) = 0;
+};
