@@ -18,7 +18,7 @@ set(VECTRIS_FUZZ_PROGRAM_SOURCES
     ${VECTRIS_SOURCE_DIR}/registers/TaxpayerFields.cpp
     ${VECTRIS_SOURCE_DIR}/search/ResultListLayout.cpp
     ${VECTRIS_SOURCE_DIR}/search/TAdapterJSONValue.cpp
-    ${VECTRIS_SOURCE_DIR}/listcheck/ListReader.cpp
-    ${VECTRIS_SOURCE_DIR}/listcheck/NumberFinder.cpp
-    ${VECTRIS_SOURCE_DIR}/listcheck/OdsListSheet.cpp
-    ${VECTRIS_SOURCE_DIR}/listcheck/XlsxListSheet.cpp)
+    ${VECTRIS_SOURCE_DIR}/lists/ListReader.cpp
+    ${VECTRIS_SOURCE_DIR}/lists/NumberFinder.cpp
+    ${VECTRIS_SOURCE_DIR}/lists/OdsListSheet.cpp
+    ${VECTRIS_SOURCE_DIR}/lists/XlsxListSheet.cpp)

@@ -2,7 +2,7 @@
 
 #include "listcheck/ListChecker.h"
 #include "listcheck/ListCheckModel.h"
-#include "listcheck/ListExport.h"
+#include "lists/ListExport.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "listcheck/ListReader.h"
+#include "lists/ListReader.h"
 #include "listcheck/RowReportActions.h"
 #include "registers/Settings.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "listcheck/CheckRow.h"
-#include "listcheck/ListReader.h"
+#include "lists/ListReader.h"
 #include "registers/ServiceAddresses.h"
 #include "registers/ServiceCall.h"
 #include "registers/Settings.h"

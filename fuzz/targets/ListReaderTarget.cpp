@@ -1,6 +1,6 @@
 #include "fuzz/targets/FuzzTargets.h"
 
-#include "listcheck/ListReader.h"
+#include "lists/ListReader.h"
 
 #include <QSet>
 

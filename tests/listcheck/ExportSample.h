@@ -1,7 +1,7 @@
 #pragma once
 
 #include "listcheck/ListCheckModel.h"
-#include "listcheck/ListExport.h"
+#include "lists/ListExport.h"
 
 // A table as the list check window exports it: a number, days in both of the registers' forms, empty
 // values, a leading zero, and separators, a quote and a tab in texts.

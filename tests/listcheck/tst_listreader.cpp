@@ -1,5 +1,5 @@
-#include "listcheck/ListReader.h"
-#include "listcheck/NumberFinder.h"
+#include "lists/ListReader.h"
+#include "lists/NumberFinder.h"
 #include "platform/table/CsvSplitter.h"
 #include "platform/table/XlsxSheetReader.h"
 #include "tests/support/ZipParts.h"

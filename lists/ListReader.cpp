@@ -1,7 +1,7 @@
-#include "listcheck/ListReader.h"
+#include "lists/ListReader.h"
 
-#include "listcheck/ListSheet.h"
-#include "listcheck/NumberFinder.h"
+#include "lists/ListSheet.h"
+#include "lists/NumberFinder.h"
 #include "platform/net/BodyDecoder.h"
 #include "platform/table/CsvSplitter.h"
 #include "platform/table/XlsxSheetReader.h"

@@ -1,4 +1,4 @@
-#include "listcheck/ListExport.h"
+#include "lists/ListExport.h"
 
 #include "identity/ProgramIdentity.h"
 #include "platform/table/XlsxSheetWriter.h"
@@ -8,8 +8,6 @@
 namespace
 {
 using XlsxSheetWriter::Cell;
-
-const QString SheetName = QStringLiteral("Проверка списка");
 
 ListExport::ColumnKind kindOf(const ListExport::Table& table, int column)
 {
@@ -67,7 +65,7 @@ namespace ListExport
 QByteArray xlsxBytes(const Table& table)
 {
     XlsxSheetWriter::Sheet sheet;
-    sheet.name = SheetName;
+    sheet.name = table.title;
     sheet.title = stamp(table);
     sheet.creator = ProgramIdentity::name();
     sheet.created = table.checkedAt;

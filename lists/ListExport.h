@@ -21,6 +21,7 @@ enum class ColumnKind
 
 struct Table
 {
+    QString title = QStringLiteral("Проверка списка"); // the stamp's first words and the sheet's name
     QDateTime checkedAt;
     QString filter; // the verdict filter in force; empty when every row is written
     QStringList headers;
@@ -32,7 +33,7 @@ struct Table
 // button pressed decides the format, whatever name is typed.
 QString withSuffix(const QString& path, const QString& suffix);
 
-// The stamp line's text: "Проверка списка от 16.12.2026 09:40:12 UTC+03:00", and ", фильтр: ..." with
+// The stamp line's text: "<title> от 16.12.2026 09:40:12 UTC+03:00", and ", фильтр: ..." with
 // a filter.
 QString stamp(const Table& table);
 

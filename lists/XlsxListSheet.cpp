@@ -1,4 +1,4 @@
-#include "listcheck/ListSheet.h"
+#include "lists/ListSheet.h"
 #include "platform/table/XlsxSheetReader.h"
 
 #include <QHash>

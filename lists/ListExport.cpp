@@ -1,4 +1,4 @@
-#include "listcheck/ListExport.h"
+#include "lists/ListExport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -71,7 +71,7 @@ QString stamp(const Table& table)
                              .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
                              .arg(std::abs(offset) / 3600, 2, 10, QLatin1Char('0'))
                              .arg(std::abs(offset) % 3600 / 60, 2, 10, QLatin1Char('0'));
-    QString text = QStringLiteral("Проверка списка от ")
+    QString text = table.title + QStringLiteral(" от ")
                    + table.checkedAt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) + QLatin1Char(' ') + zone;
     if (!table.filter.isEmpty())
         text += QStringLiteral(", фильтр: ") + table.filter;

@@ -1,4 +1,4 @@
-#include "listcheck/NumberFinder.h"
+#include "lists/NumberFinder.h"
 
 #include <QString>
 
