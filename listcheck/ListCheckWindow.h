@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lists/ListReader.h"
 #include "listcheck/RowReportActions.h"
+#include "lists/ListReader.h"
 #include "registers/Settings.h"
 
 #include <QWidget>
