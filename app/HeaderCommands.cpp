@@ -10,8 +10,8 @@
 #include <QFrame>
 #include <QToolButton>
 
-// The commands at the header's right end: "Проверка списка", which opens the list check's window, and
-// "Справка ▾", the check report of the lookup's record.
+// The commands at the header's right end: "Проверка списка", which opens the list check's window,
+// "Мои контрагенты", the watch list, and "Справка ▾", the check report of the lookup's record.
 void TTabbedForm::buildHeaderCommands()
 {
     auto* listCheck = new QToolButton(HeaderToolBar);
@@ -23,6 +23,8 @@ void TTabbedForm::buildHeaderCommands()
     m_headerActionsLayout->addWidget(listCheck);
     connect(listCheck, &QAbstractButton::clicked, this,
             [this] { ErrorDisplay::runGuarded(this, [this] { openListCheck(); }); });
+
+    buildWatchListCommand();
 
     m_reportActions = new ReportActions(*TabItem2, HeaderToolBar);
     ReportButton = m_reportActions->button();
@@ -38,6 +40,7 @@ void TTabbedForm::openListCheck()
     if (window == nullptr) {
         window = new ListCheckWindow(m_settings, this);
         connect(window, &ListCheckWindow::numberOpened, this, &TTabbedForm::showLookup);
+        connect(window, &ListCheckWindow::watchRequested, this, &TTabbedForm::watchNumbers);
         connect(window, &ListCheckWindow::reportRequested, this, [this](const QString& number, ReportKind kind) {
             showLookup(number);
             m_reportActions->reportWhenPagesEnded(kind == ReportKind::SavePdf ? ReportActions::Kind::SavePdf

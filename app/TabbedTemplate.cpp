@@ -112,6 +112,8 @@ void TTabbedForm::showLookup(const QString& number)
 
 bool TTabbedForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == HeaderToolBar && event->type() == QEvent::Paint)
+        openWatchStoreAfterFirstPaint();
     const bool headerResized = watched == HeaderToolBar && event->type() == QEvent::Resize;
     const bool actionsChanged = watched == m_headerActions && event->type() == QEvent::LayoutRequest;
     if (headerResized || actionsChanged)
@@ -134,5 +136,6 @@ void TTabbedForm::closeEvent(QCloseEvent* event)
     // The program ends with its main window: a list check still running stops at once, its window goes.
     for (ListCheckWindow* listCheck : findChildren<ListCheckWindow*>(QString(), Qt::FindDirectChildrenOnly))
         listCheck->stopAndClose();
+    m_watchList->cancel();
     event->accept();
 }

@@ -13,6 +13,8 @@ class QLabel;
 class QTabWidget;
 class QToolButton;
 class ReportActions;
+class WatchList;
+class WatchListWindow;
 
 // What the window does once its close event has run; the handler leaves it as it is.
 enum class TCloseAction
@@ -60,6 +62,11 @@ public:
     // The header's report button and its commands.
     QToolButton* ReportButton = nullptr;
     ReportActions* reportActions() const { return m_reportActions; }
+    // "Мои контрагенты" and the number of changes not yet seen.
+    QToolButton* WatchListButton = nullptr;
+    WatchList* watchList() const { return m_watchList; }
+    // Shows the watch list's window, made on the first call.
+    WatchListWindow* openWatchList();
     // The commands beyond the window's own line up here, at the header's right end.
     QBoxLayout* headerActions() const { return m_headerActionsLayout; }
 
@@ -73,6 +80,10 @@ private:
     void buildHeaderCommands();
     void placeHeaderActions();
     void openListCheck();
+    void buildWatchListCommand();
+    void openWatchStoreAfterFirstPaint();
+    void showUnseenChanges(int count);
+    void watchNumbers(const QStringList& numbers);
 
     Settings m_settings;
     RequestSets m_requestSets;
@@ -80,4 +91,6 @@ private:
     ReportActions* m_reportActions = nullptr;
     QWidget* m_headerActions = nullptr;
     QBoxLayout* m_headerActionsLayout = nullptr;
+    WatchList* m_watchList = nullptr;
+    bool m_watchStoreRequested = false;
 };

@@ -31,6 +31,7 @@ struct WatchEntry
     qint64 id = 0;
     QString number;
     QString note; // the user's own
+    QString name; // the name the last check that answered found (the state register's, else the tax one's)
     QDateTime added;
     // The last check, if any.
     QDateTime lastChecked;

@@ -1,0 +1,72 @@
+#include "app/TabbedTemplate.h"
+
+#include "listcheck/ListCheckWindow.h"
+#include "platform/widgets/ErrorDisplay.h"
+#include "taxpayer/NumberLookupPage.h"
+#include "watchlist/StoreLocations.h"
+#include "watchlist/WatchList.h"
+#include "watchlist/WatchListWindow.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QSettings>
+#include <QTimer>
+#include <QToolButton>
+
+// "Мои контрагенты" at the header's right end: it opens the watch list's window and counts the changes
+// the user has not yet seen. The store opens after the window's first paint, so start-up never waits
+// for a database.
+void TTabbedForm::buildWatchListCommand()
+{
+    QSettings settings;
+    m_watchList = new WatchList(m_settings, StoreLocations::load(settings), this);
+    WatchListButton = new QToolButton(HeaderToolBar);
+    WatchListButton->setObjectName(QStringLiteral("WatchListButton"));
+    WatchListButton->setAutoRaise(true);
+    WatchListButton->setFixedHeight(44);
+    showUnseenChanges(0);
+    m_headerActionsLayout->addWidget(WatchListButton);
+    connect(WatchListButton, &QAbstractButton::clicked, this,
+            [this] { ErrorDisplay::runGuarded(this, [this] { openWatchList(); }); });
+    connect(m_watchList, &WatchList::unseenChanged, this, &TTabbedForm::showUnseenChanges);
+    connect(TabItem2, &NumberLookupPage::recordShown, this, [this](bool shown) {
+        if (auto* window = findChild<WatchListWindow*>(QString(), Qt::FindDirectChildrenOnly))
+            window->setShownNumber(shown ? TabItem2->lastRecord().number : QString());
+    });
+}
+
+void TTabbedForm::openWatchStoreAfterFirstPaint()
+{
+    if (m_watchStoreRequested)
+        return;
+    m_watchStoreRequested = true;
+    QTimer::singleShot(0, m_watchList, [this] { m_watchList->open(); });
+}
+
+void TTabbedForm::showUnseenChanges(int count)
+{
+    WatchListButton->setText(count > 0 ? QStringLiteral("Мои контрагенты (%1)").arg(count)
+                                       : QStringLiteral("Мои контрагенты"));
+    WatchListButton->setToolTip(count > 0 ? QStringLiteral("Изменений, которые вы ещё не видели: %1").arg(count)
+                                          : QStringLiteral("Контрагенты, которых вы проверяете снова и снова"));
+}
+
+WatchListWindow* TTabbedForm::openWatchList()
+{
+    auto* window = findChild<WatchListWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (window == nullptr) {
+        window = new WatchListWindow(*m_watchList, this);
+        const LookupRecord& record = TabItem2->lastRecord();
+        window->setShownNumber(record.isValid() ? record.number : QString());
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+// "Добавить в мои контрагенты" from the list check's rows.
+void TTabbedForm::watchNumbers(const QStringList& numbers)
+{
+    openWatchList()->addNumbers(numbers);
+}

@@ -1,0 +1,47 @@
+#include "watchlist/StoreLocations.h"
+
+#include <QSettings>
+
+namespace StoreLocations
+{
+StoreLocation load(QSettings& settings)
+{
+    settings.beginGroup(QStringLiteral("watchList"));
+    StoreLocation location;
+    location.kind = settings.value(QStringLiteral("kind")).toString() == QLatin1String("postgres")
+                        ? StoreLocation::Kind::Postgres
+                        : StoreLocation::Kind::Sqlite;
+    location.sqliteFile = settings.value(QStringLiteral("file")).toString();
+    location.host = settings.value(QStringLiteral("host")).toString();
+    location.port = settings.value(QStringLiteral("port"), 5432).toInt();
+    location.user = settings.value(QStringLiteral("user")).toString();
+    location.password = settings.value(QStringLiteral("password")).toString();
+    location.database = settings.value(QStringLiteral("database")).toString();
+    settings.endGroup();
+    return location;
+}
+
+void save(QSettings& settings, const StoreLocation& location)
+{
+    settings.beginGroup(QStringLiteral("watchList"));
+    settings.setValue(QStringLiteral("kind"), location.kind == StoreLocation::Kind::Postgres
+                                                  ? QStringLiteral("postgres")
+                                                  : QStringLiteral("sqlite"));
+    settings.setValue(QStringLiteral("file"), location.sqliteFile);
+    settings.setValue(QStringLiteral("host"), location.host);
+    settings.setValue(QStringLiteral("port"), location.port);
+    settings.setValue(QStringLiteral("user"), location.user);
+    settings.setValue(QStringLiteral("password"), location.password);
+    settings.setValue(QStringLiteral("database"), location.database);
+    settings.endGroup();
+}
+
+QString describe(const StoreLocation& location)
+{
+    if (location.kind == StoreLocation::Kind::Postgres)
+        return QStringLiteral("PostgreSQL: %1@%2:%3/%4")
+            .arg(location.user, location.host, QString::number(location.port), location.database);
+    return QStringLiteral("SQLite: ")
+           + (location.sqliteFile.isEmpty() ? QStringLiteral("файл программы") : location.sqliteFile);
+}
+} // namespace StoreLocations

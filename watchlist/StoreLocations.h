@@ -1,0 +1,16 @@
+#pragma once
+
+#include "watchlist/WatchStore.h"
+
+class QSettings;
+
+// Where the user keeps the watch list, as the program's settings remember it (group "watchList":
+// kind "sqlite" or "postgres", file, host, port, user, password, database). An empty password leaves it
+// to PostgreSQL's own password file.
+namespace StoreLocations
+{
+StoreLocation load(QSettings& settings);
+void save(QSettings& settings, const StoreLocation& location);
+// "SQLite: /path" or "PostgreSQL: user@host:port/database", for the window's status line.
+QString describe(const StoreLocation& location);
+} // namespace StoreLocations

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "registers/ServiceAddresses.h"
+#include "registers/Settings.h"
+#include "registers/StateRegisterClient.h"
+#include "registers/TaxRegisterClient.h"
+#include "watchlist/Snapshot.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+
+class CallScheduler;
+
+// A number to check and the entry it belongs to.
+struct WatchTarget
+{
+    qint64 id = 0;
+    QString number;
+};
+
+// Checks watched numbers with the same engine as the list check: every call of every number on worker
+// threads, at most settings.listCheckRequestsInFlight at a time, Retry-After waited for. Each number's
+// snapshot is handed over as soon as its last answer has come, so a check cut off keeps what was done.
+class WatchChecker : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WatchChecker(const Settings& settings, QObject* parent = nullptr);
+    ~WatchChecker() override;
+
+    // Adds the numbers to the run (a number already being checked is not asked twice).
+    void check(const QList<WatchTarget>& targets);
+    // Ends the calls at once; the numbers not yet done are not heard of again.
+    void cancel();
+
+    bool isRunning() const { return !m_pending.isEmpty(); }
+    int done() const { return m_done; }
+    int total() const { return m_total; }
+    int maxInFlight() const;
+
+signals:
+    void checked(qint64 id, const QDateTime& checkedAt, const Snapshot& snapshot);
+    void progressChanged(int done, int total);
+    void runningChanged(bool running);
+
+private:
+    struct Pending
+    {
+        QString number;
+        int waitingFor = 0;
+        TaxAnswer tax;
+        QList<RegisterAnswer> answers;
+    };
+
+    void answered(qint64 id);
+
+    ServiceAddresses m_addresses;
+    RestTimeouts m_timeouts;
+    CallScheduler* m_scheduler = nullptr;
+    QHash<qint64, Pending> m_pending;
+    int m_done = 0;
+    int m_total = 0;
+};

@@ -1,0 +1,132 @@
+// The watch list window's commands on whole entries and files: add, import, remove, export, and the
+// choice of where the list is kept.
+#include "lists/ListExport.h"
+#include "lists/ListReader.h"
+#include "registers/TaxpayerNumber.h"
+#include "watchlist/StoreLocations.h"
+#include "watchlist/StoreSettingsDialog.h"
+#include "watchlist/WatchList.h"
+#include "watchlist/WatchListModel.h"
+#include "watchlist/WatchListWindow.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+
+#include <stdexcept>
+
+void WatchListWindow::addNumbers(const QStringList& numbers)
+{
+    QStringList valid;
+    QStringList wrong;
+    for (const QString& number : numbers) {
+        QString digits = number;
+        digits.remove(QLatin1Char(' '));
+        (TaxpayerNumber::hasValidCheckDigit(digits) ? valid : wrong).append(digits);
+    }
+    if (!wrong.isEmpty() && valid.isEmpty()) {
+        warn(QStringLiteral("«%1» — не УНП: нужно девять цифр с верной контрольной.")
+                 .arg(wrong.join(QStringLiteral("», «"))));
+        return;
+    }
+    const int added = m_watchList.add(valid);
+    if (added == 0 && !m_watchList.isOpen())
+        return;
+    m_numberInput->clear();
+    QString text = added == 0 ? QStringLiteral("Эти контрагенты уже в списке.")
+                              : QStringLiteral("Добавлено контрагентов: %1.").arg(added);
+    if (!wrong.isEmpty())
+        text += QStringLiteral(" Не УНП, пропущены: %1.").arg(wrong.join(QStringLiteral(", ")));
+    m_status->setText(text);
+}
+
+void WatchListWindow::importFile(const QString& path)
+{
+    try {
+        const ListContents contents = ListReader::fromPath(path);
+        QStringList numbers;
+        for (const ListEntry& entry : contents.entries)
+            numbers.append(entry.number);
+        addNumbers(numbers);
+        if (!contents.notes.isEmpty())
+            m_status->setText(m_status->text() + QLatin1Char(' ') + contents.notes.join(QLatin1Char(' ')));
+    } catch (const std::exception& error) {
+        warn(QString::fromUtf8(error.what()));
+    }
+}
+
+void WatchListWindow::chooseImport()
+{
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Импорт списка"), QString(),
+                                     QStringLiteral("Списки (*.txt *.csv *.xlsx *.ods *.xls);;Все файлы (*)"));
+    if (!path.isEmpty())
+        importFile(path);
+}
+
+void WatchListWindow::removeChosen()
+{
+    const QList<qint64> ids = chosenIds();
+    if (ids.isEmpty())
+        return;
+    const auto answer = QMessageBox::question(
+        this, windowTitle(),
+        QStringLiteral("Удалить из списка контрагентов: %1? История их проверок будет удалена.").arg(ids.size()));
+    if (answer == QMessageBox::Yes)
+        m_watchList.remove(ids);
+}
+
+void WatchListWindow::chooseExport(const QString& suffix)
+{
+    const QString name = QStringLiteral("мои-контрагенты-%1.%2")
+                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd")), suffix);
+    const QString filter =
+        suffix == u"xlsx" ? QStringLiteral("Книга Excel (*.xlsx)") : QStringLiteral("CSV, разделитель «;» (*.csv)");
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить список"), name, filter);
+    if (!path.isEmpty())
+        exportTo(ListExport::withSuffix(path, suffix));
+}
+
+// What the table shows, in its order, with the last verdicts and changes.
+void WatchListWindow::exportTo(const QString& path)
+{
+    ListExport::Table table;
+    table.title = QStringLiteral("Мои контрагенты");
+    table.checkedAt = QDateTime::currentDateTime();
+    for (int column = 0; column < WatchListModel::ColumnCount; ++column)
+        table.headers.append(m_model->headerData(column, Qt::Horizontal).toString());
+    table.kinds = {ListExport::ColumnKind::Number};
+    for (int row = 0; row < m_proxy->rowCount(); ++row) {
+        const int source = m_proxy->mapToSource(m_proxy->index(row, 0)).row();
+        QStringList cells;
+        for (int column = 0; column < WatchListModel::ColumnCount; ++column)
+            cells.append(m_model->text(source, column));
+        table.rows.append(cells);
+    }
+    try {
+        if (path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+            ListExport::toXlsx(path, table);
+        else
+            ListExport::toCsv(path, table);
+        m_status->setText(QStringLiteral("Сохранено: %1").arg(path));
+    } catch (const std::exception& error) {
+        warn(QString::fromUtf8(error.what()));
+    }
+}
+
+void WatchListWindow::chooseStore()
+{
+    StoreSettingsDialog dialog(m_watchList.location(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const StoreLocation location = dialog.location();
+    if (m_watchList.reopen(location)) {
+        QSettings settings;
+        StoreLocations::save(settings, location);
+        m_status->setText(QStringLiteral("Список хранится: %1").arg(StoreLocations::describe(location)));
+    }
+}

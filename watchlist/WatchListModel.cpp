@@ -1,0 +1,162 @@
+#include "watchlist/WatchListModel.h"
+
+#include "registers/RegisterStates.h"
+#include "registers/Verdict.h"
+#include "watchlist/SnapshotChanges.h"
+
+#include <QColor>
+#include <QFont>
+
+#include <optional>
+
+namespace
+{
+const QString StampFormat = QStringLiteral("dd.MM.yyyy HH:mm");
+
+// The stored verdict words back to their color.
+std::optional<quint32> verdictColor(const QString& words)
+{
+    for (int value = int(Verdict::Pending); value <= int(Verdict::Undetermined); ++value) {
+        const auto verdict = static_cast<Verdict>(value);
+        if (verdict != Verdict::Error && Verdicts::text(verdict) == words)
+            return Verdicts::color(verdict);
+    }
+    return std::nullopt;
+}
+
+std::optional<QColor> changeColor(const QString& changes)
+{
+    if (changes.isEmpty())
+        return std::nullopt;
+    switch (SnapshotChanges::weightOf(changes)) {
+    case ChangeWeight::Stop:
+        return QColor(QRgb(StatusColors::Red));
+    case ChangeWeight::Warning:
+        return QColor(QRgb(StatusColors::DarkOrange));
+    case ChangeWeight::Notice:
+        break;
+    }
+    return std::nullopt;
+}
+} // namespace
+
+void WatchListModel::setEntries(const QList<WatchEntry>& entries)
+{
+    beginResetModel();
+    m_entries = entries;
+    endResetModel();
+}
+
+void WatchListModel::markSeen(qint64 id)
+{
+    for (int row = 0; row < m_entries.size(); ++row) {
+        if (m_entries[row].id == id && !m_entries[row].changeSeen) {
+            m_entries[row].changeSeen = true;
+            emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+        }
+    }
+}
+
+int WatchListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+int WatchListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QString WatchListModel::text(int row, int column) const
+{
+    const WatchEntry& entry = m_entries.at(row);
+    switch (column) {
+    case Number:
+        return entry.number;
+    case Name:
+        return entry.name;
+    case LastVerdict:
+        if (!entry.lastChecked.isValid())
+            return QStringLiteral("не проверен");
+        return entry.lastVerdict;
+    case Checked:
+        return entry.lastChecked.isValid() ? entry.lastChecked.toLocalTime().toString(StampFormat) : QString();
+    case Changes:
+        return entry.changes;
+    case ChangedAt:
+        return entry.changedAt.isValid() ? entry.changedAt.toLocalTime().toString(StampFormat) : QString();
+    case Note:
+        return entry.note;
+    default:
+        return QString();
+    }
+}
+
+QVariant WatchListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_entries.size())
+        return {};
+    const WatchEntry& entry = m_entries.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+    case Qt::ToolTipRole:
+        return text(index.row(), index.column());
+    case Qt::ForegroundRole: {
+        std::optional<QColor> color;
+        if (index.column() == Changes)
+            color = changeColor(entry.changes);
+        else if (index.column() == LastVerdict) {
+            if (const auto argb = verdictColor(entry.lastVerdict))
+                color = QColor(QRgb(*argb));
+            else if (entry.lastFailed)
+                color = QColor(QRgb(StatusColors::Red));
+        }
+        return color ? QVariant(*color) : QVariant();
+    }
+    case Qt::FontRole:
+        if (!entry.changeSeen && !entry.changes.isEmpty()) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        return {};
+    case Qt::UserRole:
+        return entry.id;
+    default:
+        return {};
+    }
+}
+
+QVariant WatchListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const QStringList headers = {
+        QStringLiteral("УНП"),      QStringLiteral("Наименование"),   QStringLiteral("Вердикт"),
+        QStringLiteral("Проверен"), QStringLiteral("Что изменилось"), QStringLiteral("Изменение от"),
+        QStringLiteral("Заметка")};
+    return headers.value(section);
+}
+
+Qt::ItemFlags WatchListModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.column() == Note)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool WatchListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || index.column() != Note || role != Qt::EditRole)
+        return false;
+    WatchEntry& entry = m_entries[index.row()];
+    const QString note = value.toString().trimmed();
+    if (note == entry.note)
+        return false;
+    entry.note = note;
+    emit dataChanged(index, index);
+    emit noteEdited(entry.id, note);
+    return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "watchlist/WatchStore.h"
+
+#include <QAbstractTableModel>
+
+// The watch list's table: one row an entry, with its last check and what changed. The note is the one
+// column the user edits.
+class WatchListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column
+    {
+        Number,
+        Name,
+        LastVerdict,
+        Checked,
+        Changes,
+        ChangedAt,
+        Note,
+        ColumnCount
+    };
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setEntries(const QList<WatchEntry>& entries);
+    const QList<WatchEntry>& entries() const { return m_entries; }
+    // The entry's change counts as seen: its row is no longer bold.
+    void markSeen(qint64 id);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    // The cell's text as shown and exported.
+    QString text(int row, int column) const;
+
+signals:
+    void noteEdited(qint64 id, const QString& note);
+
+private:
+    QList<WatchEntry> m_entries;
+};

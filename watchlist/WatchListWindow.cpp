@@ -1,0 +1,215 @@
+#include "watchlist/WatchListWindow.h"
+
+#include "registers/TaxpayerNumber.h"
+#include "watchlist/WatchList.h"
+#include "watchlist/WatchListModel.h"
+#include "watchlist/WatchTimeline.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QTableView>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+WatchListWindow::WatchListWindow(WatchList& watchList, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_watchList(watchList)
+{
+    setObjectName(QStringLiteral("WatchListWindow"));
+    setWindowTitle(QStringLiteral("Мои контрагенты"));
+    resize(1100, 680);
+    m_model = new WatchListModel(this);
+    m_proxy = new QSortFilterProxyModel(this);
+    m_proxy->setSourceModel(m_model);
+    m_proxy->setSortLocaleAware(true);
+    buildLayout();
+
+    connect(m_model, &WatchListModel::noteEdited, &m_watchList, &WatchList::setNote);
+    connect(&m_watchList, &WatchList::entriesChanged, this, &WatchListWindow::reload);
+    connect(&m_watchList, &WatchList::entryChecked, this, &WatchListWindow::reload);
+    connect(&m_watchList, &WatchList::failed, this, &WatchListWindow::warn);
+    connect(&m_watchList, &WatchList::noticed, this, &WatchListWindow::warn);
+    WatchChecker& checker = m_watchList.checker();
+    connect(&checker, &WatchChecker::runningChanged, this, &WatchListWindow::updateButtons);
+    connect(&checker, &WatchChecker::progressChanged, this, [this](int done, int total) {
+        m_progress->setRange(0, qMax(total, 1));
+        m_progress->setValue(done);
+        m_progress->setFormat(QStringLiteral("%1 из %2").arg(done).arg(total));
+    });
+}
+
+void WatchListWindow::buildLayout()
+{
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("WatchTable"));
+    m_table->setModel(m_proxy);
+    m_table->setSortingEnabled(true);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->verticalHeader()->hide();
+    m_table->setColumnWidth(WatchListModel::Number, 100);
+    m_table->setColumnWidth(WatchListModel::Name, 260);
+    m_table->setColumnWidth(WatchListModel::LastVerdict, 170);
+    m_table->setColumnWidth(WatchListModel::Checked, 120);
+    m_table->setColumnWidth(WatchListModel::Changes, 260);
+    m_table->setColumnWidth(WatchListModel::ChangedAt, 120);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        showTimeline();
+        updateButtons();
+    });
+
+    m_timeline = new QTextBrowser(this);
+    m_timeline->setObjectName(QStringLiteral("WatchTimeline"));
+    m_timeline->setPlaceholderText(QStringLiteral("Выберите контрагента, чтобы увидеть историю его проверок."));
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(m_table);
+    splitter->addWidget(m_timeline);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildCommands());
+    layout->addWidget(splitter, 1);
+    layout->addWidget(buildFooter());
+    updateButtons();
+}
+
+QWidget* WatchListWindow::buildCommands()
+{
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    const auto addButton = [this, row](const QString& text, auto handler) {
+        auto* button = new QPushButton(text, this);
+        connect(button, &QPushButton::clicked, this, handler);
+        row->addWidget(button);
+        return button;
+    };
+    m_numberInput = new QLineEdit(this);
+    m_numberInput->setObjectName(QStringLiteral("WatchNumberInput"));
+    m_numberInput->setPlaceholderText(QStringLiteral("УНП"));
+    m_numberInput->setMaximumWidth(130);
+    m_numberInput->setClearButtonEnabled(true);
+    row->addWidget(m_numberInput);
+    auto* add = addButton(QStringLiteral("Добавить"), [this] { addNumbers({m_numberInput->text().trimmed()}); });
+    connect(m_numberInput, &QLineEdit::returnPressed, add, &QPushButton::click);
+    m_addShown = addButton(QStringLiteral("Добавить из поиска"), [this] { addNumbers({m_shownNumber}); });
+    addButton(QStringLiteral("Импорт списка…"), [this] { chooseImport(); });
+    m_remove = addButton(QStringLiteral("Удалить"), [this] { removeChosen(); });
+    row->addStretch(1);
+    m_checkAll = addButton(QStringLiteral("Проверить все"), [this] { m_watchList.check(); });
+    m_checkChosen = addButton(QStringLiteral("Проверить выбранные"), [this] { m_watchList.check(chosenIds()); });
+    m_cancel = addButton(QStringLiteral("Отменить"), [this] { m_watchList.cancel(); });
+    return bar;
+}
+
+QWidget* WatchListWindow::buildFooter()
+{
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_progress = new QProgressBar(this);
+    m_progress->setMaximumWidth(220);
+    m_progress->setTextVisible(true);
+    m_progress->setValue(0);
+    row->addWidget(m_progress);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("WatchStatus"));
+    row->addWidget(m_status, 1);
+    const auto addButton = [this, row](const QString& text, auto handler) {
+        auto* button = new QPushButton(text, this);
+        connect(button, &QPushButton::clicked, this, handler);
+        row->addWidget(button);
+    };
+    addButton(QStringLiteral("Сохранить CSV…"), [this] { chooseExport(QStringLiteral("csv")); });
+    addButton(QStringLiteral("Сохранить XLSX…"), [this] { chooseExport(QStringLiteral("xlsx")); });
+    addButton(QStringLiteral("Хранилище…"), [this] { chooseStore(); });
+    return bar;
+}
+
+void WatchListWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_watchList.isOpen())
+        m_watchList.open();
+    reload();
+}
+
+void WatchListWindow::setShownNumber(const QString& number)
+{
+    m_shownNumber = number;
+    updateButtons();
+}
+
+void WatchListWindow::reload()
+{
+    const QList<qint64> chosen = chosenIds();
+    m_model->setEntries(m_watchList.entries());
+    for (int row = 0; row < m_proxy->rowCount(); ++row) {
+        const QModelIndex index = m_proxy->index(row, 0);
+        if (chosen.contains(index.data(Qt::UserRole).toLongLong()))
+            m_table->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    showTimeline();
+    updateButtons();
+}
+
+QList<qint64> WatchListWindow::chosenIds() const
+{
+    QList<qint64> ids;
+    for (const QModelIndex& index : m_table->selectionModel()->selectedRows())
+        ids.append(index.data(Qt::UserRole).toLongLong());
+    return ids;
+}
+
+// The chosen entry's checks; showing them counts its change as seen.
+void WatchListWindow::showTimeline()
+{
+    const QList<qint64> ids = chosenIds();
+    if (ids.size() != 1) {
+        m_timeline->clear();
+        return;
+    }
+    const auto found = std::find_if(m_model->entries().cbegin(), m_model->entries().cend(),
+                                    [&](const WatchEntry& entry) { return entry.id == ids.first(); });
+    if (found == m_model->entries().cend())
+        return;
+    m_timeline->setHtml(WatchTimeline::html(*found, m_watchList.timeline(found->id)));
+    if (!found->changeSeen && !found->changes.isEmpty() && m_watchList.markSeen(ids))
+        m_model->markSeen(ids.first());
+}
+
+void WatchListWindow::updateButtons()
+{
+    const bool running = m_watchList.checker().isRunning();
+    const bool open = m_watchList.isOpen();
+    const bool chosen = !chosenIds().isEmpty();
+    m_addShown->setEnabled(open && !m_shownNumber.isEmpty());
+    m_addShown->setToolTip(m_shownNumber.isEmpty() ? QStringLiteral("Поиск по УНП не показывает сведений")
+                                                   : QStringLiteral("Добавить %1").arg(m_shownNumber));
+    m_remove->setEnabled(open && chosen && !running);
+    m_checkAll->setEnabled(open && m_model->rowCount() > 0);
+    m_checkChosen->setEnabled(open && chosen);
+    m_cancel->setEnabled(running);
+    m_status->setText(QStringLiteral("Контрагентов: %1. %2")
+                          .arg(m_model->rowCount())
+                          .arg(m_watchList.isOpen() ? QStringLiteral("Хранилище открыто.")
+                                                    : QStringLiteral("Хранилище не открыто.")));
+}
+
+void WatchListWindow::warn(const QString& text)
+{
+    QMessageBox::warning(this, windowTitle(), text);
+}

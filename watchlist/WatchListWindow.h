@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTableView;
+class QTextBrowser;
+class WatchList;
+class WatchListModel;
+
+// "Мои контрагенты": the numbers the user watches, each with its last check and what changed since
+// the check before, and the history of the chosen one. A window of its own; the main window stays usable.
+class WatchListWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit WatchListWindow(WatchList& watchList, QWidget* parent = nullptr);
+
+    // The number the lookup shows, which "Добавить из поиска" adds; empty when it shows none.
+    void setShownNumber(const QString& number);
+    // Adds the numbers and says how many were new.
+    void addNumbers(const QStringList& numbers);
+    // Reads a list as the list check does and adds its numbers.
+    void importFile(const QString& path);
+    void exportTo(const QString& path); // by the suffix: .xlsx or else CSV
+
+    // The window's parts, for the tests and the screenshots.
+    QTableView* table() const { return m_table; }
+    WatchListModel* model() const { return m_model; }
+    QTextBrowser* timeline() const { return m_timeline; }
+    QLineEdit* numberInput() const { return m_numberInput; }
+    QPushButton* addShownButton() const { return m_addShown; }
+    QPushButton* checkAllButton() const { return m_checkAll; }
+    QPushButton* checkChosenButton() const { return m_checkChosen; }
+    QPushButton* cancelButton() const { return m_cancel; }
+    QPushButton* removeButton() const { return m_remove; }
+    QLabel* status() const { return m_status; }
+    QProgressBar* progress() const { return m_progress; }
+    // The ids of the chosen rows.
+    QList<qint64> chosenIds() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildLayout();
+    QWidget* buildCommands();
+    QWidget* buildFooter();
+    void reload();
+    void showTimeline();
+    void removeChosen();
+    void chooseImport();
+    void chooseExport(const QString& suffix);
+    void chooseStore();
+    void updateButtons();
+    void warn(const QString& text);
+
+    WatchList& m_watchList;
+    WatchListModel* m_model = nullptr;
+    QSortFilterProxyModel* m_proxy = nullptr;
+    QTableView* m_table = nullptr;
+    QTextBrowser* m_timeline = nullptr;
+    QLineEdit* m_numberInput = nullptr;
+    QPushButton* m_addShown = nullptr;
+    QPushButton* m_remove = nullptr;
+    QPushButton* m_checkAll = nullptr;
+    QPushButton* m_checkChosen = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QLabel* m_status = nullptr;
+    QString m_shownNumber;
+};
