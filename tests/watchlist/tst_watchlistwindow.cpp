@@ -1,0 +1,313 @@
+#include "app/TabbedTemplate.h"
+#include "listcheck/ListCheckWindow.h"
+#include "listcheck/RowReportActions.h"
+#include "registers/ServiceAddresses.h"
+#include "tests/support/EntityAnswers.h"
+#include "tests/support/ErrorBoxCatcher.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/LoopbackSettings.h"
+#include "tests/support/TestMain.h"
+#include "watchlist/WatchList.h"
+#include "watchlist/WatchListModel.h"
+#include "watchlist/WatchListWindow.h"
+
+#include <QAction>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QUrl>
+
+#include <memory>
+
+namespace
+{
+const QString Entity = QStringLiteral("192500022");
+const QString Liquidating = QStringLiteral("192500035");
+const QString Trader = QStringLiteral("792500018");
+
+QByteArray pathOf(const QString& address)
+{
+    return QUrl(address).path(QUrl::FullyEncoded).toUtf8();
+}
+
+// The entity's journal with one more event: a new head appointed.
+QByteArray journalWithNewHead()
+{
+    QJsonArray rows = QJsonDocument::fromJson(EntityAnswers::registerBody(RegisterCall::Events)).array();
+    QJsonObject event;
+    event.insert(QStringLiteral("ngr04004"), 990001);
+    event.insert(QStringLiteral("nsi00223"),
+                 QJsonObject{{QStringLiteral("nkop"), 21700}, {QStringLiteral("vnop"), QStringLiteral("Назначение руководителя")}});
+    event.insert(QStringLiteral("dfrom"), QStringLiteral("2026-12-01T21:00:00.000+00:00"));
+    rows.append(event);
+    return QJsonDocument(rows).toJson(QJsonDocument::Compact);
+}
+
+QByteArray shortCardInLiquidation()
+{
+    QJsonObject card;
+    card.insert(QStringLiteral("ngrn"), 192500022);
+    card.insert(QStringLiteral("vnaim"), QStringLiteral("Общество с ограниченной ответственностью \"Родник Логистик Групп\""));
+    card.insert(QStringLiteral("dfrom"), QStringLiteral("2009-01-19T21:00:00.000+00:00"));
+    card.insert(QStringLiteral("nsi00219"),
+                QJsonObject{{QStringLiteral("nksost"), 3}, {QStringLiteral("vnsostk"), QStringLiteral("В процессе ликвидации")}});
+    return QJsonDocument(QJsonArray{card}).toJson(QJsonDocument::Compact);
+}
+} // namespace
+
+// The watch list's window against a loopback server that plays both registers, its store a file of
+// the test's own.
+class WatchListWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<LoopbackServer> m_server;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<WatchList> m_list;
+    std::unique_ptr<WatchListWindow> m_window;
+
+    StoreLocation location() const
+    {
+        StoreLocation location;
+        location.sqliteFile = m_folder->filePath(QStringLiteral("watch.sqlite"));
+        return location;
+    }
+
+    void answer(RegisterCall call, const QString& number, const LoopbackServer::Reply& reply)
+    {
+        const ServiceAddresses addresses(loopbackSettings(*m_server));
+        m_server->on(pathOf(addresses.registerCall(call, number)), reply);
+    }
+
+    void checkAllAndWait()
+    {
+        QSignalSpy ended(&m_list->checker(), &WatchChecker::runningChanged);
+        QVERIFY(m_window->checkAllButton()->isEnabled());
+        m_window->checkAllButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_list->checker().isRunning(), 20000);
+    }
+
+    const WatchEntry* entry(const QString& number) const
+    {
+        for (const WatchEntry& entry : m_window->model()->entries()) {
+            if (entry.number == number)
+                return &entry;
+        }
+        return nullptr;
+    }
+
+    void choose(const QString& number)
+    {
+        QTableView* table = m_window->table();
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            if (table->model()->index(row, WatchListModel::Number).data().toString() == number) {
+                table->selectRow(row);
+                return;
+            }
+        }
+        QFAIL("no such row");
+    }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<LoopbackServer>();
+        EntityAnswers::install(*m_server);
+        EntityAnswers::install(*m_server, {EntityAnswers::Kind::InLiquidation});
+        EntityAnswers::install(*m_server, {EntityAnswers::Kind::SoleTrader, EntityAnswers::Shape::Objects});
+        m_folder = std::make_unique<QTemporaryDir>();
+        m_list = std::make_unique<WatchList>(loopbackSettings(*m_server), location());
+        m_window = std::make_unique<WatchListWindow>(*m_list);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(m_list->isOpen());
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_list.reset();
+        m_server.reset();
+        m_folder.reset();
+    }
+
+    // Numbers typed or given: each valid one once, wrong ones named and left out.
+    void addsValidNumbersOnce()
+    {
+        ErrorBoxCatcher boxes;
+        m_window->numberInput()->setText(Entity);
+        QTest::keyClick(m_window->numberInput(), Qt::Key_Return);
+        QCOMPARE(m_window->model()->rowCount(), 1);
+        m_window->addNumbers({Entity, Liquidating, QStringLiteral("192500023")});
+        QCOMPARE(m_window->model()->rowCount(), 2);
+        QVERIFY(m_window->status()->text().contains(QStringLiteral("192500023")));
+        m_window->numberInput()->setText(QStringLiteral("12345"));
+        QTest::keyClick(m_window->numberInput(), Qt::Key_Return);
+        QTRY_COMPARE(boxes.boxes().size(), 1);
+        QCOMPARE(m_window->model()->rowCount(), 2);
+        QVERIFY(!m_window->removeButton()->isEnabled());
+    }
+
+    // A check asks both registers and the journal for every number, and keeps the verdicts and names.
+    void checksEveryNumber()
+    {
+        m_window->addNumbers({Entity, Liquidating, Trader});
+        checkAllAndWait();
+        QCOMPARE(m_server->requests().size(), 3 * 5);
+        QCOMPARE(entry(Entity)->lastVerdict, QStringLiteral("действует"));
+        QVERIFY(entry(Entity)->name.contains(QStringLiteral("Родник Логистик Групп")));
+        QVERIFY(entry(Liquidating)->lastVerdict.contains(QStringLiteral("ликвидация")));
+        QVERIFY(entry(Trader)->name.contains(QStringLiteral("Ковальчук")));
+        QVERIFY(entry(Entity)->changes.isEmpty());
+        QVERIFY(entry(Entity)->lastChecked.isValid());
+
+        choose(Entity);
+        const QString timeline = m_window->timeline()->toPlainText();
+        QVERIFY2(timeline.contains(QStringLiteral("ул. Солнечная")), qPrintable(timeline));
+        QVERIFY(timeline.contains(QStringLiteral("49410")));
+    }
+
+    // A second check that finds the entity in liquidation with a new head: the row says so in red, the
+    // header's count rises, and looking at the row counts it as seen.
+    void showsWhatChanged()
+    {
+        m_window->addNumbers({Entity, Trader});
+        checkAllAndWait();
+        answer(RegisterCall::ShortInfo, Entity, LoopbackServer::text(shortCardInLiquidation(), "application/json"));
+        answer(RegisterCall::Events, Entity, LoopbackServer::text(journalWithNewHead(), "application/json"));
+        QSignalSpy unseen(m_list.get(), &WatchList::unseenChanged);
+        checkAllAndWait();
+
+        const WatchEntry* changed = entry(Entity);
+        QVERIFY2(changed->changes.contains(QStringLiteral("начата ликвидация")), qPrintable(changed->changes));
+        QVERIFY(changed->changes.contains(QStringLiteral("02.12.2026 Назначение руководителя")));
+        QVERIFY(!changed->changeSeen);
+        QVERIFY(entry(Trader)->changes.isEmpty());
+        QCOMPARE(m_list->unseenChanges(), 1);
+        QVERIFY(!unseen.isEmpty());
+        QCOMPARE(unseen.last().at(0).toInt(), 1);
+
+        choose(Entity);
+        QTRY_COMPARE(m_list->unseenChanges(), 0);
+        const QString timeline = m_window->timeline()->toPlainText();
+        QVERIFY(timeline.contains(QStringLiteral("Изменилось")));
+        QCOMPARE(m_list->timeline(changed->id).size(), 2);
+    }
+
+    // A register that fails stores the check as failed, never as "no change"; the next good check
+    // compares against the last one that answered.
+    void failedCheckIsStoredAsFailure()
+    {
+        m_window->addNumbers({Entity});
+        checkAllAndWait();
+        answer(RegisterCall::Events, Entity, LoopbackServer::status(500, "Internal Server Error"));
+        checkAllAndWait();
+        QVERIFY(entry(Entity)->lastFailed);
+        QVERIFY2(entry(Entity)->lastVerdict.startsWith(QStringLiteral("ошибка")), qPrintable(entry(Entity)->lastVerdict));
+        const QList<CheckRecord> checks = m_list->timeline(entry(Entity)->id);
+        QCOMPARE(checks.size(), 2);
+        QVERIFY(checks.last().snapshot.failed());
+        QVERIFY(checks.last().snapshot.failure.contains(QStringLiteral("500")));
+
+        answer(RegisterCall::Events, Entity, LoopbackServer::text(journalWithNewHead(), "application/json"));
+        checkAllAndWait();
+        QVERIFY(!entry(Entity)->lastFailed);
+        QVERIFY(entry(Entity)->changes.contains(QStringLiteral("Назначение руководителя")));
+    }
+
+    // Cancel ends the calls at once; the numbers done stay stored, the others unchecked.
+    void cancelKeepsWhatWasDone()
+    {
+        m_window->addNumbers({Entity, Liquidating, Trader});
+        m_window->table()->selectAll();
+        LoopbackServer::Reply slow = LoopbackServer::text(EntityAnswers::registerBody(RegisterCall::Events), "application/json");
+        slow.delayBeforeMs = 3000;
+        answer(RegisterCall::Events, Trader, slow);
+        m_window->checkChosenButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_list->checker().done(), 2, 10000);
+        QVERIFY(m_window->cancelButton()->isEnabled());
+        m_window->cancelButton()->click();
+        QVERIFY(!m_list->checker().isRunning());
+        QVERIFY(!m_window->cancelButton()->isEnabled());
+        QTest::qWait(100);
+        QVERIFY(entry(Entity)->lastChecked.isValid());
+        QVERIFY(!entry(Trader)->lastChecked.isValid());
+        QCOMPARE(entry(Trader)->lastVerdict, QString());
+    }
+
+    // The note is the user's own and stays across windows.
+    void noteIsKept()
+    {
+        m_window->addNumbers({Entity});
+        const QModelIndex note = m_window->table()->model()->index(0, WatchListModel::Note);
+        QVERIFY(m_window->table()->model()->setData(note, QStringLiteral("договор до марта")));
+        m_window.reset();
+        m_list = std::make_unique<WatchList>(loopbackSettings(*m_server), location());
+        QVERIFY(m_list->open());
+        QCOMPARE(m_list->entries().value(0).note, QStringLiteral("договор до марта"));
+    }
+
+    // A list read as the list check reads it, and the table written back as CSV.
+    void importsAndExports()
+    {
+        const QString list = m_folder->filePath(QStringLiteral("list.csv"));
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("УНП;Телефон\n192500022;+375 29 1234567\n792500018;\n");
+        file.close();
+        m_window->importFile(list);
+        QCOMPARE(m_window->model()->rowCount(), 2);
+        checkAllAndWait();
+
+        const QString exported = m_folder->filePath(QStringLiteral("out.csv"));
+        m_window->exportTo(exported);
+        QFile written(exported);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(written.readAll());
+        QVERIFY2(text.contains(QStringLiteral("Мои контрагенты от ")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("УНП;Наименование;Вердикт")));
+        QVERIFY(text.contains(QStringLiteral("192500022;")));
+        QVERIFY(text.contains(QStringLiteral("действует")));
+    }
+
+    // From the main window: the header's button opens the list, adds the shown number, and the list
+    // check's rows are added from their menu.
+    void reachedFromTheMainWindow()
+    {
+        m_window.reset();
+        TTabbedForm form(loopbackSettings(*m_server));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(form.watchList()->isOpen());
+        QVERIFY(form.WatchListButton->text().startsWith(QStringLiteral("Мои контрагенты")));
+        const QList<QWidget*> headerButtons = form.headerActions()->parentWidget()->findChildren<QWidget*>();
+        QVERIFY(headerButtons.contains(form.WatchListButton));
+
+        WatchListWindow* window = form.openWatchList();
+        QVERIFY(!window->addShownButton()->isEnabled());
+
+        form.findChild<QToolButton*>(QStringLiteral("ListCheckButton"))->click();
+        auto* opened = form.findChild<ListCheckWindow*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(opened != nullptr);
+        QVERIFY(opened->checkText(Entity + QLatin1Char('\n') + Trader));
+        QTRY_VERIFY_WITH_TIMEOUT(!opened->checker().isRunning(), 20000);
+        opened->table()->selectAll();
+        QVERIFY(opened->rowReports().watchAction()->isEnabled());
+        opened->rowReports().watchAction()->trigger();
+        QCOMPARE(window->model()->rowCount(), 2);
+    }
+};
+
+VECTRIS_TEST_MAIN(WatchListWindowTest)
+#include "tst_watchlistwindow.moc"
