@@ -40,15 +40,21 @@ start() {
         port=$((port + 1))
     done
 
+    # A start that fails halfway leaves no server running and no folder behind.
+    give_up() {
+        cat "$dir"/*.log >&2 2>/dev/null || true
+        VECTRIS_TEST_PGDIR=$dir stop
+        exit 1
+    }
     local password=vectris-test
     "${run[@]}" "$bindir/initdb" -D "$dir/data" -U postgres --auth-local=trust --auth-host=scram-sha-256 \
-        -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; exit 1; }
+        -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 || give_up
+    # fsync off: the cluster is thrown away after the tests.
     "${run[@]}" "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-        -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off" start >&2 \
-        || { cat "$dir/server.log" >&2; exit 1; }
+        -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off" start </dev/null >&2 || give_up
     "${run[@]}" "$bindir/psql" -h "$dir" -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 -q \
         -c "CREATE ROLE vectris_test LOGIN PASSWORD '$password'" \
-        -c "CREATE DATABASE vectris_test OWNER vectris_test" </dev/null >&2
+        -c "CREATE DATABASE vectris_test OWNER vectris_test" </dev/null >&2 || give_up
 
     echo "export VECTRIS_TEST_PGDIR=$dir VECTRIS_TEST_PGHOST=127.0.0.1 VECTRIS_TEST_PGPORT=$port"
     echo "export VECTRIS_TEST_PGUSER=vectris_test VECTRIS_TEST_PGPASSWORD=$password VECTRIS_TEST_PGDATABASE=vectris_test"

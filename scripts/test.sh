@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-eval "$(scripts/postgres.sh start)"
+# Assigned first, so that a server that does not start stops the script.
+postgres_env=$(scripts/postgres.sh start)
+eval "$postgres_env"
 trap 'scripts/postgres.sh stop' EXIT
-cd "${BUILD_DIR:-build}"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j2
+# In a subshell, so that the trap still finds the script from the clone's root.
+(cd "${BUILD_DIR:-build}" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j2)

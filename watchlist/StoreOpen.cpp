@@ -5,6 +5,7 @@
 #include "watchlist/WatchStore.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -68,6 +69,7 @@ void configure(QSqlDatabase& db)
 
 std::unique_ptr<StoreConnection> StoreOpen::sqlite(const QString& path, QString* notice)
 {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     if (SqliteFile::mayBeDatabase(path)) {
         auto connection = connectSqlite(path);
         if (check(connection->db()) == Health::Sound) {
