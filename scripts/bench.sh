@@ -18,7 +18,7 @@ if [ ! -f "$build_dir/build.ninja" ]; then
         -DVECTRIS_BUILD_BENCHMARKS=ON >"$results/configure.log"
 fi
 cmake --build "$build_dir" -j2 --target vectris_bench vectris_peak_memory vectris_startup_probe \
-    vectris_startup_floor vectris_startup_widgets_floor vectris_bench_summary >"$results/build.log" 2>&1 || { cat "$results/build.log"; exit 1; }
+    vectris_startup_floor vectris_startup_widgets_floor vectris_bench_summary vectris_bench_watchlist >"$results/build.log" 2>&1 || { cat "$results/build.log"; exit 1; }
 bin="$build_dir/bench"
 
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
@@ -29,6 +29,11 @@ echo "== benchmarks ($(nproc) cores)"
 "$bin/vectris_bench" --benchmark_filter="${BENCH_FILTER:-.}" \
     --benchmark_repetitions="${BENCH_REPETITIONS:-5}" --benchmark_display_aggregates_only=true \
     --benchmark_out="$results/benchmarks.json" --benchmark_out_format=json
+
+echo "== the watch list's storage on SQLite (fills 10 000 entries x 50 checks first, a few minutes)"
+"$bin/vectris_bench_watchlist" --benchmark_filter="${BENCH_FILTER:-.}" \
+    --benchmark_repetitions="${BENCH_REPETITIONS:-5}" --benchmark_display_aggregates_only=true \
+    --benchmark_out="$results/watchlist.json" --benchmark_out_format=json
 
 echo "== peak memory of one 100 000-hit answer"
 /usr/bin/time -v "$bin/vectris_peak_memory" 100000 >"$results/memory.json" 2>"$results/memory-time.txt"

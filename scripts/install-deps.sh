@@ -11,6 +11,7 @@ packages=(
     xvfb xauth x11-utils imagemagick clang-format poppler-utils
     fonts-dejavu-core fonts-dejavu-extra fonts-noto-color-emoji qt6-translations-l10n
     dpkg-dev file appstream clang-tidy python3-openpyxl
+    libqt6sql6-sqlite libqt6sql6-psql postgresql
 )
 
 missing=()

@@ -10,10 +10,10 @@ struct Snapshot
 {
     // The taxpayer register.
     bool taxFound = false;
-    QString taxStatusCode; // CKODSOST
-    QString taxStatusText; // VKODS
-    QString taxName;       // VNAIMK
-    QString taxAddress;    // VPADRES
+    QString taxStatusCode;    // CKODSOST
+    QString taxStatusText;    // VKODS
+    QString taxName;          // VNAIMK
+    QString taxAddress;       // VPADRES
     QString taxStatusChanged; // DLIKV
 
     // The state register.
@@ -27,7 +27,7 @@ struct Snapshot
     QString address;      // the current seat
     QString activityCode; // the current ОКЭД
     QString activityName;
-    QStringList eventIds; // ngr04004 of every event, sorted
+    QStringList eventIds;   // ngr04004 of every event, sorted
     QStringList eventNames; // "<date> <name>" of every event, in the order of eventIds
 
     // Why the check could not be made whole: a register that did not answer. A failed check is stored as

@@ -73,8 +73,8 @@ public:
     // Stores one check in one transaction: a snapshot equal to the entry's last one is not stored again,
     // only the check's time. `verdict` is the verdict's words; `changes` what changed against the last
     // snapshot (empty for none).
-    virtual void storeCheck(qint64 id, const QDateTime& checkedAt, const Snapshot& snapshot,
-                            const QString& verdict, const QString& changes) = 0;
+    virtual void storeCheck(qint64 id, const QDateTime& checkedAt, const Snapshot& snapshot, const QString& verdict,
+                            const QString& changes) = 0;
     // The entry's last snapshot, if it has one.
     virtual bool lastSnapshot(qint64 id, Snapshot* snapshot) const = 0;
     // Every check of the entry, oldest first.

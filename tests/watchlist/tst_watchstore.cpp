@@ -1,0 +1,511 @@
+#include "WatchTestSupport.h"
+
+#include "watchlist/SqlDialect.h"
+#include "watchlist/StoreConnection.h"
+#include "watchlist/StoreOpen.h"
+#include "watchlist/StoreQuery.h"
+#include "watchlist/StoreSchema.h"
+#include "watchlist/WatchStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+using WatchTest::at;
+
+namespace
+{
+// A raw connection to the store's SQLite file, beside the store's own.
+std::unique_ptr<StoreConnection> rawSqlite(const QString& path)
+{
+    auto connection = std::make_unique<StoreConnection>(QStringLiteral("QSQLITE"));
+    connection->db().setDatabaseName(path);
+    connection->db().setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!connection->db().open())
+        StoreQuery::fail(QStringLiteral("open"), connection->db().lastError());
+    return connection;
+}
+
+QString single(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery query(db);
+    StoreQuery::run(query, sql, sql);
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+qint64 idOf(const WatchStore& store, const QString& number)
+{
+    for (const WatchEntry& entry : store.entries()) {
+        if (entry.number == number)
+            return entry.id;
+    }
+    throw std::runtime_error("no such entry");
+}
+
+WatchEntry entryOf(const WatchStore& store, qint64 id)
+{
+    for (const WatchEntry& entry : store.entries()) {
+        if (entry.id == id)
+            return entry;
+    }
+    throw std::runtime_error("no such entry");
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+} // namespace
+
+class WatchStoreTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    bool onSqlite() const { return m_location.kind == StoreLocation::Kind::Sqlite; }
+
+    std::unique_ptr<WatchStore> open(QString* notice = nullptr) const { return WatchStore::open(m_location, notice); }
+
+    // A fresh folder of its own for each SQLite test, so that what is moved aside can be listed.
+    QString m_folder;
+    StoreLocation m_location;
+    QTemporaryDir m_root;
+    int m_serial = 0;
+
+private slots:
+    void initTestCase_data()
+    {
+        QTest::addColumn<bool>("postgres");
+        QTest::newRow("sqlite") << false;
+        QTest::newRow("postgres") << true;
+    }
+
+    void init()
+    {
+        QFETCH_GLOBAL(bool, postgres);
+        if (!postgres) {
+            m_folder = m_root.filePath(QString::number(++m_serial));
+            QVERIFY(QDir().mkpath(m_folder));
+            m_location = StoreLocation();
+            m_location.sqliteFile = QDir(m_folder).filePath(QStringLiteral("watch-list.sqlite"));
+            return;
+        }
+        if (!WatchTest::postgresNamed())
+            QSKIP("VECTRIS_TEST_PGHOST is not set: no PostgreSQL server to run against (scripts/postgres.sh)");
+        m_location = WatchTest::postgres();
+        try {
+            WatchTest::emptyPostgres(m_location);
+        } catch (const std::exception& error) {
+            QFAIL(error.what());
+        }
+    }
+
+    void opensEmptyAtLatestVersion()
+    {
+        QString notice;
+        const auto store = open(&notice);
+        QVERIFY(notice.isEmpty());
+        QCOMPARE(store->schemaVersion(), StoreSchema::latest);
+        QVERIFY(store->entries().isEmpty());
+        QCOMPARE(store->unseenChanges(), 0);
+        // A second opening finds it as it was left.
+        QCOMPARE(open()->schemaVersion(), StoreSchema::latest);
+    }
+
+    void addRemoveAndNote()
+    {
+        const auto store = open();
+        QCOMPARE(store->add({QStringLiteral("190000001"), QStringLiteral(" 190000002 "), QStringLiteral("190000001"),
+                             QString()}),
+                 2);
+        QCOMPARE(store->add({QStringLiteral("190000002"), QStringLiteral("190000003")}), 1);
+        QList<WatchEntry> entries = store->entries();
+        QCOMPARE(entries.size(), 3);
+        QCOMPARE(entries[0].number, QStringLiteral("190000001"));
+        QCOMPARE(entries[1].number, QStringLiteral("190000002"));
+        QVERIFY(entries[0].added.isValid());
+        QVERIFY(!entries[0].lastChecked.isValid());
+        QVERIFY(entries[0].changeSeen);
+
+        store->setNote(entries[1].id, QStringLiteral("бумага, договор № 7"));
+        store->storeCheck(entries[0].id, at(1), WatchTest::snapshot(), QStringLiteral("действует"), QString());
+        store->remove({entries[0].id, entries[2].id});
+        entries = store->entries();
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].note, QStringLiteral("бумага, договор № 7"));
+
+        // A removed number can be added again, under a key of its own, with no history.
+        QCOMPARE(store->add({QStringLiteral("190000001")}), 1);
+        const qint64 again = idOf(*store, QStringLiteral("190000001"));
+        QVERIFY(again > entries[0].id);
+        QVERIFY(store->timeline(again).isEmpty());
+        QVERIFY(!store->lastSnapshot(again, nullptr));
+    }
+
+    void storeCheckKeepsEqualSnapshotOnce()
+    {
+        const auto store = open();
+        store->add({QStringLiteral("190000001")});
+        const qint64 id = idOf(*store, QStringLiteral("190000001"));
+        for (int minute = 1; minute <= 5; ++minute)
+            store->storeCheck(id, at(minute), WatchTest::snapshot(), QStringLiteral("действует"), QString());
+        store->storeCheck(id, at(6), WatchTest::snapshot(1), QStringLiteral("действует"), QStringLiteral("Адрес"));
+        store->storeCheck(id, at(7), WatchTest::snapshot(1), QStringLiteral("действует"), QString());
+
+        const auto connection = onSqlite() ? rawSqlite(m_location.sqliteFile) : StoreOpen::postgres(m_location);
+        QCOMPARE(single(connection->db(), QStringLiteral("SELECT COUNT(*) FROM snapshots")), QStringLiteral("2"));
+        QCOMPARE(single(connection->db(), QStringLiteral("SELECT COUNT(*) FROM checks")), QStringLiteral("7"));
+
+        Snapshot last;
+        QVERIFY(store->lastSnapshot(id, &last));
+        QCOMPARE(last, WatchTest::snapshot(1));
+        const WatchEntry entry = entryOf(*store, id);
+        QCOMPARE(entry.lastChecked, at(7));
+        QCOMPARE(entry.changes, QStringLiteral("Адрес"));
+        QCOMPARE(entry.changedAt, at(6));
+        QVERIFY(!entry.changeSeen);
+        QVERIFY(!entry.lastFailed);
+        QCOMPARE(entry.lastVerdict, QStringLiteral("действует"));
+    }
+
+    void failureIsKeptApart()
+    {
+        const auto store = open();
+        store->add({QStringLiteral("190000001")});
+        const qint64 id = idOf(*store, QStringLiteral("190000001"));
+        store->storeCheck(id, at(1), WatchTest::snapshot(), QStringLiteral("действует"), QString());
+        store->storeCheck(id, at(2), WatchTest::failure(), QStringLiteral("нет ответа"), QStringLiteral("ignored"));
+        store->storeCheck(id, at(3), WatchTest::failure(), QStringLiteral("нет ответа"), QString());
+
+        WatchEntry entry = entryOf(*store, id);
+        QVERIFY(entry.lastFailed);
+        QCOMPARE(entry.lastChecked, at(3));
+        QCOMPARE(entry.lastVerdict, QStringLiteral("нет ответа"));
+        QVERIFY(entry.changes.isEmpty());
+        QVERIFY(entry.changeSeen);
+        // The comparison goes on from the last good snapshot.
+        Snapshot last;
+        QVERIFY(store->lastSnapshot(id, &last));
+        QCOMPARE(last, WatchTest::snapshot());
+
+        const QList<CheckRecord> timeline = store->timeline(id);
+        QCOMPARE(timeline.size(), 3);
+        QVERIFY(!timeline[0].snapshot.failed());
+        QVERIFY(timeline[1].snapshot.failed());
+        QCOMPARE(timeline[1].snapshot.failure, WatchTest::failure().failure);
+        QVERIFY(timeline[1].changes.isEmpty());
+        QVERIFY(timeline[2].snapshot.failed());
+
+        // The same snapshot after a failure is no change, and is not stored again.
+        store->storeCheck(id, at(4), WatchTest::snapshot(), QStringLiteral("действует"), QString());
+        entry = entryOf(*store, id);
+        QVERIFY(!entry.lastFailed);
+        const auto connection = onSqlite() ? rawSqlite(m_location.sqliteFile) : StoreOpen::postgres(m_location);
+        // One good snapshot and one failure, each stored once.
+        QCOMPARE(single(connection->db(), QStringLiteral("SELECT COUNT(*) FROM snapshots")), QStringLiteral("2"));
+    }
+
+    void timelineInOrder()
+    {
+        const auto store = open();
+        store->add({QStringLiteral("190000001"), QStringLiteral("190000002")});
+        const qint64 first = idOf(*store, QStringLiteral("190000001"));
+        const qint64 second = idOf(*store, QStringLiteral("190000002"));
+        store->storeCheck(first, at(1), WatchTest::snapshot(0), QStringLiteral("действует"), QString());
+        store->storeCheck(second, at(1), WatchTest::snapshot(3), QStringLiteral("действует"), QString());
+        store->storeCheck(first, at(2), WatchTest::snapshot(1), QStringLiteral("действует"), QStringLiteral("Адрес"));
+        store->storeCheck(first, at(3), WatchTest::snapshot(1), QStringLiteral("действует"), QString());
+        store->storeCheck(first, at(4), WatchTest::snapshot(0), QStringLiteral("действует"), QStringLiteral("Адрес"));
+
+        const QList<CheckRecord> timeline = store->timeline(first);
+        QCOMPARE(timeline.size(), 4);
+        const QList<int> variants = {0, 1, 1, 0};
+        const QStringList changes = {QString(), QStringLiteral("Адрес"), QString(), QStringLiteral("Адрес")};
+        for (int i = 0; i < timeline.size(); ++i) {
+            QCOMPARE(timeline[i].checkedAt, at(i + 1));
+            QCOMPARE(timeline[i].snapshot, WatchTest::snapshot(variants[i]));
+            QCOMPARE(timeline[i].changes, changes[i]);
+        }
+        QCOMPARE(store->timeline(second).size(), 1);
+        QCOMPARE(entryOf(*store, first).changedAt, at(4));
+    }
+
+    void unseenAndMarkSeen()
+    {
+        const auto store = open();
+        store->add({QStringLiteral("190000001"), QStringLiteral("190000002"), QStringLiteral("190000003")});
+        const QList<WatchEntry> entries = store->entries();
+        for (const WatchEntry& entry : entries)
+            store->storeCheck(entry.id, at(1), WatchTest::snapshot(), QStringLiteral("действует"), QString());
+        QCOMPARE(store->unseenChanges(), 0);
+        store->storeCheck(entries[0].id, at(2), WatchTest::snapshot(1), QStringLiteral("действует"),
+                          QStringLiteral("Адрес"));
+        store->storeCheck(entries[1].id, at(2), WatchTest::snapshot(1), QStringLiteral("действует"),
+                          QStringLiteral("Адрес"));
+        QCOMPARE(store->unseenChanges(), 2);
+        store->markSeen({entries[0].id});
+        QCOMPARE(store->unseenChanges(), 1);
+        QVERIFY(entryOf(*store, entries[0].id).changeSeen);
+        QVERIFY(!entryOf(*store, entries[1].id).changeSeen);
+        // A later check without a change leaves the change and whether it was seen as they were.
+        store->storeCheck(entries[1].id, at(3), WatchTest::snapshot(1), QStringLiteral("действует"), QString());
+        QCOMPARE(store->unseenChanges(), 1);
+        // A new change is unseen again.
+        store->storeCheck(entries[0].id, at(3), WatchTest::snapshot(2), QStringLiteral("действует"),
+                          QStringLiteral("Адрес"));
+        QCOMPARE(store->unseenChanges(), 2);
+        store->markSeen({entries[0].id, entries[1].id});
+        QCOMPARE(store->unseenChanges(), 0);
+    }
+
+    void migratesVersionOne()
+    {
+        {
+            const auto connection =
+                onSqlite() ? StoreOpen::sqlite(m_location.sqliteFile, nullptr) : StoreOpen::postgres(m_location);
+            const SqlDialect dialect(onSqlite() ? SqlDialect::Kind::Sqlite : SqlDialect::Kind::Postgres);
+            StoreSchema::migrate(connection->db(), dialect, 1);
+            WatchTest::fillVersionOne(connection->db());
+            QCOMPARE(StoreSchema::version(connection->db(), dialect), 1);
+        }
+        checkMigratedSample();
+    }
+
+    void migratesStoredVersionOneFile()
+    {
+        if (!onSqlite())
+            QSKIP("the stored first-version file is SQLite's");
+        QVERIFY(QFile::copy(QStringLiteral(VECTRIS_WATCHLIST_DATA_DIR "/watch-list-v1.sqlite"), m_location.sqliteFile));
+        QFile::setPermissions(m_location.sqliteFile, QFile::ReadOwner | QFile::WriteOwner);
+        checkMigratedSample();
+    }
+
+    void laterVersionRefused()
+    {
+        open();
+        {
+            const auto connection = onSqlite() ? rawSqlite(m_location.sqliteFile) : StoreOpen::postgres(m_location);
+            QSqlQuery query(connection->db());
+            StoreQuery::run(query, QStringLiteral("UPDATE schema_version SET version = 99"), QStringLiteral("set"));
+        }
+        QString notice;
+        try {
+            open(&notice);
+            QFAIL("a database of a later version was opened");
+        } catch (const std::runtime_error& error) {
+            QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("более новой версией")), error.what());
+        }
+        QVERIFY(notice.isEmpty());
+        if (onSqlite())
+            QCOMPARE(filesIn(m_folder).filter(QStringLiteral("damaged")), QStringList());
+    }
+
+    void unchangedCheckGrowsLittle()
+    {
+        if (!onSqlite())
+            QSKIP("measured on the SQLite file");
+        const auto store = open();
+        store->add({QStringLiteral("190000001")});
+        const qint64 id = idOf(*store, QStringLiteral("190000001"));
+        store->storeCheck(id, at(0), WatchTest::snapshot(), QStringLiteral("действует"), QString());
+        const auto connection = rawSqlite(m_location.sqliteFile);
+        const auto fileSize = [&] {
+            single(connection->db(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            return QFileInfo(m_location.sqliteFile).size();
+        };
+        const qint64 before = fileSize();
+        constexpr int checks = 2000;
+        for (int minute = 1; minute <= checks; ++minute)
+            store->storeCheck(id, at(minute), WatchTest::snapshot(), QStringLiteral("действует"), QString());
+        const double perCheck = double(fileSize() - before) / checks;
+        qInfo("bytes per unchanged check: %.1f", perCheck);
+        QVERIFY2(perCheck <= 200, qPrintable(QString::number(perCheck)));
+    }
+
+    void damagedFileMovedAside_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("a text file") << "text";
+        QTest::newRow("truncated") << "truncated";
+        QTest::newRow("garbled pages") << "garbled";
+    }
+
+    void damagedFileMovedAside()
+    {
+        if (!onSqlite())
+            QSKIP("a damaged file is SQLite's");
+        QFETCH(QString, damage);
+        const QString path = m_location.sqliteFile;
+        if (damage == QLatin1String("text")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("УНП;Наименование\n190000001;ООО Ромашка\n");
+        } else {
+            {
+                const auto store = open();
+                QStringList numbers;
+                for (int i = 0; i < 3000; ++i)
+                    numbers.append(QString::number(190000000 + i));
+                store->add(numbers);
+            }
+            const auto connection = rawSqlite(path);
+            single(connection->db(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+        QFile file(path);
+        const qint64 size = file.size();
+        if (damage == QLatin1String("truncated")) {
+            QVERIFY(file.resize(size / 2));
+        } else if (damage == QLatin1String("garbled")) {
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            // Every page after the first few, from its tenth byte on, overwritten.
+            for (qint64 offset = 4 * 4096 + 10; offset < size; offset += 4096) {
+                file.seek(offset);
+                file.write(QByteArray(200, '\x5a'));
+            }
+            file.close();
+        }
+        const QByteArray damaged = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+
+        QString notice;
+        const auto store = open(&notice);
+        QVERIFY(store->entries().isEmpty());
+        const QStringList aside = filesIn(m_folder).filter(QStringLiteral(".damaged-"));
+        QCOMPARE(aside.size(), 1);
+        QVERIFY2(aside[0].startsWith(QStringLiteral("watch-list.sqlite.damaged-20")), qPrintable(aside[0]));
+        QVERIFY2(notice.contains(QStringLiteral("повреждён")), qPrintable(notice));
+        QVERIFY2(notice.contains(aside[0]), qPrintable(notice));
+        // Moved, not changed.
+        QFile kept(QDir(m_folder).filePath(aside[0]));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), damaged);
+
+        // The new file is sound: opened again, nothing is said.
+        store->add({QStringLiteral("190000001")});
+        QString second;
+        QCOMPARE(open(&second)->entries().size(), 1);
+        QVERIFY2(second.isEmpty(), qPrintable(second));
+    }
+
+    void twoStoresAtOnce()
+    {
+        const auto first = open();
+        const auto second = open();
+        first->add({QStringLiteral("190000001")});
+        QCOMPARE(second->add({QStringLiteral("190000001"), QStringLiteral("190000002")}), 1);
+        const qint64 id = idOf(*second, QStringLiteral("190000001"));
+        for (int minute = 1; minute <= 20; ++minute) {
+            WatchStore& store = minute % 2 ? *first : *second;
+            store.storeCheck(id, at(minute), WatchTest::snapshot(minute / 5), QStringLiteral("действует"), QString());
+        }
+        QCOMPARE(first->timeline(id).size(), 20);
+        QCOMPARE(second->entries().size(), 2);
+    }
+
+    void waitsForAnotherWriter()
+    {
+        if (!onSqlite())
+            QSKIP("the busy timeout is SQLite's");
+        const auto store = open();
+        store->add({QStringLiteral("190000001")});
+        const qint64 id = idOf(*store, QStringLiteral("190000001"));
+        // Another program holds the write lock for a second, on a thread of its own.
+        std::atomic<bool> locked{false};
+        std::atomic<bool> released{false};
+        const QString path = m_location.sqliteFile;
+        std::thread other([&] {
+            const auto connection = rawSqlite(path);
+            single(connection->db(), QStringLiteral("BEGIN IMMEDIATE"));
+            single(connection->db(), QStringLiteral("UPDATE entries SET note = 'другая копия'"));
+            locked = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            released = true;
+            connection->db().commit();
+        });
+        while (!locked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        QElapsedTimer waited;
+        waited.start();
+        bool stored = false;
+        try {
+            store->storeCheck(id, at(1), WatchTest::snapshot(), QStringLiteral("действует"), QString());
+            stored = true;
+        } catch (const std::exception& error) {
+            qWarning("%s", error.what());
+        }
+        other.join();
+        QVERIFY(stored);
+        QVERIFY(released);
+        QVERIFY2(waited.elapsed() >= 500, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(entryOf(*store, id).note, QStringLiteral("другая копия"));
+        QCOMPARE(store->timeline(id).size(), 1);
+    }
+
+private:
+    void checkMigratedSample()
+    {
+        QString notice;
+        const auto store = open(&notice);
+        QVERIFY2(notice.isEmpty(), qPrintable(notice));
+        QCOMPARE(store->schemaVersion(), 2);
+        const QList<WatchEntry> entries = store->entries();
+        QCOMPARE(entries.size(), 3);
+        QCOMPARE(entries[0].number, QStringLiteral("190000001"));
+        QCOMPARE(entries[0].note, QStringLiteral("поставщик"));
+        QCOMPARE(entries[0].added, at(0));
+        QCOMPARE(entries[0].lastChecked, at(4));
+        QVERIFY(entries[0].lastFailed);
+        QCOMPARE(entries[0].lastVerdict, QStringLiteral("нет ответа"));
+        QCOMPARE(entries[0].changes, WatchTest::versionOneChange);
+        QCOMPARE(entries[0].changedAt, at(3));
+        QVERIFY(!entries[0].changeSeen);
+        QVERIFY(!entries[1].lastChecked.isValid());
+        QVERIFY(entries[1].changeSeen);
+        QCOMPARE(entries[2].lastChecked, at(2));
+        QVERIFY(entries[2].changes.isEmpty());
+        QCOMPARE(store->unseenChanges(), 1);
+
+        Snapshot last;
+        QVERIFY(store->lastSnapshot(entries[0].id, &last));
+        QCOMPARE(last, WatchTest::snapshot(1));
+        const QList<CheckRecord> timeline = store->timeline(entries[0].id);
+        QCOMPARE(timeline.size(), 4);
+        QCOMPARE(timeline[0].snapshot, WatchTest::snapshot(0));
+        QCOMPARE(timeline[1].snapshot, WatchTest::snapshot(0));
+        QCOMPARE(timeline[2].snapshot, WatchTest::snapshot(1));
+        QCOMPARE(timeline[2].changes, WatchTest::versionOneChange);
+        QVERIFY(timeline[3].snapshot.failed());
+        QCOMPARE(store->timeline(entries[2].id).size(), 2);
+
+        // Equal snapshots of an entry became one: 0, 1 and the failure, and 5 of the third entry.
+        const auto connection = onSqlite() ? rawSqlite(m_location.sqliteFile) : StoreOpen::postgres(m_location);
+        QCOMPARE(single(connection->db(), QStringLiteral("SELECT COUNT(*) FROM snapshots")), QStringLiteral("4"));
+
+        // The migrated store goes on as a new one does.
+        store->storeCheck(entries[0].id, at(5), WatchTest::snapshot(1), QStringLiteral("действует"), QString());
+        QCOMPARE(single(connection->db(), QStringLiteral("SELECT COUNT(*) FROM snapshots")), QStringLiteral("4"));
+        QCOMPARE(store->add({QStringLiteral("190000004")}), 1);
+        QCOMPARE(store->entries().size(), 4);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    WatchStoreTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_watchstore.moc"

@@ -1,0 +1,117 @@
+#include "watchlist/SqlWatchStore.h"
+
+#include "watchlist/StoreQuery.h"
+#include "watchlist/StoreSchema.h"
+#include "watchlist/StoreTime.h"
+
+#include <QSqlQuery>
+
+SqlWatchStore::SqlWatchStore(std::unique_ptr<StoreConnection> connection, SqlDialect dialect)
+    : m_connection(std::move(connection))
+    , m_dialect(dialect)
+{
+    StoreSchema::migrate(db(), m_dialect);
+    m_version = StoreSchema::version(db(), m_dialect);
+}
+
+QList<WatchEntry> SqlWatchStore::entries() const
+{
+    const QString what = QStringLiteral("прочитать список контрагентов");
+    QSqlQuery query = StoreQuery::prepare(db(),
+                                          QStringLiteral("SELECT id, number, note, added_at, last_checked_at, "
+                                                         "last_failed, last_verdict, changes, changed_at, "
+                                                         "change_seen, name FROM entries ORDER BY id"),
+                                          what);
+    StoreQuery::exec(query, what);
+    QList<WatchEntry> list;
+    while (query.next()) {
+        WatchEntry entry;
+        entry.id = query.value(0).toLongLong();
+        entry.number = query.value(1).toString();
+        entry.note = query.value(2).toString();
+        entry.added = StoreTime::fromColumn(query.value(3));
+        entry.lastChecked = StoreTime::fromColumn(query.value(4));
+        entry.lastFailed = query.value(5).toInt() != 0;
+        entry.lastVerdict = query.value(6).toString();
+        entry.changes = query.value(7).toString();
+        entry.changedAt = StoreTime::fromColumn(query.value(8));
+        entry.changeSeen = query.value(9).toInt() != 0;
+        entry.name = query.value(10).toString();
+        list.append(std::move(entry));
+    }
+    return list;
+}
+
+int SqlWatchStore::add(const QStringList& numbers)
+{
+    const QString what = QStringLiteral("добавить контрагентов в список");
+    StoreTransaction transaction(db(), m_dialect);
+    QSqlQuery insert = StoreQuery::prepare(db(),
+                                           QStringLiteral("INSERT INTO entries (number, note, added_at) "
+                                                          "VALUES (?, '', ?) ON CONFLICT (number) DO NOTHING"),
+                                           what);
+    const QVariant now = StoreTime::toColumn(QDateTime::currentDateTimeUtc());
+    int added = 0;
+    for (const QString& number : numbers) {
+        const QString trimmed = number.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        insert.bindValue(0, trimmed);
+        insert.bindValue(1, now);
+        StoreQuery::exec(insert, what);
+        added += insert.numRowsAffected() > 0 ? 1 : 0;
+    }
+    transaction.commit();
+    return added;
+}
+
+void SqlWatchStore::remove(const QList<qint64>& ids)
+{
+    const QString what = QStringLiteral("удалить контрагентов из списка");
+    StoreTransaction transaction(db(), m_dialect);
+    // Children first: the checks name their snapshots, both name the entry.
+    const QStringList statements = {
+        QStringLiteral("DELETE FROM checks WHERE entry_id = ?"),
+        QStringLiteral("DELETE FROM snapshots WHERE entry_id = ?"),
+        QStringLiteral("DELETE FROM entries WHERE id = ?"),
+    };
+    for (const QString& statement : statements) {
+        QSqlQuery query = StoreQuery::prepare(db(), statement, what);
+        for (const qint64 id : ids) {
+            query.bindValue(0, id);
+            StoreQuery::exec(query, what);
+        }
+    }
+    transaction.commit();
+}
+
+void SqlWatchStore::setNote(qint64 id, const QString& note)
+{
+    const QString what = QStringLiteral("сохранить примечание");
+    QSqlQuery query = StoreQuery::prepare(db(), QStringLiteral("UPDATE entries SET note = ? WHERE id = ?"), what);
+    query.addBindValue(StoreQuery::text(note));
+    query.addBindValue(id);
+    StoreQuery::exec(query, what);
+}
+
+int SqlWatchStore::unseenChanges() const
+{
+    const QString what = QStringLiteral("прочитать новые изменения");
+    QSqlQuery query =
+        StoreQuery::prepare(db(), QStringLiteral("SELECT COUNT(*) FROM entries WHERE change_seen = 0"), what);
+    StoreQuery::exec(query, what);
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+void SqlWatchStore::markSeen(const QList<qint64>& ids)
+{
+    const QString what = QStringLiteral("отметить изменения просмотренными");
+    StoreTransaction transaction(db(), m_dialect);
+    QSqlQuery query =
+        StoreQuery::prepare(db(), QStringLiteral("UPDATE entries SET change_seen = 1 WHERE id = ?"), what);
+    for (const qint64 id : ids) {
+        query.bindValue(0, id);
+        StoreQuery::exec(query, what);
+    }
+    transaction.commit();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "watchlist/SqlDialect.h"
+#include "watchlist/StoreConnection.h"
+#include "watchlist/WatchStore.h"
+
+#include <memory>
+
+// The store over Qt SQL, the same statements on SQLite and PostgreSQL (SqlDialect holds where they
+// differ). Times are kept as milliseconds since the epoch and read back in UTC.
+class SqlWatchStore final : public WatchStore
+{
+public:
+    // Brings the database to the latest schema.
+    SqlWatchStore(std::unique_ptr<StoreConnection> connection, SqlDialect dialect);
+
+    int schemaVersion() const override { return m_version; }
+
+    QList<WatchEntry> entries() const override;
+    int add(const QStringList& numbers) override;
+    void remove(const QList<qint64>& ids) override;
+    void setNote(qint64 id, const QString& note) override;
+
+    void storeCheck(qint64 id, const QDateTime& checkedAt, const Snapshot& snapshot, const QString& verdict,
+                    const QString& changes) override;
+    bool lastSnapshot(qint64 id, Snapshot* snapshot) const override;
+    QList<CheckRecord> timeline(qint64 id) const override;
+
+    int unseenChanges() const override;
+    void markSeen(const QList<qint64>& ids) override;
+
+private:
+    QSqlDatabase& db() const { return m_connection->db(); }
+
+    std::unique_ptr<StoreConnection> m_connection;
+    SqlDialect m_dialect;
+    int m_version = 0;
+};

@@ -1,0 +1,145 @@
+// The checks of an entry: storing one, its last snapshot and its timeline.
+#include "watchlist/SqlWatchStore.h"
+
+#include "watchlist/StoreQuery.h"
+#include "watchlist/StoreTime.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+#include <stdexcept>
+
+namespace
+{
+// What the entry's row says of its last check.
+struct LastCheck
+{
+    QVariant snapshot;     // the snapshot the last check referenced
+    QVariant goodSnapshot; // the last snapshot of a check that did not fail
+    bool failed = false;
+};
+
+LastCheck readLastCheck(const QSqlDatabase& db, qint64 id, const QString& what)
+{
+    QSqlQuery query = StoreQuery::prepare(
+        db,
+        QStringLiteral("SELECT last_check_snapshot_id, last_good_snapshot_id, last_failed FROM entries WHERE id = ?"),
+        what);
+    query.addBindValue(id);
+    StoreQuery::exec(query, what);
+    if (!query.next())
+        throw std::runtime_error(
+            QStringLiteral("Не удалось %1: контрагента нет в списке (его удалили?).").arg(what).toStdString());
+    return {query.value(0), query.value(1), query.value(2).toInt() != 0};
+}
+
+bool sameBody(const QSqlDatabase& db, const QVariant& snapshotId, const QByteArray& body, const QString& what)
+{
+    if (snapshotId.isNull())
+        return false;
+    QSqlQuery query = StoreQuery::prepare(db, QStringLiteral("SELECT body FROM snapshots WHERE id = ?"), what);
+    query.addBindValue(snapshotId);
+    StoreQuery::exec(query, what);
+    return query.next() && query.value(0).toString().toUtf8() == body;
+}
+} // namespace
+
+void SqlWatchStore::storeCheck(qint64 id, const QDateTime& checkedAt, const Snapshot& snapshot, const QString& verdict,
+                               const QString& changes)
+{
+    const QString what = QStringLiteral("сохранить проверку");
+    StoreTransaction transaction(db(), m_dialect);
+    const LastCheck last = readLastCheck(db(), id, what);
+    const bool failed = snapshot.failed();
+    // A good check is compared with the last good snapshot; a failure only with a failure just before it,
+    // so a register that stays silent is kept once, and a good snapshot is never replaced by a failure.
+    const QVariant candidate = failed ? (last.failed ? last.snapshot : QVariant()) : last.goodSnapshot;
+    const QByteArray body = snapshot.toJson();
+    QVariant snapshotId = candidate;
+    if (!sameBody(db(), candidate, body, what)) {
+        QSqlQuery insert = StoreQuery::prepare(
+            db(), m_dialect.insertStatement(QStringLiteral("INSERT INTO snapshots (entry_id, body) VALUES (?, ?)")),
+            what);
+        insert.addBindValue(id);
+        insert.addBindValue(QString::fromUtf8(body));
+        snapshotId = m_dialect.insertReturningKey(insert, what);
+    }
+
+    // A failed check says nothing of what changed.
+    const QString checkChanges = failed ? QString() : changes;
+    QSqlQuery check = StoreQuery::prepare(db(),
+                                          QStringLiteral("INSERT INTO checks (entry_id, checked_at, snapshot_id, "
+                                                         "failed, verdict, changes) VALUES (?, ?, ?, ?, ?, ?)"),
+                                          what);
+    check.addBindValue(id);
+    check.addBindValue(StoreTime::toColumn(checkedAt));
+    check.addBindValue(snapshotId);
+    check.addBindValue(failed ? 1 : 0);
+    check.addBindValue(StoreQuery::text(verdict));
+    check.addBindValue(StoreQuery::text(checkChanges));
+    StoreQuery::exec(check, what);
+
+    // The entry's row keeps what the list shows, so reading the list never looks at the checks.
+    QString update = QStringLiteral("UPDATE entries SET last_checked_at = ?, last_failed = ?, last_verdict = ?, "
+                                    "last_check_snapshot_id = ?");
+    const QString name = snapshot.name.isEmpty() ? snapshot.taxName : snapshot.name;
+    if (!failed)
+        update += QStringLiteral(", last_good_snapshot_id = ?, name = ?");
+    if (!checkChanges.isEmpty())
+        update += QStringLiteral(", changes = ?, changed_at = ?, change_seen = 0");
+    QSqlQuery entry = StoreQuery::prepare(db(), update + QStringLiteral(" WHERE id = ?"), what);
+    entry.addBindValue(StoreTime::toColumn(checkedAt));
+    entry.addBindValue(failed ? 1 : 0);
+    entry.addBindValue(StoreQuery::text(verdict));
+    entry.addBindValue(snapshotId);
+    if (!failed) {
+        entry.addBindValue(snapshotId);
+        entry.addBindValue(StoreQuery::text(name));
+    }
+    if (!checkChanges.isEmpty()) {
+        entry.addBindValue(checkChanges);
+        entry.addBindValue(StoreTime::toColumn(checkedAt));
+    }
+    entry.addBindValue(id);
+    StoreQuery::exec(entry, what);
+    transaction.commit();
+}
+
+bool SqlWatchStore::lastSnapshot(qint64 id, Snapshot* snapshot) const
+{
+    const QString what = QStringLiteral("прочитать последний снимок");
+    QSqlQuery query = StoreQuery::prepare(db(),
+                                          QStringLiteral("SELECT s.body FROM entries e JOIN snapshots s "
+                                                         "ON s.id = e.last_good_snapshot_id WHERE e.id = ?"),
+                                          what);
+    query.addBindValue(id);
+    StoreQuery::exec(query, what);
+    if (!query.next())
+        return false;
+    if (snapshot)
+        *snapshot = Snapshot::fromJson(query.value(0).toString().toUtf8());
+    return true;
+}
+
+QList<CheckRecord> SqlWatchStore::timeline(qint64 id) const
+{
+    const QString what = QStringLiteral("прочитать историю проверок");
+    QSqlQuery query = StoreQuery::prepare(db(),
+                                          QStringLiteral("SELECT c.checked_at, c.changes, c.snapshot_id, s.body "
+                                                         "FROM checks c JOIN snapshots s ON s.id = c.snapshot_id "
+                                                         "WHERE c.entry_id = ? ORDER BY c.checked_at, c.id"),
+                                          what);
+    query.addBindValue(id);
+    StoreQuery::exec(query, what);
+    // Most checks share a snapshot with the one before: each is read once.
+    QHash<qint64, Snapshot> read;
+    QList<CheckRecord> records;
+    while (query.next()) {
+        const qint64 snapshotId = query.value(2).toLongLong();
+        auto found = read.find(snapshotId);
+        if (found == read.end())
+            found = read.insert(snapshotId, Snapshot::fromJson(query.value(3).toString().toUtf8()));
+        records.append({StoreTime::fromColumn(query.value(0)), *found, query.value(1).toString()});
+    }
+    return records;
+}
