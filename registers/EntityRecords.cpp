@@ -60,7 +60,7 @@ QString dictionaryText(const RegisterRow& row, const char* dictionary, const cha
 // A member that may come as an array of texts ("vtels": ["…", "…"]) reads as its texts joined.
 QString listText(const RegisterRow& row, const char* name)
 {
-    const QString text = member(row, name);
+    QString text = member(row, name);
     if (!text.startsWith(QLatin1Char('[')))
         return text;
     const std::optional<JsonValue> value = Json::parseStrictUtf8(text.toUtf8());
@@ -297,7 +297,7 @@ QString addressText(const RegisterRow& row)
 
 QString soleTraderName(const RegisterRow& row)
 {
-    const QString whole = member(row, "vfio");
+    QString whole = member(row, "vfio");
     if (!whole.isEmpty())
         return whole;
     QStringList parts;
