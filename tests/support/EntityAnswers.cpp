@@ -108,7 +108,7 @@ QJsonArray traderNames()
     return {
         marked({{"vfio", QStringLiteral("Лесовик Андрей Петрович")}}, "2011-02-09T22:00:00.000+00:00",
                "2015-05-03T21:00:00.000+00:00"),
-        // No vfio: the program joins the parts.
+        // No vfio: the program joins the three names.
         marked({{"vfam", QStringLiteral("Ковальчук")},
                 {"vim", QStringLiteral("Андрей")},
                 {"viotch", QStringLiteral("Петрович")}},
@@ -252,7 +252,7 @@ QJsonArray events(Kind kind)
 QJsonArray currentRows(const QJsonArray& rows)
 {
     QJsonArray current;
-    for (const QJsonValue& row : rows) {
+    for (const auto& row : rows) {
         if (row[QStringLiteral("cact")] == QStringLiteral("+"))
             current.append(row);
     }
@@ -306,7 +306,7 @@ QJsonArray rowsOf(RegisterCall call, Kind kind)
 QJsonObject newestEvent(const QJsonArray& events)
 {
     QJsonObject newest;
-    for (const QJsonValue& event : events) {
+    for (const auto& event : events) {
         const auto date = [](const QJsonValue& value) { return value[QStringLiteral("dfrom")].toString(); };
         if (newest.isEmpty() || date(event) >= date(newest))
             newest = event.toObject();
