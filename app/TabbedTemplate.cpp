@@ -7,6 +7,7 @@
 #include "platform/widgets/Pictures.h"
 #include "search/NameSearchPage.h"
 #include "taxpayer/NumberLookupPage.h"
+#include "watchlist/WatchList.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QFrame>
 #include <QSettings>
 #include <QTimer>
 #include <QToolButton>

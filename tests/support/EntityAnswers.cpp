@@ -370,11 +370,15 @@ void install(LoopbackServer& server, const Options& options)
         server.on(path, answer.isEmpty() ? LoopbackServer::status(204, "No Content")
                                          : LoopbackServer::text(answer, "application/json;charset=UTF-8"));
     }
-    const QByteArray tax = taxBody(options.kind);
-    server.on("/grp/getData", [number, tax](const RecordedRequest& request) {
-        if (QUrlQuery(QString::fromUtf8(request.query())).queryItemValue(QStringLiteral("unp")) != number)
-            return LoopbackServer::status(400, "Bad Request");
-        return LoopbackServer::text(tax, "text/xml; charset=UTF-8");
+    // The tax register answers for every entity of the fixture, so that installs of several kinds on one
+    // server each keep theirs.
+    server.on("/grp/getData", [](const RecordedRequest& request) {
+        const QString asked = QUrlQuery(QString::fromUtf8(request.query())).queryItemValue(QStringLiteral("unp"));
+        for (const Kind kind : {Kind::LegalEntity, Kind::InLiquidation, Kind::SoleTrader}) {
+            if (asked == numberOf(kind))
+                return LoopbackServer::text(taxBody(kind), "text/xml; charset=UTF-8");
+        }
+        return LoopbackServer::status(400, "Bad Request");
     });
 }
 } // namespace EntityAnswers

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+Q_DECLARE_METATYPE(std::function<void(Snapshot&)>)
+
 // What the watch list says changed between two checks of one number.
 class SnapshotChangesTest : public QObject
 {
@@ -145,7 +147,6 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(std::function<void(Snapshot&)>)
 
 QTEST_GUILESS_MAIN(SnapshotChangesTest)
 #include "tst_snapshotchanges.moc"

@@ -1,4 +1,5 @@
 #include "app/TabbedTemplate.h"
+#include "listcheck/ListChecker.h"
 #include "listcheck/ListCheckWindow.h"
 #include "listcheck/RowReportActions.h"
 #include "registers/ServiceAddresses.h"
@@ -12,10 +13,12 @@
 #include "watchlist/WatchListWindow.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -302,6 +305,7 @@ private slots:
         QVERIFY(opened != nullptr);
         QVERIFY(opened->checkText(Entity + QLatin1Char('\n') + Trader));
         QTRY_VERIFY_WITH_TIMEOUT(!opened->checker().isRunning(), 20000);
+        opened->table()->setCurrentIndex(opened->table()->model()->index(0, 0));
         opened->table()->selectAll();
         QVERIFY(opened->rowReports().watchAction()->isEnabled());
         opened->rowReports().watchAction()->trigger();
