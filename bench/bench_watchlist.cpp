@@ -107,7 +107,11 @@ FilledList& filledList()
 void whatChanged(benchmark::State& state)
 {
     FilledList& list = filledList();
+    // Opening reads the whole file once (the quick check that finds a damaged one).
+    QElapsedTimer opening;
+    opening.start();
     const auto store = WatchStore::open(list.location);
+    state.counters["open_ms"] = double(opening.nsecsElapsed()) / 1e6;
     int unseen = 0;
     for (auto _ : state) {
         const QList<WatchEntry> entries = store->entries();

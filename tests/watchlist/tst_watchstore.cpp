@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -120,6 +121,24 @@ private slots:
         QCOMPARE(store->unseenChanges(), 0);
         // A second opening finds it as it was left.
         QCOMPARE(open()->schemaVersion(), StoreSchema::latest);
+    }
+
+    void defaultFileInApplicationData()
+    {
+        if (!onSqlite())
+            QSKIP("the default file is SQLite's");
+        QStandardPaths::setTestModeEnabled(true);
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        const QString path = QDir(folder).filePath(QStringLiteral("watch-list.sqlite"));
+        QFile::remove(path);
+        {
+            const auto store = WatchStore::open(StoreLocation());
+            store->add({QStringLiteral("190000001")});
+        }
+        QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+        QCOMPARE(WatchStore::open(StoreLocation())->entries().size(), 1);
+        QVERIFY(QFile::remove(path));
+        QStandardPaths::setTestModeEnabled(false);
     }
 
     void addRemoveAndNote()
