@@ -1,6 +1,7 @@
 #include "app/TabbedTemplate.h"
 
 #include "app/ApplicationIcon.h"
+#include "dossier/DossierWindow.h"
 #include "listcheck/ListCheckWindow.h"
 #include "platform/widgets/ErrorDisplay.h"
 #include "platform/widgets/FullSizeTabWidget.h"
@@ -134,5 +135,8 @@ void TTabbedForm::closeEvent(QCloseEvent* event)
     // The program ends with its main window: a list check still running stops at once, its window goes.
     for (ListCheckWindow* listCheck : findChildren<ListCheckWindow*>(QString(), Qt::FindDirectChildrenOnly))
         listCheck->stopAndClose();
+    // Dossiers end what they still wait for as they close.
+    for (DossierWindow* dossier : findChildren<DossierWindow*>(QString(), Qt::FindDirectChildrenOnly))
+        dossier->close();
     event->accept();
 }
