@@ -13,19 +13,20 @@
 // getBaseInfoByRegNum: the card.
 struct EntityCard
 {
-    QString number;         // ngrn
+    bool found = false;      // the answer had a row
+    QString number;          // ngrn
     bool soleTrader = false; // nsi00211.nkvob 2
-    QString legalForm;      // nsi00211.vnvobp, else "юридическое лицо" / "индивидуальный предприниматель"
-    QDate registered;       // dfrom
-    QDate excluded;         // dto
-    QString stateCode;      // nsi00219.nksost
-    QString stateText;      // nsi00219.vnsostk, else the register's text of the code
+    QString legalForm; // nsi00211.vnvobp, else "юридическое лицо" / "индивидуальный предприниматель"
+    QDate registered;  // dfrom
+    QDate excluded;    // dto
+    QString stateCode; // nsi00219.nksost
+    QString stateText; // nsi00219.vnsostk, else the register's text of the code
     StateCategory category = StateCategory::Undetermined;
-    QString registeringBody; // nsi00212CRT.vnuzp: the body that registered it
-    QString currentBody;     // nsi00212.vnuzp: the body that keeps it now
-    QString howCreated;      // nsi00208's text, else its code
-    QString creationDecision; // vnrcrt
-    QString howLiquidated;    // nsi00228.vnslkvp
+    QString registeringBody;     // nsi00212CRT.vnuzp: the body that registered it
+    QString currentBody;         // nsi00212.vnuzp: the body that keeps it now
+    QString howCreated;          // nsi00208's text, else its code
+    QString creationDecision;    // vnrcrt
+    QString howLiquidated;       // nsi00228.vnslkvp
     QString liquidationDecision; // vnrlkv
     QString liquidatingBody;     // nsi00212LKV.vnuzp
 
@@ -83,8 +84,8 @@ struct RegisterEvent
     QString code; // nsi00223.nkop
     QString name; // nsi00223.vnop
     EventKind kind = EventKind::Other;
-    QDate date;         // dfrom
-    QDate documentDate; // ddoc (may lie in the future)
+    QDate date;             // dfrom
+    QDate documentDate;     // ddoc (may lie in the future)
     QString documentNumber; // vdocn
     QString body;           // nsi00212r.vnuzp, else nsi00212d.vnuzp
     QString basis;          // nsi00213.vnosn
@@ -99,12 +100,20 @@ QList<RegisterCall> dossierCalls();
 
 EventKind eventKindOf(const QString& code);
 
-// Each reads an answer of its call that was had (answer.ok()); nothing registered gives none.
-// The card is the answer's current row; the lists hold the current rows first, then the others newest
-// first; the events newest first.
+// Each reads an answer of its call that was had (answer.ok()); nothing registered gives none, and a row
+// the register repeats is read once. The card is the answer's current row; the lists hold the current
+// rows first, then the others newest first by dfrom; the events newest first by date, then the larger id
+// first. A row is current when it has cact "+" and no dto; in an answer whose rows carry no cact at all,
+// every row without dto is.
 EntityCard card(const RegisterAnswer& answer);
 QList<EntityName> names(const RegisterAnswer& answer);
 QList<EntityAddress> addresses(const RegisterAnswer& answer);
 QList<EntityActivity> activities(const RegisterAnswer& answer);
 QList<RegisterEvent> events(const RegisterAnswer& answer);
+
+// A seat's row as one line: "220004, Беларусь, г. Минск, ул. Ясеневая, д. 5, корп. 1, пом. 12", without
+// the parts the row leaves empty.
+QString addressText(const RegisterRow& row);
+// A sole trader's name: vfio, else "vfam vim viotch".
+QString soleTraderName(const RegisterRow& row);
 } // namespace EntityRecords
