@@ -30,9 +30,20 @@ QString months(int count)
     return counted(count, QStringLiteral("месяц"), QStringLiteral("месяца"), QStringLiteral("месяцев"));
 }
 
-QString years(int count)
+// After "меньше" and "больше" the words take the genitive: "меньше 1 месяца", "больше 10 лет".
+bool takesSingular(int count)
 {
-    return counted(count, QStringLiteral("год"), QStringLiteral("года"), QStringLiteral("лет"));
+    return count % 10 == 1 && count % 100 != 11;
+}
+
+QString monthsCompared(int count)
+{
+    return QString::number(count) + (takesSingular(count) ? QStringLiteral(" месяца") : QStringLiteral(" месяцев"));
+}
+
+QString yearsCompared(int count)
+{
+    return QString::number(count) + (takesSingular(count) ? QStringLiteral(" года") : QStringLiteral(" лет"));
 }
 
 // Why a section gives no facts: "Карточка не получена: <why>", "Карточка: ответ ещё не пришёл".
@@ -117,11 +128,12 @@ void stateRegisterSigns(const Dossier& dossier, const QDate& today, const Dossie
     if (!card.registered.isValid()) {
         signs.add(SignKind::Unchecked, QStringLiteral("не проверено: давность регистрации — в карточке нет даты"));
     } else if (card.registered > today.addMonths(-thresholds.youngMonths)) {
-        signs.add(SignKind::Warning, QStringLiteral("Зарегистрирован %1 — меньше %2 назад")
-                                         .arg(DossierTexts::day(card.registered), months(thresholds.youngMonths)));
+        signs.add(SignKind::Warning,
+                  QStringLiteral("Зарегистрирован %1 — меньше %2 назад")
+                      .arg(DossierTexts::day(card.registered), monthsCompared(thresholds.youngMonths)));
     } else if (card.registered < today.addYears(-thresholds.oldYears)) {
         signs.add(SignKind::Good, QStringLiteral("Зарегистрирован %1 — больше %2 назад")
-                                      .arg(DossierTexts::day(card.registered), years(thresholds.oldYears)));
+                                      .arg(DossierTexts::day(card.registered), yearsCompared(thresholds.oldYears)));
     }
 }
 

@@ -261,6 +261,14 @@ void DossierSignsTest::thresholdsChanged()
     old.registered = QDate(2020, 1, 1);
     QCOMPARE(texts(DossierSigns::of(dossierOf(old), Today, thresholds)),
              (QStringList{QStringLiteral("хорошо: Зарегистрирован 01.01.2020 — больше 5 лет назад"), BothActive}));
+    // After "меньше" and "больше" one month or year reads in the singular.
+    thresholds.youngMonths = 21;
+    thresholds.oldYears = 1;
+    young.moves.clear();
+    QCOMPARE(texts(DossierSigns::of(dossierOf(young), Today, thresholds)).constFirst(),
+             QStringLiteral("внимание: Зарегистрирован 01.06.2025 — меньше 21 месяца назад"));
+    QCOMPARE(texts(DossierSigns::of(dossierOf(old), Today, thresholds)).constFirst(),
+             QStringLiteral("хорошо: Зарегистрирован 01.01.2020 — больше 1 года назад"));
     // The same entity under the defaults: neither young nor old.
     QCOMPARE(texts(DossierSigns::of(dossierOf(old), Today, DossierThresholds{})), QStringList{BothActive});
 }
