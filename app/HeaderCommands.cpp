@@ -12,7 +12,7 @@
 #include <QToolButton>
 
 // The commands at the header's right end: "Проверка списка", which opens the list check's window,
-// "Справка ▾", the check report of the lookup's record, and "Досье" of the record's number.
+// "Досье" of the lookup's record, and "Справка ▾", the check report of that record, last.
 void TTabbedForm::buildHeaderCommands()
 {
     auto* listCheck = new QToolButton(HeaderToolBar);
@@ -24,13 +24,6 @@ void TTabbedForm::buildHeaderCommands()
     m_headerActionsLayout->addWidget(listCheck);
     connect(listCheck, &QAbstractButton::clicked, this,
             [this] { ErrorDisplay::runGuarded(this, [this] { openListCheck(); }); });
-
-    m_reportActions = new ReportActions(*TabItem2, HeaderToolBar);
-    ReportButton = m_reportActions->button();
-    m_headerActionsLayout->addWidget(ReportButton);
-    // The report takes the sections and signs of the number's dossier where one has been loaded.
-    m_reportActions->setDossierSource([this](const QString& number) { return loadedDossier(number); },
-                                      m_settings.dossierThresholds);
 
     DossierButton = new QToolButton(HeaderToolBar);
     DossierButton->setObjectName(QStringLiteral("DossierButton"));
@@ -47,6 +40,13 @@ void TTabbedForm::buildHeaderCommands()
                 openDossier(TabItem2->lastRecord().number);
         });
     });
+
+    m_reportActions = new ReportActions(*TabItem2, HeaderToolBar);
+    ReportButton = m_reportActions->button();
+    m_headerActionsLayout->addWidget(ReportButton);
+    // The report takes the sections and signs of the number's dossier where one has been loaded.
+    m_reportActions->setDossierSource([this](const QString& number) { return loadedDossier(number); },
+                                      m_settings.dossierThresholds);
 }
 
 // One window per number, made on the first request and kept with the main window: asking again brings

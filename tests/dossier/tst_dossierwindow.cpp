@@ -497,10 +497,15 @@ void DossierWindowTest::headerButtonOpensOneWindowPerNumber()
     QVERIFY(button);
     QCOMPARE(button->text(), QStringLiteral("Досье"));
     QVERIFY(!button->isEnabled());
-    // At the header's right end, after the other commands.
-    const QRect place(button->mapTo(fixture.window().HeaderToolBar, QPoint(0, 0)), button->size());
-    QCOMPARE(place.right(), fixture.window().HeaderToolBar->width() - 1);
-    QVERIFY(place.left() > fixture.window().ReportButton->mapTo(fixture.window().HeaderToolBar, QPoint(0, 0)).x());
+    // At the header's right end, between the list check and the report, clear of the title.
+    const TTabbedForm& main = fixture.window();
+    const auto left = [&main](const QWidget* widget) { return widget->mapTo(main.HeaderToolBar, QPoint(0, 0)).x(); };
+    const auto* listCheck = main.findChild<QToolButton*>(QStringLiteral("ListCheckButton"));
+    QCOMPARE(left(button), left(listCheck) + listCheck->width());
+    QCOMPARE(left(main.ReportButton), left(button) + button->width());
+    const int titleRight = main.ToolBarLabel->geometry().center().x()
+                           + main.ToolBarLabel->fontMetrics().horizontalAdvance(main.ToolBarLabel->text()) / 2;
+    QVERIFY(left(listCheck) > titleRight);
 
     fixture.lookUp(number);
     QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), LoadTimeoutMs);
