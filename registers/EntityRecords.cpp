@@ -60,7 +60,7 @@ QString dictionaryText(const RegisterRow& row, const char* dictionary, const cha
 // A member that may come as an array of texts ("vtels": ["…", "…"]) reads as its texts joined.
 QString listText(const RegisterRow& row, const char* name)
 {
-    const QString text = member(row, name);
+    QString text = member(row, name);
     if (!text.startsWith(QLatin1Char('[')))
         return text;
     const std::optional<JsonValue> value = Json::parseStrictUtf8(text.toUtf8());
@@ -276,7 +276,7 @@ QString addressText(const RegisterRow& row)
     QString premisesKind = text("nsi00234.vnvpom");
     if (premisesKind.isEmpty())
         premisesKind = QStringLiteral("пом.");
-    const QStringList parts = {
+    const QStringList pieces = {
         text("nindex"),
         text("nsi00201.vnstranp"),
         text("vregion"),
@@ -288,24 +288,24 @@ QString addressText(const RegisterRow& row)
         withKind(premisesKind, text("vpom")),
     };
     QStringList given;
-    for (const QString& part : parts) {
-        if (!part.isEmpty())
-            given << part;
+    for (const QString& piece : pieces) {
+        if (!piece.isEmpty())
+            given << piece;
     }
     return given.join(QStringLiteral(", "));
 }
 
 QString soleTraderName(const RegisterRow& row)
 {
-    const QString whole = member(row, "vfio");
+    QString whole = member(row, "vfio");
     if (!whole.isEmpty())
         return whole;
-    QStringList parts;
+    QStringList pieces;
     for (const char* name : {"vfam", "vim", "viotch"}) {
-        const QString part = member(row, name);
-        if (!part.isEmpty())
-            parts << part;
+        const QString piece = member(row, name);
+        if (!piece.isEmpty())
+            pieces << piece;
     }
-    return parts.join(QLatin1Char(' '));
+    return pieces.join(QLatin1Char(' '));
 }
 } // namespace EntityRecords

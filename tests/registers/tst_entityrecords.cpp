@@ -296,6 +296,10 @@ void EntityRecordsTest::addresses_data()
         << QByteArray(R"({"nsi00239":{"vntnpk":"г."},"vnp":"г. Гомель","nsi00226":{"vntulk":"ул."},)"
                       R"("vulitsa":"  Речная ","vdom":"д. 8","vpom":"4","cact":"+"})")
         << QStringList{"г. Гомель, ул. Речная, д. 8, пом. 4 |  |  |  |  | – *"};
+    QTest::newRow("kinds in words") << QByteArray(
+        R"({"nsi00239":{"vntnpk":"город"},"vnp":"Городок","nsi00226":{"vntulk":"улица"},)"
+        R"("vulitsa":"улица Липовая","vdom":"2"})")
+                                    << QStringList{"город Городок, улица Липовая, д. 2 |  |  |  |  | – *"};
     QTest::newRow("kinds without names") << QByteArray(
         R"({"nsi00239":{"vntnpk":"г."},"nsi00226":{"vntulk":"ул."},"nsi00234":{"vnvpom":"кв."},)"
         R"("nindex":"","vdom":"1"})") << QStringList{"д. 1 |  |  |  |  | – *"};
@@ -453,7 +457,7 @@ void EntityRecordsTest::fixtureAgreesWithTheReaders()
     const EntityAnswers::Facts facts = EntityAnswers::facts(options);
     const ServiceAddresses addresses(loopbackSettings(server));
     const auto fetch = [&](RegisterCall call) {
-        const RegisterAnswer answer = StateRegisterClient::fetch(addresses, call, facts.number);
+        RegisterAnswer answer = StateRegisterClient::fetch(addresses, call, facts.number);
         [&] { QVERIFY2(answer.ok(), qPrintable(answer.error)); }();
         return answer;
     };

@@ -252,7 +252,7 @@ QJsonArray events(Kind kind)
 QJsonArray currentRows(const QJsonArray& rows)
 {
     QJsonArray current;
-    for (const QJsonValue& row : rows) {
+    for (const auto& row : rows) {
         if (row[QStringLiteral("cact")] == QStringLiteral("+"))
             current.append(row);
     }
@@ -306,7 +306,7 @@ QJsonArray rowsOf(RegisterCall call, Kind kind)
 QJsonObject newestEvent(const QJsonArray& events)
 {
     QJsonObject newest;
-    for (const QJsonValue& event : events) {
+    for (const auto& event : events) {
         const auto date = [](const QJsonValue& value) { return value[QStringLiteral("dfrom")].toString(); };
         if (newest.isEmpty() || date(event) >= date(newest))
             newest = event.toObject();

@@ -1,6 +1,7 @@
 #include "tools/standin/SampleRoutes.h"
 
 #include "tests/support/LoopbackServer.h"
+#include "tools/standin/SampleHistories.h"
 #include "tools/standin/SamplePages.h"
 #include "tools/standin/SampleRegisters.h"
 
@@ -10,6 +11,7 @@ namespace
 {
 const QByteArray searchPath = "/api/v2/egr/getShortInfoByRegName";
 const QByteArray shortInfoPath = "/api/v2/egr/getShortInfoByRegNum/";
+const QByteArray registerPath = "/api/v2/egr/";
 const QByteArray html = "text/html; charset=utf-8";
 
 QString queryValue(const RecordedRequest& request, const QString& name)
@@ -55,6 +57,26 @@ LoopbackServer::Reply shortInfo(const RecordedRequest& request)
     return LoopbackServer::text(SampleRegisters::shortInfoAnswer(*entity), "application/json;charset=UTF-8");
 }
 
+// The other calls by number, /api/v2/egr/<call>/<number>: 204 for a number the register does not know or a
+// call that has nothing for it, 404 for a call it does not offer.
+LoopbackServer::Reply perNumber(const RecordedRequest& request)
+{
+    const QList<QByteArray> parts = request.path().mid(registerPath.size()).split('/');
+    if (parts.size() != 2)
+        return LoopbackServer::status(404, "Not Found");
+    for (int i = int(RegisterCall::ShortInfo); i <= int(RegisterCall::Events); ++i) {
+        const auto call = RegisterCall(i);
+        if (ServiceAddresses::callName(call).toLatin1() != parts.at(0))
+            continue;
+        const SampleRegisters::Entity* entity = SampleRegisters::answeredEntity(QString::fromLatin1(parts.at(1)));
+        const QByteArray body = entity ? SampleHistories::answer(*entity, call) : QByteArray();
+        if (body.isEmpty())
+            return LoopbackServer::status(204, "No Content");
+        return LoopbackServer::text(body, "application/json;charset=UTF-8");
+    }
+    return LoopbackServer::status(404, "Not Found");
+}
+
 LoopbackServer::Handler delayed(int delayMs, LoopbackServer::Handler answer)
 {
     return [delayMs, answer = std::move(answer)](const RecordedRequest& request) {
@@ -71,6 +93,7 @@ void installSampleRegisters(LoopbackServer& server, int delayMs)
     server.on(searchPath, delayed(delayMs, search)); // an empty name
     server.onPrefix(searchPath + '/', delayed(delayMs, search));
     server.onPrefix(shortInfoPath, delayed(delayMs, shortInfo));
+    server.onPrefix(registerPath, delayed(delayMs, perNumber));
     server.on("/egrn/QR.jsp", delayed(delayMs, [](const RecordedRequest& request) {
                   return LoopbackServer::text(SamplePages::extractPage(queryValue(request, "N")), html);
               }));

@@ -4,6 +4,7 @@ class LoopbackServer;
 
 // Installs the stand-in registers on a loopback server: the taxpayer service (/grp/getData?unp=<number>),
 // the register search (/api/v2/egr/getShortInfoByRegName/<name>), the register's short information
-// by number (/api/v2/egr/getShortInfoByRegNum/<number>), the extract page (/egrn/QR.jsp?N=<number>)
+// by number (/api/v2/egr/getShortInfoByRegNum/<number>) and its other calls by number
+// (/api/v2/egr/<call>/<number>, SampleHistories), the extract page (/egrn/QR.jsp?N=<number>)
 // and the debtor page (/debtor/). Every answer waits delayMs before it is sent.
 void installSampleRegisters(LoopbackServer& server, int delayMs = 0);
