@@ -140,7 +140,12 @@ DossierPart Dossier::take(const RegisterAnswer& answer)
     case DossierPart::TaxRecord:
         break;
     }
-    sections[int(part)].answers.append(taken);
+    QList<DossierAnswer>& answers = sections[int(part)].answers;
+    answers.append(taken);
+    // The call that had the section's rows is named first.
+    std::stable_sort(answers.begin(), answers.end(), [](const DossierAnswer& a, const DossierAnswer& b) {
+        return a.state == SectionState::Loaded && b.state != SectionState::Loaded;
+    });
     return part;
 }
 

@@ -114,7 +114,8 @@ void stateRegisterSigns(const Dossier& dossier, const QDate& today, const Dossie
     if (card.hasLiquidation()) {
         QString decision = QStringLiteral("решение о ликвидации");
         if (!card.liquidationDecision.isEmpty())
-            decision += QStringLiteral(" № ") + card.liquidationDecision;
+            decision += (card.liquidationDecision.front().isDigit() ? QStringLiteral(" ") : QStringLiteral(": "))
+                        + DossierTexts::decision(card.liquidationDecision);
         if (!card.howLiquidated.isEmpty())
             decision += QStringLiteral(" (") + card.howLiquidated + QLatin1Char(')');
         stopFacts << decision;

@@ -19,10 +19,17 @@ QString day(const QDate& date)
     return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
-QString moment(const QDateTime& moment)
+QString decision(const QString& given)
 {
-    if (!moment.isValid())
+    const QString text = given.trimmed();
+    return !text.isEmpty() && text.front().isDigit() ? QStringLiteral("№ ") + text : text;
+}
+
+QString moment(const QDateTime& given)
+{
+    if (!given.isValid())
         return QString();
+    const QDateTime moment = given.toLocalTime();
     const int offset = moment.offsetFromUtc();
     const int minutes = qAbs(offset) / 60;
     return moment.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) + QStringLiteral(" UTC")
@@ -85,12 +92,12 @@ QList<DossierField> cardFields(const EntityCard& card)
     addIfGiven(fields, QStringLiteral("Исключён из ЕГР"), day(card.excluded));
     QString created = card.howCreated;
     if (!card.creationDecision.isEmpty())
-        created += (created.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("решение № ")
-                   + card.creationDecision;
+        created += (created.isEmpty() ? QString() : QStringLiteral(", "))
+                   + (card.creationDecision.front().isDigit() ? QStringLiteral("решение ") : QString())
+                   + decision(card.creationDecision);
     addIfGiven(fields, QStringLiteral("Способ создания"), created);
     addIfGiven(fields, QStringLiteral("Способ прекращения"), card.howLiquidated);
-    addIfGiven(fields, QStringLiteral("Решение о ликвидации"),
-               card.liquidationDecision.isEmpty() ? QString() : QStringLiteral("№ ") + card.liquidationDecision);
+    addIfGiven(fields, QStringLiteral("Решение о ликвидации"), decision(card.liquidationDecision));
     addIfGiven(fields, QStringLiteral("Ликвидирующий орган"), card.liquidatingBody);
     return fields;
 }

@@ -19,7 +19,9 @@ namespace DossierTexts
 {
 // "dd.MM.yyyy"; empty for an invalid day.
 QString day(const QDate& date);
-// "dd.MM.yyyy HH:mm:ss UTC+hh:mm"
+// A decision's number as "№ 15"; a text that names the decision itself ("Решение № 015") as it is.
+QString decision(const QString& given);
+// "dd.MM.yyyy HH:mm:ss UTC+hh:mm" in the machine's time zone.
 QString moment(const QDateTime& moment);
 // "с 03.05.2026 по 01.02.2027", "с 03.05.2026 (действующее)", "по 01.02.2027"; empty when neither day is known.
 QString period(const QDate& from, const QDate& to, bool current);

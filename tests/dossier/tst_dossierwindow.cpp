@@ -269,12 +269,13 @@ void DossierWindowTest::liquidationIsAStopSign()
     QVERIFY(!signs.isEmpty());
     QCOMPARE(signs.first().kind, SignKind::Stop);
     QVERIFY2(signs.first().text.contains(facts.stateText), qPrintable(signs.first().text));
-    QVERIFY(signs.first().text.contains(QStringLiteral("решение о ликвидации № ") + facts.liquidationDecision));
+    QVERIFY(signs.first().text.contains(QStringLiteral("решение о ликвидации: ") + facts.liquidationDecision));
     // Red, and before anything else.
     QVERIFY(window->signsText()->text().indexOf(QStringLiteral("#c00000"))
             < window->signsText()->text().indexOf(QStringLiteral("#008000")));
     const QString card = plain(window->sectionBody(DossierPart::Card));
-    QVERIFY(card.contains(QStringLiteral("№ ") + facts.liquidationDecision));
+    QVERIFY(card.contains(QStringLiteral("Решение о ликвидации")));
+    QVERIFY(card.contains(facts.liquidationDecision));
     QVERIFY(card.contains(facts.liquidatingBody));
 }
 
