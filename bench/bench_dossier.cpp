@@ -2,6 +2,7 @@
 // 200 ms late, four requests in flight: the time until the dossier is complete against the ideal of
 // ceil(calls ÷ 4) × 200 ms, and the longest stall of the window's event loop meanwhile.
 
+#include "dossier/DossierLoader.h"
 #include "dossier/DossierWindow.h"
 #include "registers/EntityRecords.h"
 #include "tests/support/EntityAnswers.h"
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include <time.h>
 
 namespace
 {
@@ -42,8 +45,18 @@ struct Run
 {
     double seconds = 0;
     qint64 longestStallMs = 0;
+    double longestCpuMs = 0;
     bool complete = false;
 };
+
+// CPU time of the calling thread: on a loaded machine a late tick may be time the thread waited for a
+// core, which its CPU time does not count.
+qint64 threadCpuUs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
 
 Run loadOnce(const Settings& settings, const QString& number)
 {
@@ -63,11 +76,17 @@ Run loadOnce(const Settings& settings, const QString& number)
     QTimer probe;
     probe.setInterval(ProbeMs);
     probe.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&probe, &QTimer::timeout,
-                     [&] { run.longestStallMs = std::max(run.longestStallMs, sinceTick.restart() - ProbeMs); });
+    qint64 lastCpuUs = threadCpuUs();
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        run.longestStallMs = std::max(run.longestStallMs, sinceTick.restart() - ProbeMs);
+        const qint64 cpuUs = threadCpuUs();
+        run.longestCpuMs = std::max(run.longestCpuMs, (cpuUs - lastCpuUs) / 1000.0);
+        lastCpuUs = cpuUs;
+    });
     QElapsedTimer clock;
     clock.start();
     sinceTick.start();
+    lastCpuUs = threadCpuUs();
     probe.start();
     window.reload();
     while (!window.isLoaded() && clock.elapsed() < 30000)
@@ -93,11 +112,13 @@ void dossier(benchmark::State& state)
     for (auto _ : state) {
         std::vector<double> seconds;
         qint64 longestStallMs = 0;
+        double longestCpuMs = 0;
         int incomplete = 0;
         for (int i = 0; i < Runs; ++i) {
             const Run run = loadOnce(settings, number);
             seconds.push_back(run.seconds);
             longestStallMs = std::max(longestStallMs, run.longestStallMs);
+            longestCpuMs = std::max(longestCpuMs, run.longestCpuMs);
             incomplete += run.complete ? 0 : 1;
         }
         std::sort(seconds.begin(), seconds.end());
@@ -110,6 +131,7 @@ void dossier(benchmark::State& state)
         state.counters["ratio_to_ideal"] = median / idealSeconds;
         state.counters["worst_ratio"] = seconds.back() / idealSeconds;
         state.counters["longest_stall_ms"] = double(longestStallMs);
+        state.counters["longest_ui_cpu_ms"] = longestCpuMs;
         state.counters["incomplete"] = incomplete;
     }
 }

@@ -35,14 +35,16 @@ QString link(const QString& href, const QString& text)
            + QStringLiteral("</a>");
 }
 
-QString fieldTable(const QList<DossierField>& fields)
+// Captions and values as lines rather than a table: a rich-text table in a label takes the window's
+// thread tens of milliseconds to lay out.
+QString fieldLines(const QList<DossierField>& fields)
 {
-    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
+    QString html;
     for (const DossierField& field : fields) {
-        html += QStringLiteral("<tr><td style=\"color: #555555; padding-right: 12px\">") + escaped(field.caption)
-                + QStringLiteral("</td><td>") + escaped(field.value) + QStringLiteral("</td></tr>");
+        html += QStringLiteral("<p style=\"margin: 1px 0\"><span style=\"color: #555555\">") + escaped(field.caption)
+                + QStringLiteral(":</span> ") + escaped(field.value) + QStringLiteral("</p>");
     }
-    return html + QStringLiteral("</table>");
+    return html;
 }
 
 QString subheading(const QString& text)
@@ -138,29 +140,34 @@ QString activities(const Dossier& dossier)
 
 QString events(const Dossier& dossier)
 {
-    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">"
-                                  "<tr style=\"color: #555555\"><td>Дата</td><td>Событие</td><td>Документ</td>"
-                                  "<td>Орган</td><td>Примечание</td></tr>");
+    QString html;
     for (const RegisterEvent& event : dossier.events) {
+        QStringList details;
+        if (!event.documentNumber.isEmpty() || event.documentDate.isValid()) {
+            QString document = QStringLiteral("документ");
+            if (!event.documentNumber.isEmpty())
+                document += QStringLiteral(" № ") + event.documentNumber;
+            if (event.documentDate.isValid())
+                document += QStringLiteral(" от ") + DossierTexts::day(event.documentDate);
+            details << document;
+        }
+        for (const QString& text : {event.body, event.basis, event.note}) {
+            if (!text.isEmpty())
+                details << text;
+        }
         // A new head or a new seat is what a reader of the journal looks for first.
         const bool standsOut = DossierTexts::standsOut(event);
-        const QString open = standsOut ? QStringLiteral("<b>") : QString();
-        const QString close = standsOut ? QStringLiteral("</b>") : QString();
-        QString document = event.documentNumber.isEmpty() ? QString() : QStringLiteral("№ ") + event.documentNumber;
-        if (event.documentDate.isValid())
-            document +=
-                (document.isEmpty() ? QString() : QStringLiteral(" от ")) + DossierTexts::day(event.documentDate);
-        QString note = event.note;
-        if (!event.basis.isEmpty())
-            note += (note.isEmpty() ? QString() : QStringLiteral("; ")) + event.basis;
-        const QStringList cells = {DossierTexts::day(event.date), event.name.isEmpty() ? event.code : event.name,
-                                   document, event.body, note};
-        html += standsOut ? QStringLiteral("<tr bgcolor=\"#fff1cc\">") : QStringLiteral("<tr>");
-        for (const QString& cell : cells)
-            html += QStringLiteral("<td valign=\"top\">") + open + escaped(cell) + close + QStringLiteral("</td>");
-        html += QStringLiteral("</tr>");
+        html += standsOut ? QStringLiteral("<p style=\"margin: 0 0 5px 0; background-color: #fff1cc\"><b>")
+                          : QStringLiteral("<p style=\"margin: 0 0 5px 0\">");
+        html += escaped(DossierTexts::day(event.date)) + QStringLiteral(" — ")
+                + escaped(event.name.isEmpty() ? event.code : event.name);
+        html += standsOut ? QStringLiteral("</b>") : QString();
+        if (!details.isEmpty())
+            html += QStringLiteral("<br><span style=\"color: #555555\">") + escaped(details.join(QStringLiteral(" · ")))
+                    + QStringLiteral("</span>");
+        html += QStringLiteral("</p>");
     }
-    return html + QStringLiteral("</table>");
+    return html;
 }
 
 QString stateLine(const DossierSection& section)
@@ -181,7 +188,7 @@ QString section(const Dossier& dossier, DossierPart part)
         return stateLine(answers);
     switch (part) {
     case DossierPart::Card:
-        return fieldTable(DossierTexts::cardFields(dossier.card));
+        return fieldLines(DossierTexts::cardFields(dossier.card));
     case DossierPart::Names:
         return names(dossier);
     case DossierPart::Addresses:
@@ -191,7 +198,7 @@ QString section(const Dossier& dossier, DossierPart part)
     case DossierPart::Events:
         return events(dossier);
     case DossierPart::TaxRecord:
-        return fieldTable(DossierTexts::taxFields(dossier));
+        return fieldLines(DossierTexts::taxFields(dossier));
     }
     return QString();
 }

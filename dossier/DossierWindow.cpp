@@ -2,6 +2,7 @@
 
 #include "dossier/DossierHtml.h"
 #include "dossier/DossierLoader.h"
+#include "dossier/SectionLabel.h"
 #include "registers/EntityRecords.h"
 #include "registers/RegisterStates.h"
 
@@ -90,16 +91,10 @@ void DossierWindow::setToday(const QDate& day)
     showSummary();
 }
 
-QLabel* DossierWindow::addTextLabel(QWidget* parent, const QString& objectName)
+SectionLabel* DossierWindow::addTextLabel(QWidget* parent, const QString& objectName)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new SectionLabel(parent);
     label->setObjectName(objectName);
-    label->setTextFormat(Qt::RichText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // Selectable and copyable; Tab reaches the links, Enter opens them.
-    label->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    label->setOpenExternalLinks(true);
     parent->layout()->addWidget(label);
     return label;
 }
@@ -139,7 +134,7 @@ void DossierWindow::buildLayout()
         boxLayout->setSpacing(4);
         m_boxes.insert(int(part), box);
         m_bodies.insert(int(part), addTextLabel(box, partName(part) + QStringLiteral("Body")));
-        QLabel* sources = addTextLabel(box, partName(part) + QStringLiteral("Sources"));
+        SectionLabel* sources = addTextLabel(box, partName(part) + QStringLiteral("Sources"));
         QFont small = sources->font();
         small.setPointSizeF(small.pointSizeF() * 0.85);
         sources->setFont(small);
@@ -194,9 +189,9 @@ void DossierWindow::bringUp()
 void DossierWindow::showSection(DossierPart part)
 {
     const Dossier& current = dossier();
-    m_bodies.value(int(part))->setText(DossierHtml::section(current, part));
-    QLabel* sources = m_sources.value(int(part));
-    sources->setText(DossierHtml::sources(current.section(part)));
+    m_bodies.value(int(part))->setHtml(DossierHtml::section(current, part));
+    SectionLabel* sources = m_sources.value(int(part));
+    sources->setHtml(DossierHtml::sources(current.section(part)));
     sources->setVisible(!current.section(part).answers.isEmpty());
 }
 
@@ -214,7 +209,7 @@ void DossierWindow::showSummary()
                           current.card.stateText.toHtmlEscaped());
     }
     m_title->setText(title);
-    m_signs->setText(DossierHtml::signs(signs()));
+    m_signs->setHtml(DossierHtml::signs(signs()));
 
     int answered = 0;
     for (const DossierSection& section : current.sections)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dossier/SectionLabel.h"
 #include "registers/Dossier.h"
 #include "registers/DossierSigns.h"
 #include "registers/Settings.h"
@@ -55,7 +56,7 @@ protected:
 
 private:
     void buildLayout();
-    QLabel* addTextLabel(QWidget* parent, const QString& objectName);
+    SectionLabel* addTextLabel(QWidget* parent, const QString& objectName);
     void showSection(DossierPart part);
     void showSummary();
 
@@ -63,10 +64,10 @@ private:
     DossierThresholds m_thresholds;
     QDate m_today;
     QLabel* m_title = nullptr;
-    QLabel* m_signs = nullptr;
+    SectionLabel* m_signs = nullptr;
     QLabel* m_status = nullptr;
     QPushButton* m_reload = nullptr;
     QHash<int, QGroupBox*> m_boxes;
-    QHash<int, QLabel*> m_bodies;
-    QHash<int, QLabel*> m_sources;
+    QHash<int, SectionLabel*> m_bodies;
+    QHash<int, SectionLabel*> m_sources;
 };

@@ -196,7 +196,7 @@ void DossierWindowTest::sectionsFromArrays()
         QCOMPARE(events.at(i).code, facts.eventCodes.at(i));
     QCOMPARE(events.first().date, facts.lastEventDate);
     const QString journal = body(*window, DossierPart::Events);
-    QCOMPARE(journal.count(QStringLiteral("<tr bgcolor=")),
+    QCOMPARE(journal.count(QStringLiteral("background-color: #fff1cc")),
              int(std::count_if(facts.eventCodes.cbegin(), facts.eventCodes.cend(), [](const QString& code) {
                  return code == u"21700" || code == u"21600" || code == u"21601";
              })));
@@ -380,7 +380,7 @@ void DossierWindowTest::minskDays()
     QVERIFY(!card.contains(QStringLiteral("12.02.2003")));
     const QString journal = plain(window->sectionBody(DossierPart::Events));
     QVERIFY2(journal.contains(QStringLiteral("26.03.2024")), qPrintable(journal));
-    QVERIFY(body(*window, DossierPart::Events).contains(QStringLiteral("<b>Назначение руководителя</b>")));
+    QVERIFY(body(*window, DossierPart::Events).contains(QStringLiteral("<b>26.03.2024 — Назначение руководителя</b>")));
 }
 
 void DossierWindowTest::atMostFourInFlight()
