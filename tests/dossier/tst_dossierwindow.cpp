@@ -22,6 +22,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace
@@ -97,6 +98,7 @@ private slots:
     void nothingRegistered_data();
     void nothingRegistered();
     void oneCallFailsWhileTheOthersShow();
+    void retryAfterIsWaitedFor();
     void minskDays();
     void atMostFourInFlight();
     void sectionsShowAsTheyCome();
@@ -359,6 +361,27 @@ void DossierWindowTest::oneCallFailsWhileTheOthersShow()
                  .contains(QStringLiteral("не проверено: состояние в ЕГР, ликвидация и дата регистрации — Карточка: "
                                           "не получено: HTTP/1.1 503 Service Unavailable")),
              qPrintable(plain(window->signsText())));
+}
+
+void DossierWindowTest::retryAfterIsWaitedFor()
+{
+    EntityAnswers::install(*m_server);
+    const QString number = EntityAnswers::facts().number;
+    const QByteArray card = EntityAnswers::registerBody(RegisterCall::BaseInfo);
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    m_server->on(callPath(RegisterCall::BaseInfo, number), [asked, card](const RecordedRequest&) {
+        if (asked->fetch_add(1) == 0) {
+            Reply busy = LoopbackServer::status(429, "Too Many Requests");
+            busy.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("1")));
+            return busy;
+        }
+        return json(card);
+    });
+    DossierWindow* window = open();
+    QVERIFY(waitLoaded(window));
+    QCOMPARE(asked->load(), 2);
+    QCOMPARE(window->dossier().state(DossierPart::Card), SectionState::Loaded);
+    QVERIFY(plain(window->sectionSources(DossierPart::Card)).contains(QStringLiteral("HTTP 200")));
 }
 
 void DossierWindowTest::minskDays()
