@@ -112,7 +112,7 @@ QList<EntityActivity> activities(const RegisterAnswer& answer);
 QList<RegisterEvent> events(const RegisterAnswer& answer);
 
 // A seat's row as one line: "220004, Беларусь, г. Минск, ул. Ясеневая, д. 5, корп. 1, пом. 12", without
-// the parts the row leaves empty.
+// the pieces the row leaves empty.
 QString addressText(const RegisterRow& row);
 // A sole trader's name: vfio, else "vfam vim viotch".
 QString soleTraderName(const RegisterRow& row);

@@ -247,7 +247,7 @@ void EntityRecordsTest::names_data()
     QTest::newRow("no marks: the row without an end is current")
         << QByteArray(R"([{"vnaim":"А","dto":"2010-05-01"},{"vnaim":"Б"}])")
         << QStringList{"Б |  |  |  | – *", "А |  |  |  | –01.05.2010"};
-    QTest::newRow("sole trader: vfio, else its parts")
+    QTest::newRow("sole trader: vfio, else its three names")
         << QByteArray(
                R"([{"vfio":"Лесовик Андрей Петрович","cact":"-","dfrom":"2011-02-09T22:00:00.000+00:00",)"
                R"("dto":"2015-05-03T21:00:00.000+00:00"},{"vfam":"Ковальчук","vim":"Андрей","viotch":)"

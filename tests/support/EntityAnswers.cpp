@@ -108,7 +108,7 @@ QJsonArray traderNames()
     return {
         marked({{"vfio", QStringLiteral("Лесовик Андрей Петрович")}}, "2011-02-09T22:00:00.000+00:00",
                "2015-05-03T21:00:00.000+00:00"),
-        // No vfio: the program joins the parts.
+        // No vfio: the program joins the three names.
         marked({{"vfam", QStringLiteral("Ковальчук")},
                 {"vim", QStringLiteral("Андрей")},
                 {"viotch", QStringLiteral("Петрович")}},
