@@ -1,5 +1,6 @@
 #include "app/TabbedTemplate.h"
 
+#include "dossier/DossierWindow.h"
 #include "listcheck/ListCheckWindow.h"
 #include "platform/widgets/ErrorDisplay.h"
 #include "report/ReportActions.h"
@@ -11,7 +12,8 @@
 #include <QToolButton>
 
 // The commands at the header's right end: "Проверка списка", which opens the list check's window,
-// "Мои контрагенты", the watch list, and "Справка ▾", the check report of the lookup's record.
+// "Мои контрагенты", the watch list, "Досье" of the lookup's record, and "Справка ▾", the check report of
+// that record, last.
 void TTabbedForm::buildHeaderCommands()
 {
     auto* listCheck = new QToolButton(HeaderToolBar);
@@ -26,9 +28,55 @@ void TTabbedForm::buildHeaderCommands()
 
     buildWatchListCommand();
 
+    DossierButton = new QToolButton(HeaderToolBar);
+    DossierButton->setObjectName(QStringLiteral("DossierButton"));
+    DossierButton->setText(QStringLiteral("Досье"));
+    DossierButton->setToolTip(QStringLiteral("История, контакты и признаки контрагента по обоим реестрам"));
+    DossierButton->setAutoRaise(true);
+    DossierButton->setFixedHeight(44);
+    DossierButton->setEnabled(false);
+    m_headerActionsLayout->addWidget(DossierButton);
+    connect(TabItem2, &NumberLookupPage::recordShown, DossierButton, &QWidget::setEnabled);
+    connect(DossierButton, &QAbstractButton::clicked, this, [this] {
+        ErrorDisplay::runGuarded(this, [this] {
+            if (TabItem2->lastRecord().isValid())
+                openDossier(TabItem2->lastRecord().number);
+        });
+    });
+
     m_reportActions = new ReportActions(*TabItem2, HeaderToolBar);
     ReportButton = m_reportActions->button();
     m_headerActionsLayout->addWidget(ReportButton);
+    // The report takes the sections and signs of the number's dossier where one has been loaded.
+    m_reportActions->setDossierSource([this](const QString& number) { return loadedDossier(number); },
+                                      m_settings.dossierThresholds);
+}
+
+// One window per number, made on the first request and kept with the main window: asking again brings
+// it to the front.
+void TTabbedForm::openDossier(const QString& number)
+{
+    DossierWindow* window = dossierWindow(number);
+    if (window == nullptr)
+        window = new DossierWindow(m_settings, number, this);
+    window->bringUp();
+}
+
+DossierWindow* TTabbedForm::dossierWindow(const QString& number) const
+{
+    for (DossierWindow* window : findChildren<DossierWindow*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (window->number() == number)
+            return window;
+    }
+    return nullptr;
+}
+
+std::optional<Dossier> TTabbedForm::loadedDossier(const QString& number) const
+{
+    const DossierWindow* window = dossierWindow(number);
+    if (window == nullptr || !window->isLoaded())
+        return std::nullopt;
+    return window->dossier();
 }
 
 // The list check's window is made on the first click and lives as long as the main window. A
@@ -41,6 +89,8 @@ void TTabbedForm::openListCheck()
         window = new ListCheckWindow(m_settings, this);
         connect(window, &ListCheckWindow::numberOpened, this, &TTabbedForm::showLookup);
         connect(window, &ListCheckWindow::watchRequested, this, &TTabbedForm::watchNumbers);
+        connect(window, &ListCheckWindow::dossierRequested, this,
+                [this](const QString& number) { ErrorDisplay::runGuarded(this, [&] { openDossier(number); }); });
         connect(window, &ListCheckWindow::reportRequested, this, [this](const QString& number, ReportKind kind) {
             showLookup(number);
             m_reportActions->reportWhenPagesEnded(kind == ReportKind::SavePdf ? ReportActions::Kind::SavePdf

@@ -1,6 +1,7 @@
 #include "app/TabbedTemplate.h"
 
 #include "app/ApplicationIcon.h"
+#include "dossier/DossierWindow.h"
 #include "listcheck/ListCheckWindow.h"
 #include "platform/widgets/ErrorDisplay.h"
 #include "platform/widgets/FullSizeTabWidget.h"
@@ -138,5 +139,8 @@ void TTabbedForm::closeEvent(QCloseEvent* event)
     for (ListCheckWindow* listCheck : findChildren<ListCheckWindow*>(QString(), Qt::FindDirectChildrenOnly))
         listCheck->stopAndClose();
     m_watchList->cancel();
+    // Dossiers end what they still wait for as they close.
+    for (DossierWindow* dossier : findChildren<DossierWindow*>(QString(), Qt::FindDirectChildrenOnly))
+        dossier->close();
     event->accept();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registers/Dossier.h"
 #include "registers/Settings.h"
 #include "requests/RequestSets.h"
 #include "search/NameSearchPage.h"
@@ -7,6 +8,9 @@
 
 #include <QWidget>
 
+#include <optional>
+
+class DossierWindow;
 class QBoxLayout;
 class QFrame;
 class QLabel;
@@ -67,6 +71,14 @@ public:
     WatchList* watchList() const { return m_watchList; }
     // Shows the watch list's window, made on the first call.
     WatchListWindow* openWatchList();
+
+    // The header's "Досье", enabled while the lookup shows a record.
+    QToolButton* DossierButton = nullptr;
+    // Opens the number's dossier in a window of its own, or brings its window to the front.
+    void openDossier(const QString& number);
+    DossierWindow* dossierWindow(const QString& number) const;
+    // The number's dossier when its window has loaded every section.
+    std::optional<Dossier> loadedDossier(const QString& number) const;
     // The commands beyond the window's own line up here, at the header's right end.
     QBoxLayout* headerActions() const { return m_headerActionsLayout; }
 

@@ -1,11 +1,13 @@
 #include "app/ApplicationIcon.h"
 #include "app/QtTranslations.h"
+#include "app/StoredSettings.h"
 #include "app/TabbedTemplate.h"
 #include "app/VisualStyle.h"
 #include "platform/memory/LargeBuffers.h"
 #include "platform/net/TlsTrust.h"
 
 #include <QApplication>
+#include <QSettings>
 
 int main(int argc, char** argv)
 {
@@ -26,7 +28,10 @@ int main(int argc, char** argv)
     TlsTrust::setTrustedRootsFile(QStringLiteral(VECTRIS_DEMO_TRUSTED_ROOTS));
 #endif
 
-    TTabbedForm TabbedForm;
+    // The dossier's thresholds, where the user has set them: ~/.config/Vectris/vectris.ini on Linux.
+    const QSettings stored(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vectris"),
+                           QStringLiteral("vectris"));
+    TTabbedForm TabbedForm(StoredSettings::applied(Settings::defaults(), stored));
     TabbedForm.show();
     return QApplication::exec();
 }

@@ -4,6 +4,18 @@
 
 #include <QString>
 
+// When a dossier's facts count as a warning or a good sign (DossierSigns).
+struct DossierThresholds
+{
+    // Registered less than this many months ago: a young entity.
+    int youngMonths = 12;
+    // This many seat changes and renames or more within changesMonths: a restless one.
+    int changesCount = 2;
+    int changesMonths = 12;
+    // Registered more than this many years ago: a long-standing one.
+    int oldYears = 10;
+};
+
 // The three base addresses (scheme and host) of the services and pages the program shows, and how many
 // requests a list check keeps in flight.
 // They are fixed when the program is built; tests point a window at a loopback server instead.
@@ -15,8 +27,10 @@ struct Settings
     // What every reset of the request sets restores; the program keeps the defaults, tests that wait
     // for a time-out shorten them.
     RestTimeouts requestTimeouts;
-    // How many requests a list check keeps in flight at most.
+    // How many requests a list check, and a dossier, keeps in flight at most.
     int listCheckRequestsInFlight = 4;
+    // The program takes them from its settings file where the user has set them (app/StoredSettings).
+    DossierThresholds dossierThresholds;
 
     static Settings defaults();
 };

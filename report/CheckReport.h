@@ -1,9 +1,14 @@
 #pragma once
 
+#include "registers/Dossier.h"
+#include "registers/DossierSigns.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // One row of the taxpayer record, as the window shows it.
 struct ReportField
@@ -41,6 +46,9 @@ struct CheckReport
     QList<ReportField> fields;
     QList<ReportPage> pages;
     QList<ReportSource> sources;
+    // The number's dossier and its signs, when one had been loaded; printed after the rest.
+    std::optional<Dossier> dossier;
+    QList<DossierSign> signs;
 };
 
 namespace CheckReports

@@ -1,6 +1,7 @@
 #include "report/CheckReportHtml.h"
 
 #include "report/CheckReport.h"
+#include "report/DossierReportHtml.h"
 
 namespace
 {
@@ -65,6 +66,9 @@ QString toHtml(const CheckReport& report)
         html += line(QStringLiteral("HTTP-статус:"), statusText(source.status).toHtmlEscaped());
         html += line(QStringLiteral("Дата и время ответа:"), answerTime(source.answeredAt).toHtmlEscaped());
     }
+
+    if (report.dossier)
+        html += dossierHtml(*report.dossier, report.signs);
 
     html += QStringLiteral("<p style=\"margin-top: 18px\"><i>Сведения получены из общедоступных государственных "
                            "реестров в том виде, в каком реестры ответили в указанное время.</i></p>");

@@ -1,6 +1,7 @@
 #include "report/ReportActions.h"
 
 #include "platform/widgets/ErrorDisplay.h"
+#include "registers/DossierSigns.h"
 #include "report/LookupReport.h"
 #include "report/ReportDocument.h"
 #include "report/ReportFolder.h"
@@ -79,6 +80,22 @@ void ReportActions::setEnabled(bool enabled)
         action->setEnabled(enabled);
 }
 
+void ReportActions::setDossierSource(DossierSource source, const DossierThresholds& thresholds)
+{
+    m_dossierSource = std::move(source);
+    m_thresholds = thresholds;
+}
+
+CheckReport ReportActions::withDossier(CheckReport report) const
+{
+    if (!m_dossierSource)
+        return report;
+    report.dossier = m_dossierSource(report.number);
+    if (report.dossier)
+        report.signs = DossierSigns::of(*report.dossier, report.madeAt.date(), m_thresholds);
+    return report;
+}
+
 QString ReportActions::suggestedPath() const
 {
     const LookupRecord& record = m_lookup.lastRecord();
@@ -95,7 +112,7 @@ void ReportActions::savePdf()
         return;
     LookupReport::make(m_lookup, [this, path](const CheckReport& report) {
         ErrorDisplay::runGuarded(&m_lookup, [&] {
-            ReportDocument::savePdf(report, path);
+            ReportDocument::savePdf(withDossier(report), path);
             emit reportSaved(path);
         });
     });
@@ -106,7 +123,7 @@ void ReportActions::print()
     if (!m_lookup.lastRecord().isValid())
         return;
     LookupReport::make(m_lookup, [this](const CheckReport& report) {
-        ErrorDisplay::runGuarded(&m_lookup, [&] { ReportDocument::printWithDialog(report, window()); });
+        ErrorDisplay::runGuarded(&m_lookup, [&] { ReportDocument::printWithDialog(withDossier(report), window()); });
     });
 }
 

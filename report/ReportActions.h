@@ -1,11 +1,16 @@
 #pragma once
 
+#include "registers/Dossier.h"
+#include "registers/Settings.h"
+
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class NumberLookupPage;
+struct CheckReport;
 class QAction;
 class QMenu;
 class QToolButton;
@@ -38,6 +43,12 @@ public:
     using FileNameChooser = std::function<QString(QWidget* parent, const QString& suggestedPath)>;
     void setFileNameChooser(FileNameChooser chooser) { m_chooseFileName = std::move(chooser); }
 
+    // The number's dossier where one has been loaded, for the report to print after the rest with its
+    // signs (judged on the report's day by the thresholds given). Without a source, or when it has
+    // none, the report holds no dossier.
+    using DossierSource = std::function<std::optional<Dossier>(const QString& number)>;
+    void setDossierSource(DossierSource source, const DossierThresholds& thresholds);
+
     // The path suggested for the last record's report, in the user's documents folder or, where there is
     // none, the home folder.
     QString suggestedPath() const;
@@ -59,6 +70,7 @@ signals:
 private:
     void setEnabled(bool enabled);
     QWidget* window() const;
+    CheckReport withDossier(CheckReport report) const;
 
     NumberLookupPage& m_lookup;
     QToolButton* m_button = nullptr;
@@ -67,4 +79,6 @@ private:
     QAction* m_print = nullptr;
     QAction* m_copy = nullptr;
     FileNameChooser m_chooseFileName;
+    DossierSource m_dossierSource;
+    DossierThresholds m_thresholds;
 };

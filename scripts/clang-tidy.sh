@@ -17,8 +17,8 @@ if [ $# -gt 0 ]; then
     files=("$@")
 else
     mapfile -t files < <(git ls-files -- 'app/*.cpp' 'requests/*.cpp' 'taxpayer/*.cpp' 'search/*.cpp' \
-        'platform/*.cpp' 'listcheck/*.cpp' 'report/*.cpp' 'registers/*.cpp' 'identity/*.cpp' \
-        'watchlist/*.cpp')
+        'platform/*.cpp' 'listcheck/*.cpp' 'dossier/*.cpp' 'report/*.cpp' 'registers/*.cpp' 'identity/*.cpp' \
+        'lists/*.cpp' 'watchlist/*.cpp')
 fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

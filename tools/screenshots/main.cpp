@@ -1,6 +1,7 @@
 #include "app/ApplicationIcon.h"
 #include "app/TabbedTemplate.h"
 #include "app/VisualStyle.h"
+#include "dossier/DossierWindow.h"
 #include "listcheck/ListChecker.h"
 #include "listcheck/ListCheckWindow.h"
 #include "platform/widgets/Edit.h"
@@ -168,6 +169,12 @@ int main(int argc, char** argv)
     } else {
         ok = false;
     }
+
+    // The dossier of the first sample, every section of the stand-in answered.
+    window.openDossier(QStringLiteral("191000015"));
+    DossierWindow* dossier = window.dossierWindow(QStringLiteral("191000015"));
+    ok = dossier != nullptr && QTest::qWaitFor([dossier] { return dossier->isLoaded(); }, PageTimeoutMs) && ok;
+    ok = dossier != nullptr && save(*dossier, folder, QStringLiteral("dossier.png")) && ok;
 
     if (!ok)
         std::fprintf(stderr, "vectris-screenshots: a page did not load in time or a picture was not written\n");

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "registers/Dossier.h"
+#include "registers/DossierSigns.h"
+
+#include <QList>
+#include <QString>
+
+// A dossier's sections as rich text for the window's labels. Every text that came from a server is
+// escaped; contacts become links (tel:, mailto:, http or https).
+namespace DossierHtml
+{
+// The section's content once loaded; its state ("нет сведений", "не получено: …") otherwise.
+QString section(const Dossier& dossier, DossierPart part);
+// The section's sources, one line per call: address, HTTP status, time of the answer.
+QString sources(const DossierSection& section);
+QString signs(const QList<DossierSign>& signs);
+
+// The contacts as links: phones and faxes "tel:", e-mail "mailto:", a site "http://" unless it names
+// its scheme. Each value may hold several, separated by commas or semicolons.
+QString phoneLinks(const QString& phones);
+QString mailLinks(const QString& addresses);
+QString siteLinks(const QString& sites);
+} // namespace DossierHtml

@@ -1,0 +1,230 @@
+#include "dossier/DossierWindow.h"
+
+#include "dossier/DossierHtml.h"
+#include "dossier/DossierLoader.h"
+#include "dossier/SectionLabel.h"
+#include "registers/EntityRecords.h"
+#include "registers/RegisterStates.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace
+{
+// The object names of the sections' boxes, for tests and style sheets.
+QString partName(DossierPart part)
+{
+    switch (part) {
+    case DossierPart::Card:
+        return QStringLiteral("Card");
+    case DossierPart::Names:
+        return QStringLiteral("Names");
+    case DossierPart::Addresses:
+        return QStringLiteral("Addresses");
+    case DossierPart::Activities:
+        return QStringLiteral("Activities");
+    case DossierPart::Events:
+        return QStringLiteral("Events");
+    case DossierPart::TaxRecord:
+        return QStringLiteral("TaxRecord");
+    }
+    return QString();
+}
+
+int callCount()
+{
+    return int(EntityRecords::dossierCalls().size()) + 1;
+}
+} // namespace
+
+DossierWindow::DossierWindow(const Settings& settings, const QString& number, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_loader(new DossierLoader(settings, number, this))
+    , m_thresholds(settings.dossierThresholds)
+{
+    setObjectName(QStringLiteral("DossierWindow"));
+    setWindowTitle(QStringLiteral("Досье — ") + number);
+    buildLayout();
+    connect(m_loader, &DossierLoader::sectionChanged, this, [this](DossierPart part) {
+        showSection(part);
+        showSummary();
+    });
+    connect(m_loader, &DossierLoader::finished, this, [this] {
+        showSummary();
+        if (isLoaded())
+            emit loaded();
+    });
+    reload();
+}
+
+DossierWindow::~DossierWindow() = default;
+
+QString DossierWindow::number() const
+{
+    return m_loader->dossier().number;
+}
+
+const Dossier& DossierWindow::dossier() const
+{
+    return m_loader->dossier();
+}
+
+bool DossierWindow::isLoaded() const
+{
+    return !m_loader->isRunning() && dossier().isComplete();
+}
+
+QList<DossierSign> DossierWindow::signs() const
+{
+    return DossierSigns::of(dossier(), m_today.isValid() ? m_today : QDate::currentDate(), m_thresholds);
+}
+
+void DossierWindow::setToday(const QDate& day)
+{
+    m_today = day;
+    showSummary();
+}
+
+SectionLabel* DossierWindow::addTextLabel(QWidget* parent, const QString& objectName)
+{
+    auto* label = new SectionLabel(parent);
+    label->setObjectName(objectName);
+    parent->layout()->addWidget(label);
+    return label;
+}
+
+void DossierWindow::buildLayout()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("DossierScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget(scroll);
+    page->setObjectName(QStringLiteral("DossierPage"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(14, 10, 14, 10);
+    column->setSpacing(10);
+
+    m_title = new QLabel(page);
+    m_title->setObjectName(QStringLiteral("DossierTitle"));
+    m_title->setWordWrap(true);
+    m_title->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(m_title);
+
+    auto* signsBox = new QGroupBox(QStringLiteral("Признаки"), page);
+    signsBox->setObjectName(QStringLiteral("SignsSection"));
+    new QVBoxLayout(signsBox);
+    m_signs = addTextLabel(signsBox, QStringLiteral("SignsText"));
+    column->addWidget(signsBox);
+
+    for (DossierPart part : Dossiers::parts()) {
+        auto* box = new QGroupBox(Dossiers::title(part), page);
+        box->setObjectName(partName(part) + QStringLiteral("Section"));
+        auto* boxLayout = new QVBoxLayout(box);
+        boxLayout->setSpacing(4);
+        m_boxes.insert(int(part), box);
+        m_bodies.insert(int(part), addTextLabel(box, partName(part) + QStringLiteral("Body")));
+        SectionLabel* sources = addTextLabel(box, partName(part) + QStringLiteral("Sources"));
+        QFont small = sources->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        sources->setFont(small);
+        m_sources.insert(int(part), sources);
+        column->addWidget(box);
+    }
+    column->addStretch(1);
+    scroll->setWidget(page);
+    outer->addWidget(scroll, 1);
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(14, 6, 14, 8);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("DossierStatus"));
+    bar->addWidget(m_status, 1);
+    m_reload = new QPushButton(QStringLiteral("Обновить"), this);
+    m_reload->setObjectName(QStringLiteral("DossierReload"));
+    m_reload->setToolTip(QStringLiteral("Запросить все сведения заново"));
+    connect(m_reload, &QPushButton::clicked, this, &DossierWindow::reload);
+    bar->addWidget(m_reload);
+    auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
+    close->setObjectName(QStringLiteral("DossierClose"));
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    bar->addWidget(close);
+    outer->addLayout(bar);
+
+    // Wide enough for the journal's five columns, never more than the screen has room for.
+    QSize size(960, 780);
+    if (const QScreen* screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.95);
+    resize(size);
+}
+
+void DossierWindow::reload()
+{
+    m_loader->start();
+    for (DossierPart part : Dossiers::parts())
+        showSection(part);
+    showSummary();
+}
+
+void DossierWindow::bringUp()
+{
+    if (!m_loader->isRunning() && !dossier().isComplete())
+        reload();
+    show();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+}
+
+void DossierWindow::showSection(DossierPart part)
+{
+    const Dossier& current = dossier();
+    m_bodies.value(int(part))->setHtml(DossierHtml::section(current, part));
+    SectionLabel* sources = m_sources.value(int(part));
+    sources->setHtml(DossierHtml::sources(current.section(part)));
+    sources->setVisible(!current.section(part).answers.isEmpty());
+}
+
+void DossierWindow::showSummary()
+{
+    const Dossier& current = dossier();
+    QString title =
+        QStringLiteral("<span style=\"font-size: large\"><b>")
+        + (current.displayName().isEmpty() ? QStringLiteral("Досье") : current.displayName().toHtmlEscaped())
+        + QStringLiteral("</b></span><br>УНП ") + current.number;
+    if (current.isLoaded(DossierPart::Card)) {
+        const std::optional<quint32> color = RegisterStates::colorOf(current.card.category);
+        title += QStringLiteral(" · <span style=\"color: %1\">%2</span>")
+                     .arg(color ? QColor::fromRgba(*color).name() : QStringLiteral("#000000"),
+                          current.card.stateText.toHtmlEscaped());
+    }
+    m_title->setText(title);
+    m_signs->setHtml(DossierHtml::signs(signs()));
+
+    int answered = 0;
+    for (const DossierSection& section : current.sections)
+        answered += int(section.answers.size());
+    if (m_loader->isRunning())
+        m_status->setText(QStringLiteral("Получено ответов: %1 из %2…").arg(answered).arg(callCount()));
+    else if (current.isComplete())
+        m_status->setText(QStringLiteral("Получены все ответы: %1").arg(answered));
+    else
+        m_status->setText(
+            QStringLiteral("Загрузка прервана: получено ответов %1 из %2").arg(answered).arg(callCount()));
+}
+
+void DossierWindow::closeEvent(QCloseEvent* event)
+{
+    m_loader->cancel();
+    event->accept();
+}

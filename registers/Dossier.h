@@ -1,0 +1,99 @@
+#pragma once
+
+#include "registers/EntityRecords.h"
+#include "registers/StateRegisterClient.h"
+#include "registers/TaxRegisterClient.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The sections of a dossier, in the order it shows them.
+enum class DossierPart
+{
+    Card,       // getBaseInfoByRegNum
+    Names,      // getAllJurNamesByRegNum and getAllIPFIOByRegNum
+    Addresses,  // getAllAddressByRegNum, with the contacts
+    Activities, // getAllVEDByRegNum
+    Events,     // getEventByRegNum
+    TaxRecord,  // the taxpayer register's record
+};
+
+// Where a section stands. "Nothing registered" is the register's answer that it holds nothing; "not
+// received" means the answer could not be had or read, so nothing is known.
+enum class SectionState
+{
+    Waiting,
+    Loaded,
+    NothingRegistered,
+    NotReceived,
+};
+
+// What was asked, and how and when the server answered.
+struct DossierSource
+{
+    QString address;
+    int status = 0;       // 0: no answer came
+    QDateTime answeredAt; // null: not answered yet
+};
+
+// One call's share of a section.
+struct DossierAnswer
+{
+    DossierSource source;
+    SectionState state = SectionState::Waiting;
+    QString reason; // why it was not received
+};
+
+struct DossierSection
+{
+    int expectedAnswers = 1;
+    QList<DossierAnswer> answers;
+
+    // Loaded when any call gave rows; else not received when any call failed; else nothing registered
+    // once every call has answered.
+    SectionState state() const;
+    // The reasons of the calls that were not received, joined.
+    QString reason() const;
+    bool isComplete() const { return answers.size() >= expectedAnswers; }
+};
+
+// What both registers say of one number, section by section, each with its source. Plain values, so that
+// a dossier can be copied to wherever it is shown or printed.
+struct Dossier
+{
+    QString number;
+    QList<DossierSection> sections; // by DossierPart
+
+    EntityCard card;
+    QList<EntityName> names; // current first, then the others newest first
+    QList<EntityAddress> addresses;
+    QList<EntityActivity> activities;
+    QList<RegisterEvent> events; // newest first
+    TaxRecord taxRecord;
+    QStringList taxValues; // the record's ten values in the order of TaxpayerFields, "-" for one not given
+
+    // Every section waiting for its answers.
+    static Dossier waitingFor(const QString& number);
+
+    const DossierSection& section(DossierPart part) const { return sections.at(int(part)); }
+    SectionState state(DossierPart part) const { return section(part).state(); }
+    bool isLoaded(DossierPart part) const { return state(part) == SectionState::Loaded; }
+    bool isComplete() const;
+    // The name to call the entity by: the current short name, else the full one, else the tax register's.
+    QString displayName() const;
+
+    // Take an answer into its section; a section that takes answers of several calls keeps them all.
+    // Never throw: an answer that cannot be read leaves its section not received.
+    DossierPart take(const RegisterAnswer& answer);
+    DossierPart take(const TaxAnswer& answer);
+};
+
+namespace Dossiers
+{
+const QList<DossierPart>& parts();
+DossierPart partOf(RegisterCall call);
+// "Карточка", "Наименования", "Адреса и контакты", "Вид деятельности", "События", "Реестр плательщиков МНС"
+QString title(DossierPart part);
+} // namespace Dossiers

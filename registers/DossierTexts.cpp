@@ -1,0 +1,142 @@
+#include "registers/DossierTexts.h"
+
+#include "registers/RegisterStates.h"
+#include "registers/TaxpayerFields.h"
+
+namespace
+{
+void addIfGiven(QList<DossierField>& fields, const QString& caption, const QString& value)
+{
+    if (!value.trimmed().isEmpty())
+        fields.append({caption, value.trimmed()});
+}
+} // namespace
+
+namespace DossierTexts
+{
+QString day(const QDate& date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+QString decision(const QString& given)
+{
+    const QString text = given.trimmed();
+    return !text.isEmpty() && text.front().isDigit() ? QStringLiteral("№ ") + text : text;
+}
+
+QString moment(const QDateTime& given)
+{
+    if (!given.isValid())
+        return QString();
+    const QDateTime moment = given.toLocalTime();
+    const int offset = moment.offsetFromUtc();
+    const int minutes = qAbs(offset) / 60;
+    return moment.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) + QStringLiteral(" UTC")
+           + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+           + QStringLiteral("%1:%2")
+                 .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+                 .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString period(const QDate& from, const QDate& to, bool current)
+{
+    QString text;
+    if (from.isValid())
+        text = QStringLiteral("с ") + day(from);
+    if (to.isValid())
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("по ") + day(to);
+    if (current && !text.isEmpty())
+        text += QStringLiteral(" (действующее)");
+    return text;
+}
+
+QString stateText(const DossierSection& section)
+{
+    switch (section.state()) {
+    case SectionState::Waiting:
+        return QStringLiteral("ожидается ответ");
+    case SectionState::Loaded:
+        return QString();
+    case SectionState::NothingRegistered:
+        return QStringLiteral("нет сведений");
+    case SectionState::NotReceived:
+        return QStringLiteral("не получено: ") + section.reason();
+    }
+    return QString();
+}
+
+QString sourceText(const DossierSource& source)
+{
+    QString text = source.address;
+    if (source.status > 0)
+        text += QStringLiteral(" · HTTP ") + QString::number(source.status);
+    text += QStringLiteral(" · ")
+            + (source.answeredAt.isValid() ? moment(source.answeredAt) : QStringLiteral("ответа нет"));
+    return text;
+}
+
+QList<DossierField> cardFields(const EntityCard& card)
+{
+    QList<DossierField> fields;
+    addIfGiven(fields, QStringLiteral("Регистрационный номер"), card.number);
+    addIfGiven(fields, QStringLiteral("Организационно-правовая форма"), card.legalForm);
+    addIfGiven(fields, QStringLiteral("Дата регистрации"), day(card.registered));
+    addIfGiven(fields, QStringLiteral("Регистрирующий орган"), card.registeringBody);
+    if (card.currentBody != card.registeringBody)
+        addIfGiven(fields, QStringLiteral("Орган, в котором состоит на учёте"), card.currentBody);
+    QString state = card.stateText;
+    if (!state.isEmpty())
+        state += QStringLiteral(" (") + RegisterStates::categoryText(card.category) + QLatin1Char(')');
+    addIfGiven(fields, QStringLiteral("Состояние"), state);
+    addIfGiven(fields, QStringLiteral("Исключён из ЕГР"), day(card.excluded));
+    QString created = card.howCreated;
+    if (!card.creationDecision.isEmpty())
+        created += (created.isEmpty() ? QString() : QStringLiteral(", "))
+                   + (card.creationDecision.front().isDigit() ? QStringLiteral("решение ") : QString())
+                   + decision(card.creationDecision);
+    addIfGiven(fields, QStringLiteral("Способ создания"), created);
+    addIfGiven(fields, QStringLiteral("Способ прекращения"), card.howLiquidated);
+    addIfGiven(fields, QStringLiteral("Решение о ликвидации"), decision(card.liquidationDecision));
+    addIfGiven(fields, QStringLiteral("Ликвидирующий орган"), card.liquidatingBody);
+    return fields;
+}
+
+QList<DossierField> taxFields(const Dossier& dossier)
+{
+    QList<DossierField> fields;
+    const QStringList captions = TaxpayerFields::captions();
+    for (int i = 0; i < captions.size() && i < dossier.taxValues.size(); ++i) {
+        QString caption = captions.at(i).trimmed();
+        if (caption.endsWith(QLatin1Char(':')))
+            caption.chop(1);
+        caption[0] = caption[0].toUpper();
+        fields.append({caption, dossier.taxValues.at(i)});
+    }
+    return fields;
+}
+
+QList<DossierField> contactFields(const EntityAddress& address)
+{
+    QList<DossierField> fields;
+    addIfGiven(fields, QStringLiteral("Телефон"), address.phones);
+    addIfGiven(fields, QStringLiteral("Эл. почта"), address.email);
+    addIfGiven(fields, QStringLiteral("Сайт"), address.site);
+    addIfGiven(fields, QStringLiteral("Факс"), address.fax);
+    return fields;
+}
+
+QString activityText(const EntityActivity& activity)
+{
+    if (activity.code.isEmpty())
+        return activity.name;
+    if (activity.name.isEmpty())
+        return activity.code;
+    return activity.code + QStringLiteral(" — ") + activity.name;
+}
+
+bool standsOut(const RegisterEvent& event)
+{
+    return event.kind == EventKind::HeadAppointment || event.kind == EventKind::SeatChange;
+}
+} // namespace DossierTexts

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "registers/Dossier.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// A caption and its value, as a dossier's window and its report both show them.
+struct DossierField
+{
+    QString caption;
+    QString value;
+};
+
+// The words a dossier is shown in, wherever it is shown.
+namespace DossierTexts
+{
+// "dd.MM.yyyy"; empty for an invalid day.
+QString day(const QDate& date);
+// A decision's number as "№ 15"; a text that names the decision itself ("Решение № 015") as it is.
+QString decision(const QString& given);
+// "dd.MM.yyyy HH:mm:ss UTC+hh:mm" in the machine's time zone.
+QString moment(const QDateTime& moment);
+// "с 03.05.2026 по 01.02.2027", "с 03.05.2026 (действующее)", "по 01.02.2027"; empty when neither day is known.
+QString period(const QDate& from, const QDate& to, bool current);
+
+// "ожидается ответ", "нет сведений", "не получено: <why>"; empty for a loaded section.
+QString stateText(const DossierSection& section);
+// "<address> · HTTP 200 · <moment>", or "· ответа нет" where no answer came.
+QString sourceText(const DossierSource& source);
+
+// The card's rows that it has, in the order they are shown.
+QList<DossierField> cardFields(const EntityCard& card);
+// The tax register's ten fields.
+QList<DossierField> taxFields(const Dossier& dossier);
+// A seat's contacts that it has: "Телефон", "Эл. почта", "Сайт", "Факс".
+QList<DossierField> contactFields(const EntityAddress& address);
+// "46.90 — Оптовая торговля"
+QString activityText(const EntityActivity& activity);
+// Whether an event is one the reader should not miss: a head's appointment or a change of seat.
+bool standsOut(const RegisterEvent& event);
+} // namespace DossierTexts

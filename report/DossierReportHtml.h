@@ -1,0 +1,14 @@
+#pragma once
+
+#include "registers/Dossier.h"
+#include "registers/DossierSigns.h"
+
+#include <QList>
+#include <QString>
+
+namespace CheckReports
+{
+// The dossier's signs and its sections, each with its sources and the times of their answers, as HTML
+// for the report's document. Every text that came from a server is escaped.
+QString dossierHtml(const Dossier& dossier, const QList<DossierSign>& signs);
+} // namespace CheckReports

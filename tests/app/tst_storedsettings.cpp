@@ -1,0 +1,69 @@
+#include "app/StoredSettings.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The dossier's thresholds as the settings file gives them, over the defaults.
+class StoredSettingsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaultsWithoutAFile();
+    void valuesOverTheDefaults();
+    void badValuesKeepTheDefaults();
+
+private:
+    QTemporaryDir m_folder;
+};
+
+void StoredSettingsTest::defaultsWithoutAFile()
+{
+    const QSettings stored(m_folder.filePath(QStringLiteral("none.ini")), QSettings::IniFormat);
+    const DossierThresholds thresholds = StoredSettings::applied(Settings::defaults(), stored).dossierThresholds;
+    QCOMPARE(thresholds.youngMonths, 12);
+    QCOMPARE(thresholds.changesCount, 2);
+    QCOMPARE(thresholds.changesMonths, 12);
+    QCOMPARE(thresholds.oldYears, 10);
+}
+
+void StoredSettingsTest::valuesOverTheDefaults()
+{
+    const QString path = m_folder.filePath(QStringLiteral("set.ini"));
+    {
+        QSettings file(path, QSettings::IniFormat);
+        file.setValue(QStringLiteral("dossier/youngMonths"), 24);
+        file.setValue(QStringLiteral("dossier/changesCount"), 3);
+        file.setValue(QStringLiteral("dossier/changesMonths"), 6);
+        file.setValue(QStringLiteral("dossier/oldYears"), 15);
+    }
+    const Settings settings = StoredSettings::applied(Settings::defaults(), QSettings(path, QSettings::IniFormat));
+    QCOMPARE(settings.dossierThresholds.youngMonths, 24);
+    QCOMPARE(settings.dossierThresholds.changesCount, 3);
+    QCOMPARE(settings.dossierThresholds.changesMonths, 6);
+    QCOMPARE(settings.dossierThresholds.oldYears, 15);
+    // Nothing else comes from the file.
+    QCOMPARE(settings.stateRegisterBase, Settings::defaults().stateRegisterBase);
+}
+
+void StoredSettingsTest::badValuesKeepTheDefaults()
+{
+    const QString path = m_folder.filePath(QStringLiteral("bad.ini"));
+    {
+        QSettings file(path, QSettings::IniFormat);
+        file.setValue(QStringLiteral("dossier/youngMonths"), QStringLiteral("год"));
+        file.setValue(QStringLiteral("dossier/changesCount"), 0);
+        file.setValue(QStringLiteral("dossier/changesMonths"), -3);
+        file.setValue(QStringLiteral("dossier/oldYears"), 1000);
+    }
+    const DossierThresholds thresholds =
+        StoredSettings::applied(Settings::defaults(), QSettings(path, QSettings::IniFormat)).dossierThresholds;
+    QCOMPARE(thresholds.youngMonths, 12);
+    QCOMPARE(thresholds.changesCount, 2);
+    QCOMPARE(thresholds.changesMonths, 12);
+    QCOMPARE(thresholds.oldYears, 10);
+}
+
+QTEST_GUILESS_MAIN(StoredSettingsTest)
+#include "tst_storedsettings.moc"
