@@ -11,22 +11,24 @@
 #include <QFrame>
 #include <QToolButton>
 
-// The commands at the header's right end: "Проверка списка", which opens the list check's window,
-// "Мои контрагенты", the watch list, "Досье" of the lookup's record, and "Справка ▾", the check report of
+// The commands at the header's right end: "Мои контрагенты", the watch list; "Проверка списка", which
+// opens the list check's window; "Досье" of the lookup's record, and "Справка ▾", the check report of
 // that record, last.
 void TTabbedForm::buildHeaderCommands()
 {
+    buildWatchListCommand();
+
     auto* listCheck = new QToolButton(HeaderToolBar);
     listCheck->setObjectName(QStringLiteral("ListCheckButton"));
-    listCheck->setText(QStringLiteral("Проверка списка"));
+    // Two lines, as "Мои контрагенты", so that four commands fit beside the title of the narrowest window.
+    listCheck->setText(QStringLiteral("Проверка\nсписка"));
+    listCheck->setAccessibleName(QStringLiteral("Проверка списка"));
     listCheck->setToolTip(QStringLiteral("Проверить сразу целый список контрагентов"));
     listCheck->setAutoRaise(true);
     listCheck->setFixedHeight(44);
     m_headerActionsLayout->addWidget(listCheck);
     connect(listCheck, &QAbstractButton::clicked, this,
             [this] { ErrorDisplay::runGuarded(this, [this] { openListCheck(); }); });
-
-    buildWatchListCommand();
 
     DossierButton = new QToolButton(HeaderToolBar);
     DossierButton->setObjectName(QStringLiteral("DossierButton"));

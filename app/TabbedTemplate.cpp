@@ -15,7 +15,10 @@
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TTabbedForm::TTabbedForm(const Settings& settings, QWidget* parent)
     : QWidget(parent)
@@ -125,6 +128,15 @@ bool TTabbedForm::eventFilter(QObject* watched, QEvent* event)
 
 void TTabbedForm::placeHeaderActions()
 {
+    // Each command as wide as its longest line and a little room: the style's own margins would push
+    // four commands over the title of the narrowest window.
+    for (auto* button : m_headerActions->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        int width = 0;
+        for (const QString& line : button->text().split(QLatin1Char('\n')))
+            width = std::max(width, button->fontMetrics().horizontalAdvance(line));
+        if (button->width() != width + 12)
+            button->setFixedWidth(width + 12);
+    }
     const int width = m_headerActions->sizeHint().width();
     m_headerActions->setGeometry(HeaderToolBar->width() - width, 0, width, HeaderToolBar->height());
     m_headerActions->raise();

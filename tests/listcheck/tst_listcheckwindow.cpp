@@ -201,7 +201,8 @@ void ListCheckWindowTest::buttonOpensTheWindow()
     QCOMPARE(m_list->windowTitle(), QStringLiteral("Проверка списка"));
     // The header keeps its picture and title, the button at its right end.
     auto* button = m_fixture.window().findChild<QToolButton*>(QStringLiteral("ListCheckButton"));
-    QCOMPARE(button->text(), QStringLiteral("Проверка списка"));
+    QCOMPARE(button->text(), QStringLiteral("Проверка\nсписка"));
+    QCOMPARE(button->accessibleName(), QStringLiteral("Проверка списка"));
     const TTabbedForm& window = m_fixture.window();
     const QRect place(button->mapTo(window.HeaderToolBar, QPoint(0, 0)), button->size());
     QCOMPARE(window.Image1->geometry(), QRect(0, 0, 50, 44));

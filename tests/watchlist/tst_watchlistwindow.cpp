@@ -293,7 +293,8 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTRY_VERIFY(form.watchList()->isOpen());
-        QVERIFY(form.WatchListButton->text().startsWith(QStringLiteral("Мои контрагенты")));
+        QCOMPARE(form.WatchListButton->text(), QStringLiteral("Мои\nконтрагенты"));
+        QCOMPARE(form.WatchListButton->accessibleName(), QStringLiteral("Мои контрагенты"));
         const QList<QWidget*> headerButtons = form.headerActions()->parentWidget()->findChildren<QWidget*>();
         QVERIFY(headerButtons.contains(form.WatchListButton));
 
