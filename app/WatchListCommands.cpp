@@ -2,6 +2,7 @@
 
 #include "listcheck/ListCheckWindow.h"
 #include "platform/widgets/ErrorDisplay.h"
+#include "registers/SettingsFile.h"
 #include "taxpayer/NumberLookupPage.h"
 #include "watchlist/StoreLocations.h"
 #include "watchlist/WatchList.h"
@@ -10,7 +11,6 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QFrame>
-#include <QSettings>
 #include <QTimer>
 #include <QToolButton>
 
@@ -19,8 +19,7 @@
 // for a database.
 void TTabbedForm::buildWatchListCommand()
 {
-    QSettings settings;
-    m_watchList = new WatchList(m_settings, StoreLocations::load(settings), this);
+    m_watchList = new WatchList(m_settings, StoreLocations::load(*SettingsFile::open()), this);
     WatchListButton = new QToolButton(HeaderToolBar);
     WatchListButton->setObjectName(QStringLiteral("WatchListButton"));
     WatchListButton->setAutoRaise(true);

@@ -5,9 +5,9 @@
 #include "app/VisualStyle.h"
 #include "platform/memory/LargeBuffers.h"
 #include "platform/net/TlsTrust.h"
+#include "registers/SettingsFile.h"
 
 #include <QApplication>
-#include <QSettings>
 
 int main(int argc, char** argv)
 {
@@ -28,10 +28,8 @@ int main(int argc, char** argv)
     TlsTrust::setTrustedRootsFile(QStringLiteral(VECTRIS_DEMO_TRUSTED_ROOTS));
 #endif
 
-    // The dossier's thresholds, where the user has set them: ~/.config/Vectris/vectris.ini on Linux.
-    const QSettings stored(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vectris"),
-                           QStringLiteral("vectris"));
-    TTabbedForm TabbedForm(StoredSettings::applied(Settings::defaults(), stored));
+    // The dossier's thresholds, where the user has set them.
+    TTabbedForm TabbedForm(StoredSettings::applied(Settings::defaults(), *SettingsFile::open()));
     TabbedForm.show();
     return QApplication::exec();
 }

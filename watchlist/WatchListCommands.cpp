@@ -2,6 +2,7 @@
 // choice of where the list is kept.
 #include "lists/ListExport.h"
 #include "lists/ListReader.h"
+#include "registers/SettingsFile.h"
 #include "registers/TaxpayerNumber.h"
 #include "watchlist/StoreLocations.h"
 #include "watchlist/StoreSettingsDialog.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 
@@ -125,8 +125,7 @@ void WatchListWindow::chooseStore()
         return;
     const StoreLocation location = dialog.location();
     if (m_watchList.reopen(location)) {
-        QSettings settings;
-        StoreLocations::save(settings, location);
+        StoreLocations::save(*SettingsFile::open(), location);
         m_status->setText(QStringLiteral("Список хранится: %1").arg(StoreLocations::describe(location)));
     }
 }

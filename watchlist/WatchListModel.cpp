@@ -123,6 +123,12 @@ QVariant WatchListModel::data(const QModelIndex& index, int role) const
         return {};
     case Qt::UserRole:
         return entry.id;
+    case SortRole:
+        if (index.column() == Checked)
+            return entry.lastChecked.toString(Qt::ISODateWithMs);
+        if (index.column() == ChangedAt)
+            return entry.changedAt.toString(Qt::ISODateWithMs);
+        return text(index.row(), index.column());
     default:
         return {};
     }

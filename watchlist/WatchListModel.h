@@ -23,6 +23,9 @@ public:
         ColumnCount
     };
 
+    // The entry's id (Qt::UserRole) and what a column sorts by: times as ISO stamps, texts as shown.
+    static constexpr int SortRole = Qt::UserRole + 1;
+
     using QAbstractTableModel::QAbstractTableModel;
 
     void setEntries(const QList<WatchEntry>& entries);

@@ -32,6 +32,7 @@ WatchListWindow::WatchListWindow(WatchList& watchList, QWidget* parent)
     m_proxy = new QSortFilterProxyModel(this);
     m_proxy->setSourceModel(m_model);
     m_proxy->setSortLocaleAware(true);
+    m_proxy->setSortRole(WatchListModel::SortRole);
     buildLayout();
 
     connect(m_model, &WatchListModel::noteEdited, &m_watchList, &WatchList::setNote);
@@ -54,6 +55,8 @@ void WatchListWindow::buildLayout()
     m_table->setObjectName(QStringLiteral("WatchTable"));
     m_table->setModel(m_proxy);
     m_table->setSortingEnabled(true);
+    // The latest changes first; entries never changed after them, in the order they were added.
+    m_table->sortByColumn(WatchListModel::ChangedAt, Qt::DescendingOrder);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     m_table->horizontalHeader()->setStretchLastSection(true);

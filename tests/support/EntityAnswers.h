@@ -91,6 +91,7 @@ QByteArray registerBody(RegisterCall call, const Options& options = {});
 QByteArray taxBody(Kind kind = Kind::LegalEntity);
 
 // Answers every call by number of the state register for the entity's number, and the tax register for
-// each of the fixture's three entities (400 for any other number there). Paths follow ServiceAddresses with loopbackSettings(server).
+// each of the fixture's three entities (400 for any other number there). Paths follow ServiceAddresses with
+// loopbackSettings(server).
 void install(LoopbackServer& server, const Options& options = {});
 } // namespace EntityAnswers

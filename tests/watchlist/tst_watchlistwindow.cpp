@@ -50,7 +50,8 @@ QByteArray journalWithNewHead()
     QJsonObject event;
     event.insert(QStringLiteral("ngr04004"), 990001);
     event.insert(QStringLiteral("nsi00223"),
-                 QJsonObject{{QStringLiteral("nkop"), 21700}, {QStringLiteral("vnop"), QStringLiteral("Назначение руководителя")}});
+                 QJsonObject{{QStringLiteral("nkop"), 21700},
+                             {QStringLiteral("vnop"), QStringLiteral("Назначение руководителя")}});
     event.insert(QStringLiteral("dfrom"), QStringLiteral("2026-12-01T21:00:00.000+00:00"));
     rows.append(event);
     return QJsonDocument(rows).toJson(QJsonDocument::Compact);
@@ -60,10 +61,12 @@ QByteArray shortCardInLiquidation()
 {
     QJsonObject card;
     card.insert(QStringLiteral("ngrn"), 192500022);
-    card.insert(QStringLiteral("vnaim"), QStringLiteral("Общество с ограниченной ответственностью \"Родник Логистик Групп\""));
+    card.insert(QStringLiteral("vnaim"),
+                QStringLiteral("Общество с ограниченной ответственностью \"Родник Логистик Групп\""));
     card.insert(QStringLiteral("dfrom"), QStringLiteral("2009-01-19T21:00:00.000+00:00"));
     card.insert(QStringLiteral("nsi00219"),
-                QJsonObject{{QStringLiteral("nksost"), 3}, {QStringLiteral("vnsostk"), QStringLiteral("В процессе ликвидации")}});
+                QJsonObject{{QStringLiteral("nksost"), 3},
+                            {QStringLiteral("vnsostk"), QStringLiteral("В процессе ликвидации")}});
     return QJsonDocument(QJsonArray{card}).toJson(QJsonDocument::Compact);
 }
 } // namespace
@@ -217,7 +220,8 @@ private slots:
         answer(RegisterCall::Events, Entity, LoopbackServer::status(500, "Internal Server Error"));
         checkAllAndWait();
         QVERIFY(entry(Entity)->lastFailed);
-        QVERIFY2(entry(Entity)->lastVerdict.startsWith(QStringLiteral("ошибка")), qPrintable(entry(Entity)->lastVerdict));
+        QVERIFY2(entry(Entity)->lastVerdict.startsWith(QStringLiteral("ошибка")),
+                 qPrintable(entry(Entity)->lastVerdict));
         const QList<CheckRecord> checks = m_list->timeline(entry(Entity)->id);
         QCOMPARE(checks.size(), 2);
         QVERIFY(checks.last().snapshot.failed());
@@ -234,7 +238,8 @@ private slots:
     {
         m_window->addNumbers({Entity, Liquidating, Trader});
         m_window->table()->selectAll();
-        LoopbackServer::Reply slow = LoopbackServer::text(EntityAnswers::registerBody(RegisterCall::Events), "application/json");
+        LoopbackServer::Reply slow =
+            LoopbackServer::text(EntityAnswers::registerBody(RegisterCall::Events), "application/json");
         slow.delayBeforeMs = 3000;
         answer(RegisterCall::Events, Trader, slow);
         m_window->checkChosenButton()->click();

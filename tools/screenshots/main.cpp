@@ -6,28 +6,39 @@
 #include "listcheck/ListCheckWindow.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/WebBrowser.h"
+#include "registers/ServiceAddresses.h"
+#include "registers/ServiceCall.h"
 #include "report/ReportActions.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSettings.h"
 #include "tools/standin/SampleRegisters.h"
 #include "tools/standin/SampleRoutes.h"
+#include "watchlist/WatchList.h"
+#include "watchlist/WatchListWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QWebEngineView>
 
 #include <cstdio>
+#include <functional>
 
 // Takes the screenshots of docs/ against the stand-in registers, served in this process.
 // Usage: vectris-screenshots [folder]; the folder is "docs" when none is given.
@@ -102,15 +113,70 @@ bool saveReportPage(TTabbedForm& window, const QDir& folder, const QString& name
     std::printf("%s %s\n", status == 0 ? "wrote" : "could not write", qPrintable(path));
     return status == 0;
 }
+// The answer the stand-in gives for a call, changed by `change` and served from now on in its place.
+void changeAnswer(LoopbackServer& server, const QString& address, const std::function<void(QJsonObject&)>& change)
+{
+    const ServiceAnswer answer = ServiceCall::get(address);
+    QJsonDocument document = QJsonDocument::fromJson(answer.body);
+    if (document.isArray()) {
+        QJsonArray rows = document.array();
+        for (int i = 0; i < rows.size(); ++i) {
+            QJsonObject row = rows.at(i).toObject();
+            if (row.value(QStringLiteral("dto")).toString().isEmpty())
+                change(row);
+            rows[i] = row;
+        }
+        document.setArray(rows);
+    } else {
+        QJsonObject row = document.object();
+        change(row);
+        document.setObject(row);
+    }
+    server.on(QUrl(address).path().toUtf8(),
+              LoopbackServer::text(document.toJson(QJsonDocument::Compact), "application/json;charset=UTF-8"));
+}
+
+// "Мои контрагенты" after two checks: between them one partner went into liquidation and another moved.
+bool saveWatchList(TTabbedForm& window, LoopbackServer& server, const QDir& folder)
+{
+    WatchListWindow* watch = window.openWatchList();
+    watch->resize(1180, 640);
+    QStringList numbers = {QStringLiteral("191000015"), QStringLiteral("191000028"), QStringLiteral("191000030"),
+                           QStringLiteral("191000043"), QStringLiteral("191000056"), QStringLiteral("191000069")};
+    numbers += SampleRegisters::listNumbers(4);
+    watch->addNumbers(numbers);
+    const auto checkAll = [&] {
+        window.watchList()->check();
+        return QTest::qWaitFor([&] { return !window.watchList()->checker().isRunning(); }, PageTimeoutMs);
+    };
+    bool ok = checkAll();
+    const ServiceAddresses addresses(window.settings());
+    changeAnswer(server, addresses.registerCall(RegisterCall::ShortInfo, QStringLiteral("191000015")),
+                 [](QJsonObject& row) {
+                     row.insert(QStringLiteral("nsi00219"),
+                                QJsonObject{{QStringLiteral("nksost"), 3},
+                                            {QStringLiteral("vnsostk"), QStringLiteral("В процессе ликвидации")}});
+                 });
+    changeAnswer(server, addresses.registerCall(RegisterCall::Address, numbers.at(7)), [](QJsonObject& row) {
+        row.insert(QStringLiteral("vulitsa"), QStringLiteral("Заводская"));
+        row.insert(QStringLiteral("vdom"), QStringLiteral("12"));
+    });
+    ok = checkAll() && ok;
+    watch->table()->selectRow(1);
+    return save(*watch, folder, QStringLiteral("watch-list.png")) && ok;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The watch list of the pictures lives in Qt's test folder, made anew each time, never the user's.
+    QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setWindowIcon(ApplicationIcon::icon());
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Belarus));
     applyVisualStyle();
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
 
     if (argc > 2 && qstrcmp(argv[1], "--small-screen") == 0)
         return smallScreen(QString::fromLocal8Bit(argv[2]));
@@ -175,6 +241,8 @@ int main(int argc, char** argv)
     DossierWindow* dossier = window.dossierWindow(QStringLiteral("191000015"));
     ok = dossier != nullptr && QTest::qWaitFor([dossier] { return dossier->isLoaded(); }, PageTimeoutMs) && ok;
     ok = dossier != nullptr && save(*dossier, folder, QStringLiteral("dossier.png")) && ok;
+
+    ok = saveWatchList(window, server, folder) && ok;
 
     if (!ok)
         std::fprintf(stderr, "vectris-screenshots: a page did not load in time or a picture was not written\n");
