@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package in build/ with cpack, installs it with apt-get (as root) and starts the
 # installed /usr/bin/vectris once on a virtual display, checking that its window appears and that it
-# finds its browser engine.
+# finds its browser engine and opens the watch list's database after its first paint.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -28,6 +28,11 @@ dpkg -L vectris | grep -q '/vectris/libvectris_webengine.so$' \
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 export QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
 export run_log="$build_dir/package-run.log"
+# A home of its own, so that the watch list's file is made anew and the user's is never touched.
+test_home=$(mktemp -d)
+trap 'rm -rf "$test_home"' EXIT
+export HOME=$test_home
+export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config"
 # Inside the virtual display: start the program, wait for its window by title, then end it.
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     /usr/bin/vectris >"$run_log" 2>&1 &
@@ -46,8 +51,14 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
                 kill "$program"
                 exit 1
             fi
+            if ! ls "$XDG_DATA_HOME"/Vectris/watch-list.sqlite >/dev/null 2>&1; then
+                echo "the watch list opened no database in $XDG_DATA_HOME/Vectris:" >&2
+                cat "$run_log" >&2
+                kill "$program"
+                exit 1
+            fi
             if kill -0 "$program" 2>/dev/null; then
-                echo "window \"Вектрис Беларусь\" appeared; the program runs"
+                echo "window \"Вектрис Беларусь\" appeared, the watch list opened its database; the program runs"
                 kill "$program"
                 wait "$program" 2>/dev/null || true
                 exit 0
