@@ -181,23 +181,23 @@ QString stateLine(const DossierSection& section)
 
 namespace DossierHtml
 {
-QString section(const Dossier& dossier, DossierPart part)
+QString section(const Dossier& dossier, SectionKind kind)
 {
-    const DossierSection& answers = dossier.section(part);
+    const DossierSection& answers = dossier.section(kind);
     if (answers.state() != SectionState::Loaded)
         return stateLine(answers);
-    switch (part) {
-    case DossierPart::Card:
+    switch (kind) {
+    case SectionKind::Card:
         return fieldLines(DossierTexts::cardFields(dossier.card));
-    case DossierPart::Names:
+    case SectionKind::Names:
         return names(dossier);
-    case DossierPart::Addresses:
+    case SectionKind::Addresses:
         return addresses(dossier);
-    case DossierPart::Activities:
+    case SectionKind::Activities:
         return activities(dossier);
-    case DossierPart::Events:
+    case SectionKind::Events:
         return events(dossier);
-    case DossierPart::TaxRecord:
+    case SectionKind::TaxRecord:
         return fieldLines(DossierTexts::taxFields(dossier));
     }
     return QString();

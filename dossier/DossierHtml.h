@@ -11,7 +11,7 @@
 namespace DossierHtml
 {
 // The section's content once loaded; its state ("нет сведений", "не получено: …") otherwise.
-QString section(const Dossier& dossier, DossierPart part);
+QString section(const Dossier& dossier, SectionKind kind);
 // The section's sources, one line per call: address, HTTP status, time of the answer.
 QString sources(const DossierSection& section);
 QString signs(const QList<DossierSign>& signs);

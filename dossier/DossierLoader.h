@@ -31,7 +31,7 @@ public:
 
 signals:
     // A section took an answer.
-    void sectionChanged(DossierPart part);
+    void sectionChanged(SectionKind kind);
     // Every call has been answered, or the run was cancelled.
     void finished();
 

@@ -18,20 +18,20 @@
 namespace
 {
 // The object names of the sections' boxes, for tests and style sheets.
-QString partName(DossierPart part)
+QString sectionName(SectionKind kind)
 {
-    switch (part) {
-    case DossierPart::Card:
+    switch (kind) {
+    case SectionKind::Card:
         return QStringLiteral("Card");
-    case DossierPart::Names:
+    case SectionKind::Names:
         return QStringLiteral("Names");
-    case DossierPart::Addresses:
+    case SectionKind::Addresses:
         return QStringLiteral("Addresses");
-    case DossierPart::Activities:
+    case SectionKind::Activities:
         return QStringLiteral("Activities");
-    case DossierPart::Events:
+    case SectionKind::Events:
         return QStringLiteral("Events");
-    case DossierPart::TaxRecord:
+    case SectionKind::TaxRecord:
         return QStringLiteral("TaxRecord");
     }
     return QString();
@@ -51,8 +51,8 @@ DossierWindow::DossierWindow(const Settings& settings, const QString& number, QW
     setObjectName(QStringLiteral("DossierWindow"));
     setWindowTitle(QStringLiteral("Досье — ") + number);
     buildLayout();
-    connect(m_loader, &DossierLoader::sectionChanged, this, [this](DossierPart part) {
-        showSection(part);
+    connect(m_loader, &DossierLoader::sectionChanged, this, [this](SectionKind kind) {
+        showSection(kind);
         showSummary();
     });
     connect(m_loader, &DossierLoader::finished, this, [this] {
@@ -127,18 +127,18 @@ void DossierWindow::buildLayout()
     m_signs = addTextLabel(signsBox, QStringLiteral("SignsText"));
     column->addWidget(signsBox);
 
-    for (DossierPart part : Dossiers::parts()) {
-        auto* box = new QGroupBox(Dossiers::title(part), page);
-        box->setObjectName(partName(part) + QStringLiteral("Section"));
+    for (SectionKind kind : Dossiers::kinds()) {
+        auto* box = new QGroupBox(Dossiers::title(kind), page);
+        box->setObjectName(sectionName(kind) + QStringLiteral("Section"));
         auto* boxLayout = new QVBoxLayout(box);
         boxLayout->setSpacing(4);
-        m_boxes.insert(int(part), box);
-        m_bodies.insert(int(part), addTextLabel(box, partName(part) + QStringLiteral("Body")));
-        SectionLabel* sources = addTextLabel(box, partName(part) + QStringLiteral("Sources"));
+        m_boxes.insert(int(kind), box);
+        m_bodies.insert(int(kind), addTextLabel(box, sectionName(kind) + QStringLiteral("Body")));
+        SectionLabel* sources = addTextLabel(box, sectionName(kind) + QStringLiteral("Sources"));
         QFont small = sources->font();
         small.setPointSizeF(small.pointSizeF() * 0.85);
         sources->setFont(small);
-        m_sources.insert(int(part), sources);
+        m_sources.insert(int(kind), sources);
         column->addWidget(box);
     }
     column->addStretch(1);
@@ -171,8 +171,8 @@ void DossierWindow::buildLayout()
 void DossierWindow::reload()
 {
     m_loader->start();
-    for (DossierPart part : Dossiers::parts())
-        showSection(part);
+    for (SectionKind kind : Dossiers::kinds())
+        showSection(kind);
     showSummary();
 }
 
@@ -186,13 +186,13 @@ void DossierWindow::bringUp()
     activateWindow();
 }
 
-void DossierWindow::showSection(DossierPart part)
+void DossierWindow::showSection(SectionKind kind)
 {
     const Dossier& current = dossier();
-    m_bodies.value(int(part))->setHtml(DossierHtml::section(current, part));
-    SectionLabel* sources = m_sources.value(int(part));
-    sources->setHtml(DossierHtml::sources(current.section(part)));
-    sources->setVisible(!current.section(part).answers.isEmpty());
+    m_bodies.value(int(kind))->setHtml(DossierHtml::section(current, kind));
+    SectionLabel* sources = m_sources.value(int(kind));
+    sources->setHtml(DossierHtml::sources(current.section(kind)));
+    sources->setVisible(!current.section(kind).answers.isEmpty());
 }
 
 void DossierWindow::showSummary()
@@ -202,7 +202,7 @@ void DossierWindow::showSummary()
         QStringLiteral("<span style=\"font-size: large\"><b>")
         + (current.displayName().isEmpty() ? QStringLiteral("Досье") : current.displayName().toHtmlEscaped())
         + QStringLiteral("</b></span><br>УНП ") + current.number;
-    if (current.isLoaded(DossierPart::Card)) {
+    if (current.isLoaded(SectionKind::Card)) {
         const std::optional<quint32> color = RegisterStates::colorOf(current.card.category);
         title += QStringLiteral(" · <span style=\"color: %1\">%2</span>")
                      .arg(color ? QColor::fromRgba(*color).name() : QStringLiteral("#000000"),

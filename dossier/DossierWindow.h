@@ -40,11 +40,11 @@ public:
     // The day the signs are judged on; today unless set.
     void setToday(const QDate& day);
 
-    // The window's parts, for the tests and the screenshots.
+    // The window's widgets, for the tests and the screenshots.
     QLabel* signsText() const { return m_signs; }
-    QGroupBox* sectionBox(DossierPart part) const { return m_boxes.value(int(part)); }
-    QLabel* sectionBody(DossierPart part) const { return m_bodies.value(int(part)); }
-    QLabel* sectionSources(DossierPart part) const { return m_sources.value(int(part)); }
+    QGroupBox* sectionBox(SectionKind kind) const { return m_boxes.value(int(kind)); }
+    QLabel* sectionBody(SectionKind kind) const { return m_bodies.value(int(kind)); }
+    QLabel* sectionSources(SectionKind kind) const { return m_sources.value(int(kind)); }
     QLabel* status() const { return m_status; }
 
 signals:
@@ -57,7 +57,7 @@ protected:
 private:
     void buildLayout();
     SectionLabel* addTextLabel(QWidget* parent, const QString& objectName);
-    void showSection(DossierPart part);
+    void showSection(SectionKind kind);
     void showSummary();
 
     DossierLoader* m_loader = nullptr;

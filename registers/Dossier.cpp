@@ -91,9 +91,9 @@ Dossier Dossier::waitingFor(const QString& number)
 {
     Dossier dossier;
     dossier.number = number;
-    for (DossierPart part : Dossiers::parts()) {
+    for (SectionKind kind : Dossiers::kinds()) {
         DossierSection section;
-        section.expectedAnswers = part == DossierPart::Names ? 2 : 1;
+        section.expectedAnswers = kind == SectionKind::Names ? 2 : 1;
         dossier.sections.append(section);
     }
     return dossier;
@@ -116,40 +116,40 @@ QString Dossier::displayName() const
     return taxRecord.shortName;
 }
 
-DossierPart Dossier::take(const RegisterAnswer& answer)
+SectionKind Dossier::take(const RegisterAnswer& answer)
 {
-    const DossierPart part = Dossiers::partOf(answer.call);
+    const SectionKind kind = Dossiers::sectionOf(answer.call);
     DossierAnswer taken;
-    switch (part) {
-    case DossierPart::Card:
+    switch (kind) {
+    case SectionKind::Card:
         taken = readCard(answer, card);
         break;
-    case DossierPart::Names:
+    case SectionKind::Names:
         taken = readInto(answer, &EntityRecords::names, names);
         currentFirst(names);
         break;
-    case DossierPart::Addresses:
+    case SectionKind::Addresses:
         taken = readInto(answer, &EntityRecords::addresses, addresses);
         break;
-    case DossierPart::Activities:
+    case SectionKind::Activities:
         taken = readInto(answer, &EntityRecords::activities, activities);
         break;
-    case DossierPart::Events:
+    case SectionKind::Events:
         taken = readInto(answer, &EntityRecords::events, events);
         break;
-    case DossierPart::TaxRecord:
+    case SectionKind::TaxRecord:
         break;
     }
-    QList<DossierAnswer>& answers = sections[int(part)].answers;
+    QList<DossierAnswer>& answers = sections[int(kind)].answers;
     answers.append(taken);
     // The call that had the section's rows is named first.
     std::stable_sort(answers.begin(), answers.end(), [](const DossierAnswer& a, const DossierAnswer& b) {
         return a.state == SectionState::Loaded && b.state != SectionState::Loaded;
     });
-    return part;
+    return kind;
 }
 
-DossierPart Dossier::take(const TaxAnswer& answer)
+SectionKind Dossier::take(const TaxAnswer& answer)
 {
     DossierAnswer taken{sourceOf(answer.source), SectionState::Loaded, QString()};
     if (!answer.ok()) {
@@ -167,56 +167,56 @@ DossierPart Dossier::take(const TaxAnswer& answer)
         if (!taxRecord.shortName.isEmpty())
             taxValues[1] = taxRecord.shortName;
     }
-    sections[int(DossierPart::TaxRecord)].answers.append(taken);
-    return DossierPart::TaxRecord;
+    sections[int(SectionKind::TaxRecord)].answers.append(taken);
+    return SectionKind::TaxRecord;
 }
 
 namespace Dossiers
 {
-const QList<DossierPart>& parts()
+const QList<SectionKind>& kinds()
 {
-    static const QList<DossierPart> all = {DossierPart::Card,       DossierPart::Names,  DossierPart::Addresses,
-                                           DossierPart::Activities, DossierPart::Events, DossierPart::TaxRecord};
+    static const QList<SectionKind> all = {SectionKind::Card,       SectionKind::Names,  SectionKind::Addresses,
+                                           SectionKind::Activities, SectionKind::Events, SectionKind::TaxRecord};
     return all;
 }
 
-DossierPart partOf(RegisterCall call)
+SectionKind sectionOf(RegisterCall call)
 {
     switch (call) {
     case RegisterCall::ShortInfo:
     case RegisterCall::BaseInfo:
-        return DossierPart::Card;
+        return SectionKind::Card;
     case RegisterCall::JurNames:
     case RegisterCall::AllJurNames:
     case RegisterCall::IpFio:
     case RegisterCall::AllIpFio:
-        return DossierPart::Names;
+        return SectionKind::Names;
     case RegisterCall::Address:
     case RegisterCall::AllAddress:
-        return DossierPart::Addresses;
+        return SectionKind::Addresses;
     case RegisterCall::Activity:
     case RegisterCall::AllActivity:
-        return DossierPart::Activities;
+        return SectionKind::Activities;
     case RegisterCall::Events:
-        return DossierPart::Events;
+        return SectionKind::Events;
     }
-    return DossierPart::Card;
+    return SectionKind::Card;
 }
 
-QString title(DossierPart part)
+QString title(SectionKind kind)
 {
-    switch (part) {
-    case DossierPart::Card:
+    switch (kind) {
+    case SectionKind::Card:
         return QStringLiteral("Карточка");
-    case DossierPart::Names:
+    case SectionKind::Names:
         return QStringLiteral("Наименования");
-    case DossierPart::Addresses:
+    case SectionKind::Addresses:
         return QStringLiteral("Адреса и контакты");
-    case DossierPart::Activities:
+    case SectionKind::Activities:
         return QStringLiteral("Вид деятельности");
-    case DossierPart::Events:
+    case SectionKind::Events:
         return QStringLiteral("События");
-    case DossierPart::TaxRecord:
+    case SectionKind::TaxRecord:
         return QStringLiteral("Реестр плательщиков МНС");
     }
     return QString();

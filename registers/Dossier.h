@@ -10,7 +10,7 @@
 #include <QStringList>
 
 // The sections of a dossier, in the order it shows them.
-enum class DossierPart
+enum class SectionKind
 {
     Card,       // getBaseInfoByRegNum
     Names,      // getAllJurNamesByRegNum and getAllIPFIOByRegNum
@@ -64,7 +64,7 @@ struct DossierSection
 struct Dossier
 {
     QString number;
-    QList<DossierSection> sections; // by DossierPart
+    QList<DossierSection> sections; // by SectionKind
 
     EntityCard card;
     QList<EntityName> names; // current first, then the others newest first
@@ -77,23 +77,23 @@ struct Dossier
     // Every section waiting for its answers.
     static Dossier waitingFor(const QString& number);
 
-    const DossierSection& section(DossierPart part) const { return sections.at(int(part)); }
-    SectionState state(DossierPart part) const { return section(part).state(); }
-    bool isLoaded(DossierPart part) const { return state(part) == SectionState::Loaded; }
+    const DossierSection& section(SectionKind kind) const { return sections.at(int(kind)); }
+    SectionState state(SectionKind kind) const { return section(kind).state(); }
+    bool isLoaded(SectionKind kind) const { return state(kind) == SectionState::Loaded; }
     bool isComplete() const;
     // The name to call the entity by: the current short name, else the full one, else the tax register's.
     QString displayName() const;
 
     // Take an answer into its section; a section that takes answers of several calls keeps them all.
     // Never throw: an answer that cannot be read leaves its section not received.
-    DossierPart take(const RegisterAnswer& answer);
-    DossierPart take(const TaxAnswer& answer);
+    SectionKind take(const RegisterAnswer& answer);
+    SectionKind take(const TaxAnswer& answer);
 };
 
 namespace Dossiers
 {
-const QList<DossierPart>& parts();
-DossierPart partOf(RegisterCall call);
+const QList<SectionKind>& kinds();
+SectionKind sectionOf(RegisterCall call);
 // "Карточка", "Наименования", "Адреса и контакты", "Вид деятельности", "События", "Реестр плательщиков МНС"
-QString title(DossierPart part);
+QString title(SectionKind kind);
 } // namespace Dossiers

@@ -47,17 +47,17 @@ QString yearsCompared(int count)
 }
 
 // Why a section gives no facts: "Карточка не получена: <why>", "Карточка: ответ ещё не пришёл".
-QString missing(const Dossier& dossier, DossierPart part)
+QString missing(const Dossier& dossier, SectionKind kind)
 {
-    const DossierSection& section = dossier.section(part);
+    const DossierSection& section = dossier.section(kind);
     if (section.state() == SectionState::Waiting)
-        return Dossiers::title(part) + QStringLiteral(": ответ ещё не пришёл");
-    return Dossiers::title(part) + QStringLiteral(": не получено: ") + section.reason();
+        return Dossiers::title(kind) + QStringLiteral(": ответ ещё не пришёл");
+    return Dossiers::title(kind) + QStringLiteral(": не получено: ") + section.reason();
 }
 
-bool reached(const Dossier& dossier, DossierPart part)
+bool reached(const Dossier& dossier, SectionKind kind)
 {
-    const SectionState state = dossier.state(part);
+    const SectionState state = dossier.state(kind);
     return state == SectionState::Loaded || state == SectionState::NothingRegistered;
 }
 
@@ -95,14 +95,14 @@ private:
 void stateRegisterSigns(const Dossier& dossier, const QDate& today, const DossierThresholds& thresholds,
                         SignList& signs)
 {
-    const SectionState state = dossier.state(DossierPart::Card);
+    const SectionState state = dossier.state(SectionKind::Card);
     if (state == SectionState::NothingRegistered) {
         signs.add(SignKind::Warning, QStringLiteral("ЕГР: нет сведений о субъекте с номером ") + dossier.number);
         return;
     }
     if (state != SectionState::Loaded) {
         signs.add(SignKind::Unchecked, QStringLiteral("не проверено: состояние в ЕГР, ликвидация и дата регистрации — ")
-                                           + missing(dossier, DossierPart::Card));
+                                           + missing(dossier, SectionKind::Card));
         return;
     }
     const EntityCard& card = dossier.card;
@@ -140,14 +140,14 @@ void stateRegisterSigns(const Dossier& dossier, const QDate& today, const Dossie
 
 void taxRegisterSigns(const Dossier& dossier, SignList& signs)
 {
-    const SectionState state = dossier.state(DossierPart::TaxRecord);
+    const SectionState state = dossier.state(SectionKind::TaxRecord);
     if (state == SectionState::NothingRegistered) {
         signs.add(SignKind::Warning, QStringLiteral("МНС: нет в реестре плательщиков"));
         return;
     }
     if (state != SectionState::Loaded) {
         signs.add(SignKind::Unchecked, QStringLiteral("не проверено: состояние в реестре плательщиков — ")
-                                           + missing(dossier, DossierPart::TaxRecord));
+                                           + missing(dossier, SectionKind::TaxRecord));
         return;
     }
     const TaxRecord& record = dossier.taxRecord;
@@ -163,11 +163,11 @@ void taxRegisterSigns(const Dossier& dossier, SignList& signs)
 // Both registers together: they disagree (one says ended, the other active), or both say active.
 void agreementSigns(const Dossier& dossier, SignList& signs)
 {
-    if (!dossier.isLoaded(DossierPart::Card) || !dossier.isLoaded(DossierPart::TaxRecord)) {
+    if (!dossier.isLoaded(SectionKind::Card) || !dossier.isLoaded(SectionKind::TaxRecord)) {
         // A register that has no record of the number was named above; there is nothing to compare.
-        if (reached(dossier, DossierPart::Card) && reached(dossier, DossierPart::TaxRecord))
+        if (reached(dossier, SectionKind::Card) && reached(dossier, SectionKind::TaxRecord))
             return;
-        const DossierPart absent = reached(dossier, DossierPart::Card) ? DossierPart::TaxRecord : DossierPart::Card;
+        const SectionKind absent = reached(dossier, SectionKind::Card) ? SectionKind::TaxRecord : SectionKind::Card;
         signs.add(SignKind::Unchecked,
                   QStringLiteral("не проверено: совпадение ЕГР и реестра плательщиков — ") + missing(dossier, absent));
         return;
@@ -237,10 +237,10 @@ void changeSigns(const Dossier& dossier, const QDate& today, const DossierThresh
         return;
     }
     QStringList absent;
-    if (!reached(dossier, DossierPart::Names))
-        absent << missing(dossier, DossierPart::Names);
-    if (!reached(dossier, DossierPart::Addresses) && !reached(dossier, DossierPart::Events))
-        absent << missing(dossier, DossierPart::Addresses);
+    if (!reached(dossier, SectionKind::Names))
+        absent << missing(dossier, SectionKind::Names);
+    if (!reached(dossier, SectionKind::Addresses) && !reached(dossier, SectionKind::Events))
+        absent << missing(dossier, SectionKind::Addresses);
     if (!absent.isEmpty())
         signs.add(SignKind::Unchecked,
                   QStringLiteral("не проверено: смены адреса и наименования — ") + absent.join(QStringLiteral("; ")));

@@ -46,51 +46,52 @@ QString withPeriod(const QString& text, const QDate& from, const QDate& to, bool
     return period.isEmpty() ? text : text + QStringLiteral(" (") + period + QLatin1Char(')');
 }
 
-QString content(const Dossier& dossier, DossierPart part)
+QString content(const Dossier& dossier, SectionKind kind)
 {
     QString html;
-    switch (part) {
-    case DossierPart::Card:
+    switch (kind) {
+    case SectionKind::Card:
         for (const DossierField& field : DossierTexts::cardFields(dossier.card))
             html += line(field.caption, field.value);
         break;
-    case DossierPart::Names:
+    case SectionKind::Names:
         for (const EntityName& name : dossier.names) {
-            QStringList parts;
+            QStringList pieces;
             for (const QString& text : {name.full, name.shortName, name.firmName}) {
-                if (!text.isEmpty() && !parts.contains(text))
-                    parts << text;
+                if (!text.isEmpty() && !pieces.contains(text))
+                    pieces << text;
             }
-            html += paragraph(escaped(withPeriod(parts.join(QStringLiteral(" · ")), name.from, name.to, name.current)));
+            html +=
+                paragraph(escaped(withPeriod(pieces.join(QStringLiteral(" · ")), name.from, name.to, name.current)));
         }
         break;
-    case DossierPart::Addresses:
+    case SectionKind::Addresses:
         for (const EntityAddress& address : dossier.addresses) {
             html += paragraph(escaped(withPeriod(address.text, address.from, address.to, address.current)));
             for (const DossierField& field : DossierTexts::contactFields(address))
                 html += line(field.caption, field.value);
         }
         break;
-    case DossierPart::Activities:
+    case SectionKind::Activities:
         for (const EntityActivity& activity : dossier.activities)
             html += paragraph(escaped(
                 withPeriod(DossierTexts::activityText(activity), activity.from, activity.to, activity.current)));
         break;
-    case DossierPart::Events:
+    case SectionKind::Events:
         for (const RegisterEvent& event : dossier.events) {
-            QStringList parts = {DossierTexts::day(event.date), event.name.isEmpty() ? event.code : event.name};
+            QStringList pieces = {DossierTexts::day(event.date), event.name.isEmpty() ? event.code : event.name};
             if (!event.documentNumber.isEmpty())
-                parts << QStringLiteral("документ № ") + event.documentNumber;
+                pieces << QStringLiteral("документ № ") + event.documentNumber;
             for (const QString& text : {event.body, event.note}) {
                 if (!text.isEmpty())
-                    parts << text;
+                    pieces << text;
             }
-            const QString text = escaped(parts.join(QStringLiteral(" — ")));
+            const QString text = escaped(pieces.join(QStringLiteral(" — ")));
             html += paragraph(DossierTexts::standsOut(event) ? QStringLiteral("<b>") + text + QStringLiteral("</b>")
                                                              : text);
         }
         break;
-    case DossierPart::TaxRecord:
+    case SectionKind::TaxRecord:
         for (const DossierField& field : DossierTexts::taxFields(dossier))
             html += line(field.caption, field.value);
         break;
@@ -109,11 +110,11 @@ QString dossierHtml(const Dossier& dossier, const QList<DossierSign>& signs)
     if (signs.isEmpty())
         html += paragraph(QStringLiteral("<i>признаков нет</i>"));
 
-    for (DossierPart part : Dossiers::parts()) {
-        const DossierSection& section = dossier.section(part);
-        html += heading(QStringLiteral("Досье: ") + Dossiers::title(part));
+    for (SectionKind kind : Dossiers::kinds()) {
+        const DossierSection& section = dossier.section(kind);
+        html += heading(QStringLiteral("Досье: ") + Dossiers::title(kind));
         if (section.state() == SectionState::Loaded)
-            html += content(dossier, part);
+            html += content(dossier, kind);
         else
             html +=
                 paragraph(QStringLiteral("<i>") + escaped(DossierTexts::stateText(section)) + QStringLiteral("</i>"));

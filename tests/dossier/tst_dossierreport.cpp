@@ -91,9 +91,9 @@ void DossierReportTest::reportWithLoadedDossier()
     const QString text = squeezed(savedReport());
     // After the report's own content.
     QVERIFY(text.indexOf(QStringLiteral("Источники")) < text.indexOf(QStringLiteral("Досье:признаки")));
-    for (DossierPart part : Dossiers::parts())
-        QVERIFY2(text.contains(squeezed(QStringLiteral("Досье: ") + Dossiers::title(part))),
-                 qPrintable(Dossiers::title(part)));
+    for (SectionKind kind : Dossiers::kinds())
+        QVERIFY2(text.contains(squeezed(QStringLiteral("Досье: ") + Dossiers::title(kind))),
+                 qPrintable(Dossiers::title(kind)));
     for (const DossierSign& sign : window->signs())
         QVERIFY2(text.contains(squeezed(sign.text)), qPrintable(sign.text));
     QVERIFY(text.contains(

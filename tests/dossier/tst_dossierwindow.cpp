@@ -68,9 +68,9 @@ int requestsTo(const LoopbackServer& server, const QByteArray& path)
                              [&](const RecordedRequest& request) { return request.path() == path; }));
 }
 
-QString body(const DossierWindow& window, DossierPart part)
+QString body(const DossierWindow& window, SectionKind kind)
 {
-    return window.sectionBody(part)->text();
+    return window.sectionBody(kind)->text();
 }
 
 // The label's text as the reader sees it, without the markup.
@@ -148,18 +148,18 @@ void DossierWindowTest::sectionsFromArrays()
     QVERIFY(!window->isModal());
     QCOMPARE(window->windowTitle(), QStringLiteral("Досье — ") + facts.number);
     QVERIFY(waitLoaded(window));
-    for (DossierPart part : Dossiers::parts()) {
-        QCOMPARE(window->sectionBox(part)->title(), Dossiers::title(part));
-        QCOMPARE(window->dossier().state(part), SectionState::Loaded);
+    for (SectionKind kind : Dossiers::kinds()) {
+        QCOMPARE(window->sectionBox(kind)->title(), Dossiers::title(kind));
+        QCOMPARE(window->dossier().state(kind), SectionState::Loaded);
     }
 
-    const QString card = plain(window->sectionBody(DossierPart::Card));
+    const QString card = plain(window->sectionBody(SectionKind::Card));
     for (const QString& expected : {facts.legalForm, DossierTexts::day(facts.registered), facts.registeringBody,
                                     facts.stateText + QStringLiteral(" (действует)")})
         QVERIFY2(card.contains(expected), qPrintable(expected + QStringLiteral(" in ") + card));
 
     // The current name first, then the earlier ones, newest first.
-    const QString names = plain(window->sectionBody(DossierPart::Names));
+    const QString names = plain(window->sectionBody(SectionKind::Names));
     QCOMPARE(facts.fullNames.size(), 3);
     qsizetype at = -1;
     for (const QString& name : facts.fullNames) {
@@ -170,7 +170,7 @@ void DossierWindowTest::sectionsFromArrays()
     QVERIFY(names.indexOf(QStringLiteral("Прежние наименования")) > names.indexOf(facts.fullNames.first()));
     QVERIFY(names.contains(facts.shortName));
 
-    const QString addresses = plain(window->sectionBody(DossierPart::Addresses));
+    const QString addresses = plain(window->sectionBody(SectionKind::Addresses));
     at = -1;
     for (const QString& address : facts.addresses) {
         const qsizetype next = addresses.indexOf(address);
@@ -178,14 +178,14 @@ void DossierWindowTest::sectionsFromArrays()
         at = next;
     }
     // Contacts are links a click opens.
-    const QString addressHtml = body(*window, DossierPart::Addresses);
+    const QString addressHtml = body(*window, SectionKind::Addresses);
     QVERIFY2(addressHtml.contains(QStringLiteral("href=\"tel:")), qPrintable(addressHtml));
     QVERIFY(addressHtml.contains(QStringLiteral("href=\"mailto:") + facts.email.toHtmlEscaped()));
     QVERIFY(addressHtml.contains(QStringLiteral("href=\"http")));
-    QVERIFY(window->sectionBody(DossierPart::Addresses)->openExternalLinks());
-    QVERIFY(window->sectionBody(DossierPart::Addresses)->textInteractionFlags() & Qt::LinksAccessibleByKeyboard);
+    QVERIFY(window->sectionBody(SectionKind::Addresses)->openExternalLinks());
+    QVERIFY(window->sectionBody(SectionKind::Addresses)->textInteractionFlags() & Qt::LinksAccessibleByKeyboard);
 
-    const QString activities = plain(window->sectionBody(DossierPart::Activities));
+    const QString activities = plain(window->sectionBody(SectionKind::Activities));
     for (int i = 0; i < facts.activityCodes.size(); ++i) {
         QVERIFY2(activities.contains(facts.activityCodes.at(i)), qPrintable(activities));
         QVERIFY(activities.contains(facts.activityNames.at(i)));
@@ -197,23 +197,23 @@ void DossierWindowTest::sectionsFromArrays()
     for (int i = 0; i < events.size(); ++i)
         QCOMPARE(events.at(i).code, facts.eventCodes.at(i));
     QCOMPARE(events.first().date, facts.lastEventDate);
-    const QString journal = body(*window, DossierPart::Events);
+    const QString journal = body(*window, SectionKind::Events);
     QCOMPARE(journal.count(QStringLiteral("background-color: #fff1cc")),
              int(std::count_if(facts.eventCodes.cbegin(), facts.eventCodes.cend(), [](const QString& code) {
                  return code == u"21700" || code == u"21600" || code == u"21601";
              })));
-    QVERIFY(plain(window->sectionBody(DossierPart::Events)).indexOf(DossierTexts::day(facts.lastEventDate)) >= 0);
+    QVERIFY(plain(window->sectionBody(SectionKind::Events)).indexOf(DossierTexts::day(facts.lastEventDate)) >= 0);
 
-    QVERIFY(plain(window->sectionBody(DossierPart::TaxRecord)).contains(facts.taxStatusText));
+    QVERIFY(plain(window->sectionBody(SectionKind::TaxRecord)).contains(facts.taxStatusText));
 
     // Each section names its sources: the address asked, the status and the time of the answer.
-    for (DossierPart part : Dossiers::parts()) {
-        const QString sources = plain(window->sectionSources(part));
+    for (SectionKind kind : Dossiers::kinds()) {
+        const QString sources = plain(window->sectionSources(kind));
         QVERIFY2(sources.contains(m_server->baseUrl()), qPrintable(sources));
         QVERIFY(sources.contains(QStringLiteral("HTTP 200")));
         QVERIFY(sources.contains(QStringLiteral("UTC+")));
     }
-    QVERIFY(plain(window->sectionSources(DossierPart::Card))
+    QVERIFY(plain(window->sectionSources(SectionKind::Card))
                 .contains(QStringLiteral("getBaseInfoByRegNum/") + facts.number));
 
     const QString signs = plain(window->signsText());
@@ -232,13 +232,13 @@ void DossierWindowTest::sectionsFromObjects()
     const EntityAnswers::Facts facts = EntityAnswers::facts(options);
     DossierWindow* window = open(options);
     QVERIFY(waitLoaded(window));
-    for (DossierPart part : Dossiers::parts())
-        QCOMPARE(window->dossier().state(part), SectionState::Loaded);
-    QVERIFY(plain(window->sectionBody(DossierPart::Card)).contains(DossierTexts::day(facts.registered)));
-    QVERIFY(plain(window->sectionBody(DossierPart::Names)).contains(facts.fullName));
-    QVERIFY(!plain(window->sectionBody(DossierPart::Names)).contains(QStringLiteral("Прежние")));
-    QVERIFY(plain(window->sectionBody(DossierPart::Addresses)).contains(facts.addresses.first()));
-    QVERIFY(plain(window->sectionBody(DossierPart::Activities)).contains(facts.activityCodes.first()));
+    for (SectionKind kind : Dossiers::kinds())
+        QCOMPARE(window->dossier().state(kind), SectionState::Loaded);
+    QVERIFY(plain(window->sectionBody(SectionKind::Card)).contains(DossierTexts::day(facts.registered)));
+    QVERIFY(plain(window->sectionBody(SectionKind::Names)).contains(facts.fullName));
+    QVERIFY(!plain(window->sectionBody(SectionKind::Names)).contains(QStringLiteral("Прежние")));
+    QVERIFY(plain(window->sectionBody(SectionKind::Addresses)).contains(facts.addresses.first()));
+    QVERIFY(plain(window->sectionBody(SectionKind::Activities)).contains(facts.activityCodes.first()));
     QCOMPARE(window->dossier().events.size(), facts.eventCodes.size());
     QCOMPARE(window->dossier().events.first().date, facts.lastEventDate);
     QVERIFY(plain(window->signsText()).contains(QStringLiteral("больше 10 лет назад")));
@@ -251,10 +251,10 @@ void DossierWindowTest::soleTraderNamesFromItsOwnCall()
     const EntityAnswers::Facts facts = EntityAnswers::facts(options);
     DossierWindow* window = open(options);
     QVERIFY(waitLoaded(window));
-    QCOMPARE(window->dossier().state(DossierPart::Names), SectionState::Loaded);
-    QVERIFY(plain(window->sectionBody(DossierPart::Names)).contains(facts.fullName));
+    QCOMPARE(window->dossier().state(SectionKind::Names), SectionState::Loaded);
+    QVERIFY(plain(window->sectionBody(SectionKind::Names)).contains(facts.fullName));
     // Both name calls are named as sources; the one for legal entities had nothing.
-    const QString sources = plain(window->sectionSources(DossierPart::Names));
+    const QString sources = plain(window->sectionSources(SectionKind::Names));
     QVERIFY2(sources.contains(QStringLiteral("getAllIPFIOByRegNum")) && sources.contains(QStringLiteral("HTTP 204")),
              qPrintable(sources));
     QVERIFY(window->dossier().card.soleTrader);
@@ -275,7 +275,7 @@ void DossierWindowTest::liquidationIsAStopSign()
     // Red, and before anything else.
     QVERIFY(window->signsText()->text().indexOf(QStringLiteral("#c00000"))
             < window->signsText()->text().indexOf(QStringLiteral("#008000")));
-    const QString card = plain(window->sectionBody(DossierPart::Card));
+    const QString card = plain(window->sectionBody(SectionKind::Card));
     QVERIFY(card.contains(QStringLiteral("Решение о ликвидации")));
     QVERIFY(card.contains(facts.liquidationDecision));
     QVERIFY(card.contains(facts.liquidatingBody));
@@ -302,8 +302,8 @@ void DossierWindowTest::currentRowComesFirst()
     DossierWindow* window = open();
     QVERIFY(waitLoaded(window));
     QCOMPARE(window->dossier().card.category, StateCategory::Active);
-    QVERIFY(plain(window->sectionBody(DossierPart::Card)).contains(QStringLiteral("Действующий (действует)")));
-    const QString names = plain(window->sectionBody(DossierPart::Names));
+    QVERIFY(plain(window->sectionBody(SectionKind::Card)).contains(QStringLiteral("Действующий (действует)")));
+    const QString names = plain(window->sectionBody(SectionKind::Names));
     QVERIFY2(names.indexOf(QStringLiteral("Новое")) < names.indexOf(QStringLiteral("Старое")), qPrintable(names));
     QVERIFY(names.contains(QStringLiteral("с 03.06.2013 (действующее)")));
 }
@@ -328,11 +328,11 @@ void DossierWindowTest::nothingRegistered()
     m_server->on(path, LoopbackServer::status(status, status == 200 ? "OK" : "Nothing"));
     DossierWindow* window = open();
     QVERIFY(waitLoaded(window));
-    QCOMPARE(window->dossier().state(DossierPart::Activities), SectionState::NothingRegistered);
-    QCOMPARE(plain(window->sectionBody(DossierPart::Activities)), QStringLiteral("нет сведений"));
-    QVERIFY(plain(window->sectionSources(DossierPart::Activities)).contains(QStringLiteral("HTTP %1").arg(status)));
+    QCOMPARE(window->dossier().state(SectionKind::Activities), SectionState::NothingRegistered);
+    QCOMPARE(plain(window->sectionBody(SectionKind::Activities)), QStringLiteral("нет сведений"));
+    QVERIFY(plain(window->sectionSources(SectionKind::Activities)).contains(QStringLiteral("HTTP %1").arg(status)));
     QCOMPARE(requestsTo(*m_server, path), requests);
-    QCOMPARE(window->dossier().state(DossierPart::Card), SectionState::Loaded);
+    QCOMPARE(window->dossier().state(SectionKind::Card), SectionState::Loaded);
 }
 
 void DossierWindowTest::oneCallFailsWhileTheOthersShow()
@@ -343,13 +343,13 @@ void DossierWindowTest::oneCallFailsWhileTheOthersShow()
                  LoopbackServer::status(500, "Internal Server Error", "<html>сбой</html>"));
     DossierWindow* window = open();
     QVERIFY(waitLoaded(window));
-    QCOMPARE(window->dossier().state(DossierPart::Events), SectionState::NotReceived);
-    QCOMPARE(plain(window->sectionBody(DossierPart::Events)),
+    QCOMPARE(window->dossier().state(SectionKind::Events), SectionState::NotReceived);
+    QCOMPARE(plain(window->sectionBody(SectionKind::Events)),
              QStringLiteral("не получено: HTTP/1.1 500 Internal Server Error"));
-    QVERIFY(plain(window->sectionSources(DossierPart::Events)).contains(QStringLiteral("HTTP 500")));
-    for (DossierPart part : {DossierPart::Card, DossierPart::Names, DossierPart::Addresses, DossierPart::Activities,
-                             DossierPart::TaxRecord})
-        QCOMPARE(window->dossier().state(part), SectionState::Loaded);
+    QVERIFY(plain(window->sectionSources(SectionKind::Events)).contains(QStringLiteral("HTTP 500")));
+    for (SectionKind kind : {SectionKind::Card, SectionKind::Names, SectionKind::Addresses, SectionKind::Activities,
+                             SectionKind::TaxRecord})
+        QCOMPARE(window->dossier().state(kind), SectionState::Loaded);
     // The seats' history still answers for the changes; nothing is left unchecked.
     QVERIFY(!plain(window->signsText()).contains(QStringLiteral("не проверено")));
 
@@ -380,8 +380,8 @@ void DossierWindowTest::retryAfterIsWaitedFor()
     DossierWindow* window = open();
     QVERIFY(waitLoaded(window));
     QCOMPARE(asked->load(), 2);
-    QCOMPARE(window->dossier().state(DossierPart::Card), SectionState::Loaded);
-    QVERIFY(plain(window->sectionSources(DossierPart::Card)).contains(QStringLiteral("HTTP 200")));
+    QCOMPARE(window->dossier().state(SectionKind::Card), SectionState::Loaded);
+    QVERIFY(plain(window->sectionSources(SectionKind::Card)).contains(QStringLiteral("HTTP 200")));
 }
 
 void DossierWindowTest::minskDays()
@@ -398,12 +398,12 @@ void DossierWindowTest::minskDays()
                       "\"dfrom\":\"2024-03-25T21:00:00.000+00:00\",\"vdocn\":\"17\"}]"));
     DossierWindow* window = open();
     QVERIFY(waitLoaded(window));
-    const QString card = plain(window->sectionBody(DossierPart::Card));
+    const QString card = plain(window->sectionBody(SectionKind::Card));
     QVERIFY2(card.contains(QStringLiteral("13.02.2003")), qPrintable(card));
     QVERIFY(!card.contains(QStringLiteral("12.02.2003")));
-    const QString journal = plain(window->sectionBody(DossierPart::Events));
+    const QString journal = plain(window->sectionBody(SectionKind::Events));
     QVERIFY2(journal.contains(QStringLiteral("26.03.2024")), qPrintable(journal));
-    QVERIFY(body(*window, DossierPart::Events).contains(QStringLiteral("<b>26.03.2024 — Назначение руководителя</b>")));
+    QVERIFY(body(*window, SectionKind::Events).contains(QStringLiteral("<b>26.03.2024 — Назначение руководителя</b>")));
 }
 
 void DossierWindowTest::atMostFourInFlight()
@@ -460,16 +460,16 @@ void DossierWindowTest::sectionsShowAsTheyCome()
     m_server->on(callPath(RegisterCall::Events, number), late);
     DossierWindow* window = open();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QTRY_COMPARE_WITH_TIMEOUT(window->dossier().state(DossierPart::Card), SectionState::Loaded, LoadTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(window->dossier().state(DossierPart::TaxRecord), SectionState::Loaded, LoadTimeoutMs);
-    QCOMPARE(window->dossier().state(DossierPart::Events), SectionState::Waiting);
-    QCOMPARE(plain(window->sectionBody(DossierPart::Events)), QStringLiteral("ожидается ответ"));
+    QTRY_COMPARE_WITH_TIMEOUT(window->dossier().state(SectionKind::Card), SectionState::Loaded, LoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(window->dossier().state(SectionKind::TaxRecord), SectionState::Loaded, LoadTimeoutMs);
+    QCOMPARE(window->dossier().state(SectionKind::Events), SectionState::Waiting);
+    QCOMPARE(plain(window->sectionBody(SectionKind::Events)), QStringLiteral("ожидается ответ"));
     QVERIFY(window->status()->text().startsWith(QStringLiteral("Получено ответов: ")));
     QVERIFY(plain(window->signsText()).contains(QStringLiteral("Действует по обоим реестрам")));
     // The window answers meanwhile.
     QTest::keyClick(window, Qt::Key_Tab);
     QVERIFY(waitLoaded(window));
-    QCOMPARE(window->dossier().state(DossierPart::Events), SectionState::Loaded);
+    QCOMPARE(window->dossier().state(SectionKind::Events), SectionState::Loaded);
 }
 
 void DossierWindowTest::closingCancels()
@@ -486,8 +486,8 @@ void DossierWindowTest::closingCancels()
     // The answers to what was asked arrive and are dropped; nothing more is asked.
     QTest::qWait(2500);
     QCOMPARE(m_server->requests().size(), 4);
-    for (DossierPart part : Dossiers::parts())
-        QCOMPARE(window->dossier().state(part), SectionState::Waiting);
+    for (SectionKind kind : Dossiers::kinds())
+        QCOMPARE(window->dossier().state(kind), SectionState::Waiting);
     QVERIFY(window->status()->text().startsWith(QStringLiteral("Загрузка прервана")));
 
     // Brought up again, it asks anew.

@@ -33,12 +33,12 @@ struct Facts
     }
 };
 
-void answer(Dossier& dossier, DossierPart part, SectionState state)
+void answer(Dossier& dossier, SectionKind kind, SectionState state)
 {
-    DossierSection& section = dossier.sections[int(part)];
+    DossierSection& section = dossier.sections[int(kind)];
     while (!section.isComplete()) {
         DossierAnswer answer;
-        answer.source.address = QStringLiteral("http://127.0.0.1/") + Dossiers::title(part);
+        answer.source.address = QStringLiteral("http://127.0.0.1/") + Dossiers::title(kind);
         answer.source.status = state == SectionState::NotReceived ? 500 : 200;
         answer.source.answeredAt = QDateTime(Today, QTime(10, 0));
         // The second call of the names says nothing: the entity is not a sole trader.
@@ -54,7 +54,7 @@ void answer(Dossier& dossier, DossierPart part, SectionState state)
 Dossier dossierOf(const Facts& facts)
 {
     Dossier dossier = Dossier::waitingFor(QStringLiteral("191000015"));
-    answer(dossier, DossierPart::Card, facts.card);
+    answer(dossier, SectionKind::Card, facts.card);
     dossier.card.number = dossier.number;
     dossier.card.stateCode = facts.state;
     dossier.card.stateText = RegisterStates::textOf(facts.state);
@@ -63,21 +63,21 @@ Dossier dossierOf(const Facts& facts)
     dossier.card.excluded = facts.excluded;
     dossier.card.liquidationDecision = facts.liquidationDecision;
 
-    answer(dossier, DossierPart::TaxRecord, facts.tax);
+    answer(dossier, SectionKind::TaxRecord, facts.tax);
     dossier.taxRecord.found = true;
     dossier.taxRecord.statusCode = facts.taxCode;
     dossier.taxRecord.statusText = facts.taxText;
     dossier.taxRecord.statusChanged = facts.taxChanged;
 
-    answer(dossier, DossierPart::Names, facts.names);
+    answer(dossier, SectionKind::Names, facts.names);
     dossier.names.append(EntityName{QStringLiteral("Первое"), {}, {}, {}, facts.registered, {}, false});
     for (const QDate& day : facts.renames)
         dossier.names.append(EntityName{QStringLiteral("Другое"), {}, {}, {}, day, {}, false});
-    answer(dossier, DossierPart::Addresses, facts.addresses);
+    answer(dossier, SectionKind::Addresses, facts.addresses);
     dossier.addresses.append(EntityAddress{QStringLiteral("Минск"), {}, {}, {}, {}, facts.registered, {}, false});
     for (const QDate& day : facts.moves)
         dossier.addresses.append(EntityAddress{QStringLiteral("Гродно"), {}, {}, {}, {}, day, {}, false});
-    answer(dossier, DossierPart::Events, facts.events);
+    answer(dossier, SectionKind::Events, facts.events);
     for (const QDate& day : facts.moveEvents) {
         RegisterEvent event;
         event.code = QStringLiteral("21600");
@@ -85,7 +85,7 @@ Dossier dossierOf(const Facts& facts)
         event.date = day;
         dossier.events.append(event);
     }
-    answer(dossier, DossierPart::Activities, SectionState::Loaded);
+    answer(dossier, SectionKind::Activities, SectionState::Loaded);
     return dossier;
 }
 
