@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -294,6 +296,8 @@ private slots:
     void reachedFromTheMainWindow()
     {
         m_window.reset();
+        // The main window's list is the default file of this test's own data folder, made anew.
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
         TTabbedForm form(loopbackSettings(*m_server));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
