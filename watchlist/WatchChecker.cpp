@@ -42,8 +42,10 @@ void WatchChecker::check(const QList<WatchTarget>& targets)
                 return ServiceCall::get(addresses.taxpayerRecord(number), timeouts, cancelled);
             },
             [this, id](const ServiceAnswer& answer) {
-                m_pending[id].tax = TaxRegisterClient::read(answer);
-                answered(id);
+                if (auto pending = m_pending.find(id); pending != m_pending.end()) {
+                    pending->tax = TaxRegisterClient::read(answer);
+                    answered(id);
+                }
             });
         for (const RegisterCall call : calls) {
             m_scheduler->add(
@@ -51,8 +53,10 @@ void WatchChecker::check(const QList<WatchTarget>& targets)
                     return StateRegisterClient::get(addresses, call, number, timeouts, cancelled);
                 },
                 [this, id, call](const ServiceAnswer& answer) {
-                    m_pending[id].answers.append(StateRegisterClient::read(call, answer));
-                    answered(id);
+                    if (auto pending = m_pending.find(id); pending != m_pending.end()) {
+                        pending->answers.append(StateRegisterClient::read(call, answer));
+                        answered(id);
+                    }
                 });
         }
     }
@@ -61,6 +65,7 @@ void WatchChecker::check(const QList<WatchTarget>& targets)
         emit runningChanged(true);
 }
 
+// A number whose last answer has come is handed over and leaves the run; the run ends with the last one.
 void WatchChecker::answered(qint64 id)
 {
     Pending& pending = m_pending[id];
@@ -69,9 +74,13 @@ void WatchChecker::answered(qint64 id)
     const Snapshot snapshot = WatchCalls::snapshotOf(pending.tax, pending.answers);
     m_pending.remove(id);
     ++m_done;
+    const bool last = m_pending.isEmpty();
     emit checked(id, QDateTime::currentDateTime(), snapshot);
+    // The receiver may have cancelled the run, which has then said so already, or begun a new one.
+    if (!last && !isRunning())
+        return;
     emit progressChanged(m_done, m_total);
-    if (m_pending.isEmpty())
+    if (last && !isRunning())
         emit runningChanged(false);
 }
 
