@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QFrame>
+#include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
 
@@ -29,6 +30,15 @@ void TTabbedForm::buildWatchListCommand()
     connect(WatchListButton, &QAbstractButton::clicked, this,
             [this] { ErrorDisplay::runGuarded(this, [this] { openWatchList(); }); });
     connect(m_watchList, &WatchList::unseenChanged, this, &TTabbedForm::showUnseenChanges);
+    // A damaged list moved aside as the program starts is told at once, over the main window; an open
+    // watch list window tells it itself.
+    connect(m_watchList, &WatchList::noticed, this, [this] {
+        const auto* window = findChild<WatchListWindow*>(QString(), Qt::FindDirectChildrenOnly);
+        if (window == nullptr || !window->isVisible()) {
+            const QString notice = m_watchList->takeNotice();
+            QMessageBox::warning(this, QStringLiteral("Мои контрагенты"), notice);
+        }
+    });
     connect(TabItem2, &NumberLookupPage::recordShown, this, [this](bool shown) {
         if (auto* window = findChild<WatchListWindow*>(QString(), Qt::FindDirectChildrenOnly))
             window->setShownNumber(shown ? TabItem2->lastRecord().number : QString());

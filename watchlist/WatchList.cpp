@@ -35,8 +35,10 @@ bool WatchList::open()
         return true;
     QString notice;
     const bool opened = guarded([&] { m_store = WatchStore::open(m_location, &notice); });
-    if (!notice.isEmpty())
+    if (!notice.isEmpty()) {
+        m_notice = notice;
         emit noticed(notice);
+    }
     if (opened) {
         emit entriesChanged();
         announceUnseen();

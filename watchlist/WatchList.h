@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <memory>
+#include <utility>
 
 // The watch list as the program uses it: its store, opened when first needed, and the checks that fill
 // it. Every failure of the store reaches the user as failed(message); none escapes to the event loop.
@@ -19,12 +20,15 @@ public:
     ~WatchList() override;
 
     // Opens the store unless it is open; false when it cannot be (failed() has said why). A damaged
-    // file moved aside is told by noticed().
+    // file moved aside is told by noticed(), and kept until takeNotice() so that a window opened later
+    // still tells the user.
     bool open();
     bool isOpen() const { return m_store != nullptr; }
     // Closes the store and opens the one at `location` (the user chose another in the settings).
     bool reopen(const StoreLocation& location);
     const StoreLocation& location() const { return m_location; }
+    // The notice of the last open not yet shown to the user; empty once taken.
+    QString takeNotice() { return std::exchange(m_notice, QString()); }
 
     QList<WatchEntry> entries();
     QList<CheckRecord> timeline(qint64 id);
@@ -58,5 +62,6 @@ private:
     Settings m_settings;
     StoreLocation m_location;
     std::unique_ptr<WatchStore> m_store;
+    QString m_notice;
     WatchChecker* m_checker = nullptr;
 };

@@ -39,7 +39,7 @@ WatchListWindow::WatchListWindow(WatchList& watchList, QWidget* parent)
     connect(&m_watchList, &WatchList::entriesChanged, this, &WatchListWindow::reload);
     connect(&m_watchList, &WatchList::entryChecked, this, &WatchListWindow::reload);
     connect(&m_watchList, &WatchList::failed, this, &WatchListWindow::warn);
-    connect(&m_watchList, &WatchList::noticed, this, &WatchListWindow::warn);
+    connect(&m_watchList, &WatchList::noticed, this, &WatchListWindow::showNotice);
     WatchChecker& checker = m_watchList.checker();
     connect(&checker, &WatchChecker::runningChanged, this, &WatchListWindow::updateButtons);
     connect(&checker, &WatchChecker::progressChanged, this, [this](int done, int total) {
@@ -148,6 +148,16 @@ void WatchListWindow::showEvent(QShowEvent* event)
     if (!m_watchList.isOpen())
         m_watchList.open();
     reload();
+    showNotice();
+}
+
+void WatchListWindow::showNotice()
+{
+    if (!isVisible())
+        return;
+    const QString notice = m_watchList.takeNotice();
+    if (!notice.isEmpty())
+        warn(notice);
 }
 
 void WatchListWindow::setShownNumber(const QString& number)

@@ -58,6 +58,8 @@ private:
     void chooseExport(const QString& suffix);
     void chooseStore();
     void updateButtons();
+    // Tells the user of a damaged file moved aside, once, while the window is shown.
+    void showNotice();
     void warn(const QString& text);
 
     WatchList& m_watchList;

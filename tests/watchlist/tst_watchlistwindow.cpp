@@ -291,6 +291,34 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("действует")));
     }
 
+    // A damaged list found as the program starts is moved aside and told at once over the main window,
+    // and only once.
+    void damagedListIsToldAtStart()
+    {
+        m_window.reset();
+        QDir data(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        data.removeRecursively();
+        QVERIFY(data.mkpath(QStringLiteral(".")));
+        QFile damaged(data.filePath(QStringLiteral("watch-list.sqlite")));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("это не база данных");
+        damaged.close();
+
+        TTabbedForm form(loopbackSettings(*m_server));
+        ErrorBoxCatcher boxes(&form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(form.watchList()->isOpen());
+        QTRY_COMPARE(boxes.boxes().size(), 1);
+        QVERIFY2(boxes.texts().first().contains(QStringLiteral("повреждён")), qPrintable(boxes.texts().first()));
+        QVERIFY(boxes.boxes().first().ownedByWindow);
+        QVERIFY(form.watchList()->takeNotice().isEmpty());
+        form.openWatchList();
+        QTest::qWait(200);
+        QCOMPARE(boxes.boxes().size(), 1);
+        QCOMPARE(data.entryList({QStringLiteral("watch-list.sqlite.*")}, QDir::Files).size(), 1);
+    }
+
     // From the main window: the header's button opens the list, adds the shown number, and the list
     // check's rows are added from their menu.
     void reachedFromTheMainWindow()
