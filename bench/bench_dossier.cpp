@@ -7,6 +7,7 @@
 #include "registers/EntityRecords.h"
 #include "tests/support/EntityAnswers.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/LoopbackSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -101,9 +102,7 @@ void dossier(benchmark::State& state)
 {
     LoopbackServer server;
     serveLate(server);
-    Settings settings = Settings::defaults();
-    settings.taxPortalBase = server.baseUrl();
-    settings.stateRegisterBase = server.baseUrl();
+    const Settings settings = loopbackSettings(server);
     const QString number = EntityAnswers::facts().number;
     const int calls = int(EntityRecords::dossierCalls().size()) + 1;
     const int inFlight = settings.listCheckRequestsInFlight;

@@ -6,6 +6,7 @@
 #include "listcheck/ListChecker.h"
 #include "listcheck/ListCheckWindow.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/LoopbackSettings.h"
 #include "tools/standin/SampleRegisters.h"
 #include "tools/standin/SampleRoutes.h"
 
@@ -49,9 +50,7 @@ void listCheck(benchmark::State& state)
     const int delayMs = int(state.range(1));
     LoopbackServer server;
     installSampleRegisters(server, delayMs);
-    Settings settings = Settings::defaults();
-    settings.taxPortalBase = server.baseUrl();
-    settings.stateRegisterBase = server.baseUrl();
+    const Settings settings = loopbackSettings(server);
     const QString list = SampleRegisters::listNumbers(count).join(QLatin1Char('\n'));
 
     for (auto _ : state) {

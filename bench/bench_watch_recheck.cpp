@@ -4,6 +4,7 @@
 // 1000 × 5 × 100 ms ÷ 4 = 125 s. Every check is stored in an SQLite file as it ends.
 
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/LoopbackSettings.h"
 #include "tools/standin/SampleRegisters.h"
 #include "tools/standin/SampleRoutes.h"
 #include "watchlist/WatchCalls.h"
@@ -23,9 +24,7 @@ void watchRecheck(benchmark::State& state)
     const int delayMs = int(state.range(1));
     LoopbackServer server;
     installSampleRegisters(server, delayMs);
-    Settings settings = Settings::defaults();
-    settings.taxPortalBase = server.baseUrl();
-    settings.stateRegisterBase = server.baseUrl();
+    const Settings settings = loopbackSettings(server);
 
     for (auto _ : state) {
         QTemporaryDir folder;

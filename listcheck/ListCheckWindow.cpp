@@ -266,8 +266,7 @@ void ListCheckWindow::startCheck(const QList<ListEntry>& entries)
 void ListCheckWindow::chooseFile()
 {
     const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Открыть список"), QString(),
-                                     QStringLiteral("Списки (*.txt *.csv *.xlsx *.ods *.xls);;Все файлы (*)"));
+        QFileDialog::getOpenFileName(this, QStringLiteral("Открыть список"), QString(), ListReader::openDialogFilter());
     if (!path.isEmpty())
         checkFile(path);
 }
@@ -276,8 +275,7 @@ void ListCheckWindow::chooseExport(const QString& suffix)
 {
     const QString name = QStringLiteral("проверка-%1.%2")
                              .arg(m_checker->checkedAt().toString(QStringLiteral("yyyy-MM-dd-HHmm")), suffix);
-    const QString filter =
-        suffix == u"xlsx" ? QStringLiteral("Книга Excel (*.xlsx)") : QStringLiteral("CSV, разделитель «;» (*.csv)");
+    const QString filter = ListExport::saveDialogFilter(suffix);
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить результат"), name, filter);
     if (!path.isEmpty())
         exportTo(ListExport::withSuffix(path, suffix));

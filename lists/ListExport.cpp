@@ -1,11 +1,12 @@
 #include "lists/ListExport.h"
 
+#include "registers/MomentText.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace
@@ -64,15 +65,14 @@ QString withSuffix(const QString& path, const QString& suffix)
     return path + QLatin1Char('.') + suffix;
 }
 
+QString saveDialogFilter(const QString& suffix)
+{
+    return suffix == u"xlsx" ? QStringLiteral("Книга Excel (*.xlsx)") : QStringLiteral("CSV, разделитель «;» (*.csv)");
+}
+
 QString stamp(const Table& table)
 {
-    const int offset = table.checkedAt.offsetFromUtc();
-    const QString zone = QStringLiteral("UTC%1%2:%3")
-                             .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-                             .arg(std::abs(offset) / 3600, 2, 10, QLatin1Char('0'))
-                             .arg(std::abs(offset) % 3600 / 60, 2, 10, QLatin1Char('0'));
-    QString text = table.title + QStringLiteral(" от ")
-                   + table.checkedAt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) + QLatin1Char(' ') + zone;
+    QString text = table.title + QStringLiteral(" от ") + MomentText::withZone(table.checkedAt);
     if (!table.filter.isEmpty())
         text += QStringLiteral(", фильтр: ") + table.filter;
     return text;

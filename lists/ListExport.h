@@ -32,6 +32,8 @@ struct Table
 // The path a save dialog gave with the suffix ("xlsx", "csv") added unless it ends so already: the
 // button pressed decides the format, whatever name is typed.
 QString withSuffix(const QString& path, const QString& suffix);
+// The save dialog's choice for the format of the suffix ("xlsx", else CSV).
+QString saveDialogFilter(const QString& suffix);
 
 // The stamp line's text: "<title> от 16.12.2026 09:40:12 UTC+03:00", and ", фильтр: ..." with
 // a filter.

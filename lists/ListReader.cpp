@@ -234,6 +234,11 @@ ListContents fromWorkbook(const QByteArray& bytes, const QString& fileName, bool
 
 namespace ListReader
 {
+QString openDialogFilter()
+{
+    return QStringLiteral("Списки (*.txt *.csv *.xlsx *.ods *.xls);;Все файлы (*)");
+}
+
 ListContents fromText(QStringView text)
 {
     const QList<QStringView> lines = linesOf(text);

@@ -40,6 +40,9 @@ namespace ListReader
 // The largest file that is read.
 constexpr qint64 MaxFileBytes = qint64(50) << 20;
 
+// The open dialog's choices: the files a list is read from (and .xls, which gets its own message).
+QString openDialogFilter();
+
 // Pasted or typed text, line by line; of cells copied from a spreadsheet (tab-separated) under a header
 // that names the number column, that column only. An empty result is no error here.
 ListContents fromText(QStringView text);

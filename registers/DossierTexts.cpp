@@ -1,5 +1,6 @@
 #include "registers/DossierTexts.h"
 
+#include "registers/MomentText.h"
 #include "registers/RegisterStates.h"
 #include "registers/TaxpayerFields.h"
 
@@ -27,16 +28,7 @@ QString decision(const QString& given)
 
 QString moment(const QDateTime& given)
 {
-    if (!given.isValid())
-        return QString();
-    const QDateTime moment = given.toLocalTime();
-    const int offset = moment.offsetFromUtc();
-    const int minutes = qAbs(offset) / 60;
-    return moment.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) + QStringLiteral(" UTC")
-           + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-           + QStringLiteral("%1:%2")
-                 .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-                 .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return MomentText::withZone(given.toLocalTime());
 }
 
 QString period(const QDate& from, const QDate& to, bool current)

@@ -1,6 +1,7 @@
 #include "report/CheckReport.h"
 
 #include "identity/ProgramIdentity.h"
+#include "registers/MomentText.h"
 #include "registers/TaxpayerFields.h"
 
 namespace CheckReports
@@ -39,15 +40,7 @@ CheckReport forNumber(const QString& number, const QStringList& values, const QL
 
 QString timeText(const QDateTime& moment)
 {
-    if (!moment.isValid())
-        return QString();
-    const int offset = moment.offsetFromUtc();
-    const int minutes = qAbs(offset) / 60;
-    return moment.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) + QStringLiteral(" UTC")
-           + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-           + QStringLiteral("%1:%2")
-                 .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-                 .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return MomentText::withZone(moment);
 }
 
 QString fieldLines(const QList<ReportField>& fields)

@@ -62,8 +62,7 @@ void WatchListWindow::importFile(const QString& path)
 void WatchListWindow::chooseImport()
 {
     const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Импорт списка"), QString(),
-                                     QStringLiteral("Списки (*.txt *.csv *.xlsx *.ods *.xls);;Все файлы (*)"));
+        QFileDialog::getOpenFileName(this, QStringLiteral("Импорт списка"), QString(), ListReader::openDialogFilter());
     if (!path.isEmpty())
         importFile(path);
 }
@@ -84,8 +83,7 @@ void WatchListWindow::chooseExport(const QString& suffix)
 {
     const QString name = QStringLiteral("мои-контрагенты-%1.%2")
                              .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd")), suffix);
-    const QString filter =
-        suffix == u"xlsx" ? QStringLiteral("Книга Excel (*.xlsx)") : QStringLiteral("CSV, разделитель «;» (*.csv)");
+    const QString filter = ListExport::saveDialogFilter(suffix);
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить список"), name, filter);
     if (!path.isEmpty())
         exportTo(ListExport::withSuffix(path, suffix));
