@@ -5,6 +5,7 @@
 #include "app/VisualStyle.h"
 #include "platform/memory/LargeBuffers.h"
 #include "platform/net/TlsTrust.h"
+#include "platform/widgets/FileChoice.h"
 #include "registers/SettingsFile.h"
 
 #include <QApplication>
@@ -27,6 +28,11 @@ int main(int argc, char** argv)
     // A demo build against the stand-in over https, which has a root of its own.
     TlsTrust::setTrustedRootsFile(QStringLiteral(VECTRIS_DEMO_TRUSTED_ROOTS));
 #endif
+
+    // Open and save dialogs start where the user last opened or saved a file, also after a restart.
+    FileChoice::setFolderMemory(
+        [] { return SettingsFile::open()->value(QStringLiteral("files/lastFolder")).toString(); },
+        [](const QString& folder) { SettingsFile::open()->setValue(QStringLiteral("files/lastFolder"), folder); });
 
     // The dossier's thresholds, where the user has set them.
     TTabbedForm TabbedForm(StoredSettings::applied(Settings::defaults(), *SettingsFile::open()));
