@@ -1,6 +1,6 @@
 # What the fuzzers are made of; the test suite's replay of their inputs uses the same target sources.
 set(VECTRIS_FUZZ_TARGETS fuzz_request_address fuzz_body_to_text fuzz_taxpayer_extraction fuzz_json_answer
-    fuzz_ca_issuers fuzz_list_reader)
+    fuzz_ca_issuers fuzz_list_reader fuzz_partner_reader)
 
 set(VECTRIS_FUZZ_TARGET_SOURCES
     ${VECTRIS_SOURCE_DIR}/fuzz/targets/FuzzTargets.h
@@ -9,13 +9,15 @@ set(VECTRIS_FUZZ_TARGET_SOURCES
     ${VECTRIS_SOURCE_DIR}/fuzz/targets/TaxpayerExtractionTarget.cpp
     ${VECTRIS_SOURCE_DIR}/fuzz/targets/JsonAnswerTarget.cpp
     ${VECTRIS_SOURCE_DIR}/fuzz/targets/CaIssuersTarget.cpp
-    ${VECTRIS_SOURCE_DIR}/fuzz/targets/ListReaderTarget.cpp)
+    ${VECTRIS_SOURCE_DIR}/fuzz/targets/ListReaderTarget.cpp
+    ${VECTRIS_SOURCE_DIR}/fuzz/targets/PartnerReaderTarget.cpp)
 
-# The program's parts that the targets drive; the platform's come from its libraries.
+# The program's parts that the targets drive; the platform's come from its libraries. The registers'
+# vocabulary whole, since a partner's answers are read through most of it.
+file(GLOB vectris_fuzz_registers_sources ${VECTRIS_SOURCE_DIR}/registers/*.cpp)
 set(VECTRIS_FUZZ_PROGRAM_SOURCES
     ${VECTRIS_SOURCE_DIR}/taxpayer/NumberCleanUp.cpp
-    ${VECTRIS_SOURCE_DIR}/registers/TaxpayerExtraction.cpp
-    ${VECTRIS_SOURCE_DIR}/registers/TaxpayerFields.cpp
+    ${vectris_fuzz_registers_sources}
     ${VECTRIS_SOURCE_DIR}/search/ResultListLayout.cpp
     ${VECTRIS_SOURCE_DIR}/search/TAdapterJSONValue.cpp
     ${VECTRIS_SOURCE_DIR}/lists/ListReader.cpp

@@ -3,7 +3,8 @@
 # and runs each for the given number of seconds, 30 by default, from its seeds in fuzz/corpus/<target>/.
 #
 #   scripts/fuzz.sh [seconds] [target ...]      targets: request_address body_to_text taxpayer_extraction
-#                                                         json_answer ca_issuers list_reader (all by default)
+#                                                         json_answer ca_issuers list_reader partner_reader
+#                                                         (all by default)
 #
 # What a run finds stays in build-fuzz/: new inputs in corpus/<target>/, an input that failed in
 # artifacts/<target>/. A failure is reported at the end and makes the script fail; keep its input as a
@@ -14,7 +15,7 @@ seconds=${1:-30}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(request_address body_to_text taxpayer_extraction json_answer ca_issuers list_reader)
+    targets=(request_address body_to_text taxpayer_extraction json_answer ca_issuers list_reader partner_reader)
 fi
 
 scripts/install-deps.sh

@@ -12,6 +12,7 @@ packages=(
     fonts-dejavu-core fonts-dejavu-extra fonts-noto-color-emoji qt6-translations-l10n
     dpkg-dev file appstream clang-tidy python3-openpyxl
     libqt6sql6-sqlite libqt6sql6-psql postgresql
+    qtkeychain-qt6-dev gnome-keyring dbus-daemon
 )
 
 missing=()

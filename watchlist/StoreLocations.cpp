@@ -15,6 +15,7 @@ StoreLocation load(QSettings& settings)
     location.host = settings.value(QStringLiteral("host")).toString();
     location.port = settings.value(QStringLiteral("port"), 5432).toInt();
     location.user = settings.value(QStringLiteral("user")).toString();
+    // Only an earlier version wrote it here; StorePassword moves it out.
     location.password = settings.value(QStringLiteral("password")).toString();
     location.database = settings.value(QStringLiteral("database")).toString();
     settings.endGroup();
@@ -31,7 +32,8 @@ void save(QSettings& settings, const StoreLocation& location)
     settings.setValue(QStringLiteral("host"), location.host);
     settings.setValue(QStringLiteral("port"), location.port);
     settings.setValue(QStringLiteral("user"), location.user);
-    settings.setValue(QStringLiteral("password"), location.password);
+    // The password goes to the keychain (StorePassword), never into this file.
+    settings.remove(QStringLiteral("password"));
     settings.setValue(QStringLiteral("database"), location.database);
     settings.endGroup();
 }

@@ -5,8 +5,7 @@
 class QSettings;
 
 // Where the user keeps the watch list, as the program's settings remember it (group "watchList":
-// kind "sqlite" or "postgres", file, host, port, user, password, database). An empty password leaves it
-// to PostgreSQL's own password file.
+// kind "sqlite" or "postgres", file, host, port, user, database). The password is kept by StorePassword.
 namespace StoreLocations
 {
 StoreLocation load(QSettings& settings);

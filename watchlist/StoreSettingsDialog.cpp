@@ -23,7 +23,7 @@ StoreSettingsDialog::StoreSettingsDialog(const StoreLocation& location, QWidget*
     m_user = new QLineEdit(location.user, this);
     m_password = new QLineEdit(location.password, this);
     m_password->setEchoMode(QLineEdit::Password);
-    m_password->setPlaceholderText(QStringLiteral("из файла паролей PostgreSQL"));
+    m_password->setPlaceholderText(QStringLiteral("хранится в системном хранилище паролей"));
     m_database = new QLineEdit(location.database, this);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -1,7 +1,9 @@
 #include "watchlist/WatchList.h"
 
+#include "registers/SettingsFile.h"
 #include "registers/TaxpayerNumber.h"
 #include "watchlist/SnapshotChanges.h"
+#include "watchlist/StorePassword.h"
 #include "watchlist/WatchCalls.h"
 
 #include <stdexcept>
@@ -33,8 +35,12 @@ bool WatchList::open()
 {
     if (m_store)
         return true;
+    // An earlier version kept the database's password in the settings file; it moves to the keychain.
+    const QString moved = StorePassword::moveOutOf(*SettingsFile::open());
     QString notice;
     const bool opened = guarded([&] { m_store = WatchStore::open(m_location, &notice); });
+    if (!moved.isEmpty())
+        notice = notice.isEmpty() ? moved : notice + QLatin1Char('\n') + moved;
     if (!notice.isEmpty()) {
         m_notice = notice;
         emit noticed(notice);

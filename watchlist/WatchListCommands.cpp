@@ -5,6 +5,7 @@
 #include "registers/SettingsFile.h"
 #include "registers/TaxpayerNumber.h"
 #include "watchlist/StoreLocations.h"
+#include "watchlist/StorePassword.h"
 #include "watchlist/StoreSettingsDialog.h"
 #include "watchlist/WatchList.h"
 #include "watchlist/WatchListModel.h"
@@ -125,5 +126,10 @@ void WatchListWindow::chooseStore()
     if (m_watchList.reopen(location)) {
         StoreLocations::save(*SettingsFile::open(), location);
         m_status->setText(QStringLiteral("Список хранится: %1").arg(StoreLocations::describe(location)));
+        if (location.kind == StoreLocation::Kind::Postgres) {
+            const QString told = StorePassword::keep(location, location.password);
+            if (!told.isEmpty())
+                warn(told);
+        }
     }
 }

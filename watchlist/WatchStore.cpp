@@ -3,13 +3,20 @@
 #include "watchlist/SqliteFile.h"
 #include "watchlist/SqlWatchStore.h"
 #include "watchlist/StoreOpen.h"
+#include "watchlist/StorePassword.h"
 
 std::unique_ptr<WatchStore> WatchStore::open(const StoreLocation& location, QString* notice)
 {
     if (notice)
         notice->clear();
-    if (location.kind == StoreLocation::Kind::Postgres)
-        return std::make_unique<SqlWatchStore>(StoreOpen::postgres(location), SqlDialect(SqlDialect::Kind::Postgres));
+    if (location.kind == StoreLocation::Kind::Postgres) {
+        StoreLocation withPassword = location;
+        // Without one from the keychain, PostgreSQL's client library reads its password file.
+        if (withPassword.password.isEmpty())
+            withPassword.password = StorePassword::find(location);
+        return std::make_unique<SqlWatchStore>(StoreOpen::postgres(withPassword),
+                                               SqlDialect(SqlDialect::Kind::Postgres));
+    }
     const QString path = location.sqliteFile.isEmpty() ? SqliteFile::defaultPath() : location.sqliteFile;
     return std::make_unique<SqlWatchStore>(StoreOpen::sqlite(path, notice), SqlDialect(SqlDialect::Kind::Sqlite));
 }

@@ -23,8 +23,11 @@ void taxpayerExtraction(const std::uint8_t* data, std::size_t size);
 void jsonAnswer(const std::uint8_t* data, std::size_t size);
 // A certificate (DER or PEM) as a server or a CA Issuers address sends it, and its CA Issuers addresses.
 void caIssuers(const std::uint8_t* data, std::size_t size);
-// First byte: how the list comes (a .txt, .csv or .xlsx file, or pasted text). The rest: its bytes.
+// First byte: how the list comes (a .txt, .csv, .xlsx or .ods file, or pasted text). The rest: its bytes.
 void listReader(const std::uint8_t* data, std::size_t size);
+// First byte: which call of a partner's answers it is (a state register call or the tax register).
+// Second: the status it came with. The rest: the body. Read as a dossier reads it, with its signs.
+void partnerReader(const std::uint8_t* data, std::size_t size);
 } // namespace FuzzTargets
 
 // A property of the code under test that must hold for every input.

@@ -10,8 +10,8 @@ void listReader(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
         return;
-    static const char* const names[] = {"список.txt", "список.csv", "книга.xlsx", "pasted"};
-    const QString name = QString::fromUtf8(names[data[0] % 4]);
+    static const char* const names[] = {"список.txt", "список.csv", "книга.xlsx", "pasted", "таблица.ods"};
+    const QString name = QString::fromUtf8(names[data[0] % 5]);
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
 
     QList<ListEntry> entries;

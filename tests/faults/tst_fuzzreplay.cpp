@@ -23,6 +23,7 @@ const NamedTarget targets[] = {
     {"json_answer", &FuzzTargets::jsonAnswer},
     {"ca_issuers", &FuzzTargets::caIssuers},
     {"list_reader", &FuzzTargets::listReader},
+    {"partner_reader", &FuzzTargets::partnerReader},
 };
 } // namespace
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// Secrets in the system's keychain (the Secret Service on Linux, the Credential Manager on Windows),
+// never in a file of the program's. Each call blocks until the keychain has answered, so it belongs on a
+// worker thread or in a test; the keychain may ask the user to unlock it meanwhile.
+namespace SecretStore
+{
+struct Result
+{
+    enum class Status
+    {
+        Done,
+        NotFound,    // nothing kept under that key
+        Unavailable, // no keychain answers on this system, or it refused
+    };
+    Status status = Status::Done;
+    QString text;  // what was read
+    QString error; // the keychain's own words when it failed
+
+    bool done() const { return status == Status::Done; }
+};
+
+Result read(const QString& service, const QString& key);
+Result write(const QString& service, const QString& key, const QString& text);
+// Removing what is not there is done too.
+Result remove(const QString& service, const QString& key);
+} // namespace SecretStore

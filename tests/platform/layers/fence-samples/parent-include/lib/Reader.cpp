@@ -1,0 +1,2 @@
+#include "other/Words.h"
+#include "../other/Words.h"

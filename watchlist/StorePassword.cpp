@@ -1,0 +1,72 @@
+#include "watchlist/StorePassword.h"
+
+#include "platform/secrets/SecretStore.h"
+#include "watchlist/PgPassFile.h"
+#include "watchlist/StoreLocations.h"
+
+#include <QDir>
+#include <QSettings>
+
+#include <stdexcept>
+
+namespace
+{
+const QString legacyPasswordKey = QStringLiteral("watchList/password");
+
+QString intoPasswordFile(const StoreLocation& location, const QString& password, const QString& keychainError)
+{
+    const QString path = PgPassFile::path();
+    const QString why = keychainError.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(keychainError);
+    try {
+        PgPassFile::store(path, location.host, location.port, location.database, location.user, password);
+    } catch (const std::exception& error) {
+        return QStringLiteral("Системное хранилище паролей недоступно%1, и пароль базы PostgreSQL не сохранён. %2 "
+                              "Введите пароль снова в «Хранилище…» или впишите его в этот файл сами.")
+            .arg(why, QString::fromUtf8(error.what()));
+    }
+    return QStringLiteral("Системное хранилище паролей недоступно%1. Пароль базы PostgreSQL записан в файл паролей "
+                          "PostgreSQL %2, который может читать только ваша учётная запись.")
+        .arg(why, QDir::toNativeSeparators(path));
+}
+} // namespace
+
+namespace StorePassword
+{
+QString keychainService()
+{
+    return QStringLiteral("Vectris");
+}
+
+QString keyOf(const StoreLocation& location)
+{
+    return QStringLiteral("PostgreSQL %1@%2:%3/%4")
+        .arg(location.user, location.host, QString::number(location.port), location.database);
+}
+
+QString keep(const StoreLocation& location, const QString& password)
+{
+    const SecretStore::Result kept = password.isEmpty()
+                                         ? SecretStore::remove(keychainService(), keyOf(location))
+                                         : SecretStore::write(keychainService(), keyOf(location), password);
+    if (kept.done() || password.isEmpty())
+        return QString();
+    return intoPasswordFile(location, password, kept.error);
+}
+
+QString find(const StoreLocation& location)
+{
+    const SecretStore::Result found = SecretStore::read(keychainService(), keyOf(location));
+    return found.done() ? found.text : QString();
+}
+
+QString moveOutOf(QSettings& settings)
+{
+    const QString password = settings.value(legacyPasswordKey).toString();
+    if (!settings.contains(legacyPasswordKey))
+        return QString();
+    const QString told = password.isEmpty() ? QString() : keep(StoreLocations::load(settings), password);
+    settings.remove(legacyPasswordKey);
+    settings.sync();
+    return told;
+}
+} // namespace StorePassword
