@@ -14,7 +14,9 @@ set(VECTRIS_FUZZ_TARGET_SOURCES
 
 # The program's parts that the targets drive; the platform's come from its libraries. The registers'
 # vocabulary whole, since a partner's answers are read through most of it.
+# Not the build-time settings and what only runs calls, which no reader needs.
 file(GLOB vectris_fuzz_registers_sources ${VECTRIS_SOURCE_DIR}/registers/*.cpp)
+list(FILTER vectris_fuzz_registers_sources EXCLUDE REGEX "/(Settings|SettingsFile|CallScheduler)\\.cpp$")
 set(VECTRIS_FUZZ_PROGRAM_SOURCES
     ${VECTRIS_SOURCE_DIR}/taxpayer/NumberCleanUp.cpp
     ${vectris_fuzz_registers_sources}

@@ -57,8 +57,8 @@ QString path()
 void store(const QString& path, const QString& host, int port, const QString& database, const QString& user,
            const QString& password)
 {
-    const QString key = QStringList{escaped(host.isEmpty() ? QStringLiteral("localhost") : host),
-                                    QString::number(port), escaped(database), escaped(user)}
+    const QString key = QStringList{escaped(host.isEmpty() ? QStringLiteral("localhost") : host), QString::number(port),
+                                    escaped(database), escaped(user)}
                             .join(QLatin1Char(':'));
     QStringList lines;
     QFile existing(path);

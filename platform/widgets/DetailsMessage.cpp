@@ -4,8 +4,7 @@
 
 namespace
 {
-void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
-             const QString& details)
+void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text, const QString& details)
 {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     if (!details.trimmed().isEmpty())

@@ -115,10 +115,10 @@ QString savedNotice(const QString& filePath)
 void confirmSaved(QWidget* parent, const QString& filePath)
 {
     const QFileInfo file(filePath);
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Файл сохранён"),
-                                QStringLiteral("Сохранено: %1\nв папке %2")
-                                    .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())),
-                                QMessageBox::Ok, parent);
+    auto* box = new QMessageBox(
+        QMessageBox::Information, QStringLiteral("Файл сохранён"),
+        QStringLiteral("Сохранено: %1\nв папке %2").arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())),
+        QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     QPushButton* openFolder = box->addButton(QStringLiteral("Открыть папку"), QMessageBox::ActionRole);

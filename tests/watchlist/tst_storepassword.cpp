@@ -59,7 +59,8 @@ void StorePasswordTest::init()
 void StorePasswordTest::keychainKeepsWhatItIsGiven()
 {
     const QString key = QStringLiteral("test entry");
-    const SecretStore::Result written = SecretStore::write(QStringLiteral("VectrisTest"), key, QStringLiteral("s3cr:et"));
+    const SecretStore::Result written =
+        SecretStore::write(QStringLiteral("VectrisTest"), key, QStringLiteral("s3cr:et"));
     QVERIFY2(written.done(), qPrintable(written.error));
     const SecretStore::Result read = SecretStore::read(QStringLiteral("VectrisTest"), key);
     QVERIFY2(read.done(), qPrintable(read.error));
@@ -103,7 +104,8 @@ void StorePasswordTest::withoutKeychainThePasswordFileTakesIt()
     const QString pgpass = m_dir->filePath(QStringLiteral("pgpass"));
     QVERIFY(told.contains(pgpass));
     QCOMPARE(fileText(pgpass), QStringLiteral("db.example.by:5433:partners:buh:pw\\:1\n"));
-    QCOMPARE(QFile::permissions(pgpass) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    QCOMPARE(QFile::permissions(pgpass) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
     QCOMPARE(StorePassword::find(teamDatabase()), QString());
 }
 
