@@ -46,6 +46,8 @@ QStringList headings(const QTextDocument& document, int level)
 void GuideWindowTest::init()
 {
     QVERIFY(m_fixture.start());
+    // A virtual display without a window manager activates only the window that asks.
+    m_fixture.window().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&m_fixture.window()));
 }
 

@@ -1,5 +1,6 @@
 #include "registers/EntityRecords.h"
 #include "registers/RegisterShortInfo.h"
+#include "registers/TaxpayerExtraction.h"
 #include "registers/TaxpayerStatus.h"
 #include "registers/TaxRegisterClient.h"
 #include "tests/support/LoopbackServer.h"
@@ -176,7 +177,8 @@ void StandinDaysTest::moveInBothRegisters()
     const QList<RegisterEvent> events = EntityRecords::events(fetch(RegisterCall::Events, number));
     QCOMPARE(events.first().kind, EventKind::SeatChange);
     QCOMPARE(events.first().date, changeDay);
-    QCOMPARE(snapshot(number).taxAddress, moved);
+    const TaxAnswer tax = TaxRegisterClient::fetch(ServiceAddresses(loopbackSettings(m_server)), number);
+    QCOMPARE(TaxpayerExtraction::elementValue(ServiceCall::bodyText(tax.source), QStringLiteral("VPADRES")), moved);
     QCOMPARE(EntityRecords::card(fetch(RegisterCall::BaseInfo, number)).category, StateCategory::Active);
 }
 

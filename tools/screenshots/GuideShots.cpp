@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 

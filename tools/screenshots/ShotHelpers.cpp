@@ -8,6 +8,7 @@
 #include "watchlist/WatchList.h"
 #include "watchlist/WatchListWindow.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QDir>
