@@ -1,6 +1,7 @@
 #include "app/TabbedTemplate.h"
 
 #include "app/ApplicationIcon.h"
+#include "app/GuideWindow.h"
 #include "dossier/DossierWindow.h"
 #include "listcheck/ListCheckWindow.h"
 #include "platform/widgets/ErrorDisplay.h"
@@ -27,6 +28,7 @@ TTabbedForm::TTabbedForm(const Settings& settings, QWidget* parent)
     buildFrame();
     buildPages();
     buildHeaderCommands();
+    GuideWindow::installShortcut(this);
     FormCreate(this);
 }
 

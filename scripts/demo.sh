@@ -5,6 +5,9 @@
 # the stand-in answers over https with a demo certificate sent without its intermediate, which the
 # program fetches from the plain stand-in on port 8764; that demo build (build-demo-tls/) trusts the
 # demo root in place of the system's store. The web views do not trust it and show their error page.
+# With --day 2 the stand-in answers as on the demo's second day: 191000069 has gone into liquidation,
+# 191000015 has moved and 290000014 has been renamed, in both registers, so that a watch list checked
+# on day 1 shows "Что изменилось" (curl http://127.0.0.1:8765/standin/day/2 moves a running one on).
 #   numbers: 191000015 191000028 191000030 191000043 191000056 191000069; 199999999 is not found
 #   names:   Ромашка (all five status colors), Василёк; Ошибка answers an error page, Сбой status 500
 set -euo pipefail

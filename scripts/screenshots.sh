@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Takes the screenshots in docs/ on a virtual display: the program's window driven against the stand-in
 # registers (invented entities) by build/tools/vectris-screenshots. Builds what it needs into build/.
+# The user's guide's pictures (docs/guide/) are taken on a 1366 × 768 screen, the stand-in moved on to its
+# second day between two checks of the watch list; the program compiles them in, so rebuild it after.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -27,6 +29,12 @@ fi
 # The window on a 1366 × 768 laptop screen at 125 %: it fits, and the record scrolls.
 if ! QT_SCALE_FACTOR=1.25 xvfb-run -a -s "-screen 0 1366x768x24" "$build_dir/tools/vectris-screenshots" \
     --small-screen docs/small-screen.png >>"$shots_log" 2>&1; then
+    cat "$shots_log"
+    exit 1
+fi
+# The guide's pictures, as an accountant's laptop shows the windows.
+if ! xvfb-run -a -s "-screen 0 1366x768x24" "$build_dir/tools/vectris-screenshots" --guide docs/guide \
+    >>"$shots_log" 2>&1; then
     cat "$shots_log"
     exit 1
 fi

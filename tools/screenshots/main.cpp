@@ -6,11 +6,11 @@
 #include "listcheck/ListCheckWindow.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/WebBrowser.h"
-#include "registers/ServiceAddresses.h"
-#include "registers/ServiceCall.h"
-#include "report/ReportActions.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSettings.h"
+#include "tools/screenshots/GuideShots.h"
+#include "tools/screenshots/ShotHelpers.h"
+#include "tools/standin/SampleDays.h"
 #include "tools/standin/SampleRegisters.h"
 #include "tools/standin/SampleRoutes.h"
 #include "watchlist/WatchList.h"
@@ -20,46 +20,26 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 #include <QWebEngineView>
 
 #include <cstdio>
-#include <functional>
 
 // Takes the screenshots of docs/ against the stand-in registers, served in this process.
 // Usage: vectris-screenshots [folder]; the folder is "docs" when none is given.
 //        vectris-screenshots --small-screen file.png: the whole screen with the window fitted to it.
+//        vectris-screenshots --guide folder: the pictures of the user's guide (GuideShots).
+using namespace ShotHelpers;
+
 namespace
 {
-constexpr int PageTimeoutMs = 30000;
-
-// Waits until the view has finished loading an address that contains the text, then lets it paint.
-bool waitForPage(WebBrowser* browser, const QString& addressPart)
-{
-    const bool loaded = QTest::qWaitFor(
-        [&] {
-            QWebEngineView* view = browser->view();
-            return view && view->url().toString().contains(addressPart) && !view->page()->isLoading();
-        },
-        PageTimeoutMs);
-    QTest::qWait(1500);
-    return loaded;
-}
-
 // The whole screen, as the user sees it, with the window made as low as the screen: the picture of the
 // window on a small laptop screen (scripts/screenshots.sh runs it at 1366 × 768 and 125 %).
 int smallScreen(const QString& path)
@@ -83,61 +63,9 @@ int smallScreen(const QString& path)
     return saved ? 0 : 1;
 }
 
-bool save(QWidget& window, const QDir& folder, const QString& name)
-{
-    QTest::qWait(300);
-    const QString path = folder.filePath(name);
-    const bool saved = window.grab().save(path, "PNG");
-    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
-    return saved;
-}
-
-// Saves the check report of the window's last lookup and pictures its first page with pdftoppm.
-bool saveReportPage(TTabbedForm& window, const QDir& folder, const QString& name)
-{
-    QTemporaryDir scratch;
-    const QString pdf = scratch.filePath(QStringLiteral("report.pdf"));
-    ReportActions* actions = window.reportActions();
-    actions->setFileNameChooser([&](QWidget*, const QString&) { return pdf; });
-    QSignalSpy saved(actions, &ReportActions::reportSaved);
-    actions->pdfAction()->trigger();
-    if (!saved.wait(PageTimeoutMs))
-        return false;
-    const QString path = folder.filePath(name);
-    QString stem = path;
-    stem.chop(4); // pdftoppm adds ".png"
-    const int status = QProcess::execute(QStringLiteral("pdftoppm"),
-                                         {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                          QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                          QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, stem});
-    std::printf("%s %s\n", status == 0 ? "wrote" : "could not write", qPrintable(path));
-    return status == 0;
-}
-// The answer the stand-in gives for a call, changed by `change` and served from now on in its place.
-void changeAnswer(LoopbackServer& server, const QString& address, const std::function<void(QJsonObject&)>& change)
-{
-    const ServiceAnswer answer = ServiceCall::get(address);
-    QJsonDocument document = QJsonDocument::fromJson(answer.body);
-    if (document.isArray()) {
-        QJsonArray rows = document.array();
-        for (int i = 0; i < rows.size(); ++i) {
-            QJsonObject row = rows.at(i).toObject();
-            if (row.value(QStringLiteral("dto")).toString().isEmpty())
-                change(row);
-            rows[i] = row;
-        }
-        document.setArray(rows);
-    } else {
-        QJsonObject row = document.object();
-        change(row);
-        document.setObject(row);
-    }
-    server.on(QUrl(address).path().toUtf8(),
-              LoopbackServer::text(document.toJson(QJsonDocument::Compact), "application/json;charset=UTF-8"));
-}
-
-// "Мои контрагенты" after two checks: between them one partner went into liquidation and another moved.
-bool saveWatchList(TTabbedForm& window, LoopbackServer& server, const QDir& folder)
+// "Мои контрагенты" after two checks: between them the stand-in moved on to its second day, when one
+// partner went into liquidation, another moved and a third was renamed.
+bool saveWatchList(TTabbedForm& window, const QDir& folder)
 {
     WatchListWindow* watch = window.openWatchList();
     watch->resize(1180, 640);
@@ -145,24 +73,11 @@ bool saveWatchList(TTabbedForm& window, LoopbackServer& server, const QDir& fold
                            QStringLiteral("191000043"), QStringLiteral("191000056"), QStringLiteral("191000069")};
     numbers += SampleRegisters::listNumbers(4);
     watch->addNumbers(numbers);
-    const auto checkAll = [&] {
-        window.watchList()->check();
-        return QTest::qWaitFor([&] { return !window.watchList()->checker().isRunning(); }, PageTimeoutMs);
-    };
-    bool ok = checkAll();
-    const ServiceAddresses addresses(window.settings());
-    changeAnswer(server, addresses.registerCall(RegisterCall::ShortInfo, QStringLiteral("191000015")),
-                 [](QJsonObject& row) {
-                     row.insert(QStringLiteral("nsi00219"),
-                                QJsonObject{{QStringLiteral("nksost"), 3},
-                                            {QStringLiteral("vnsostk"), QStringLiteral("В процессе ликвидации")}});
-                 });
-    changeAnswer(server, addresses.registerCall(RegisterCall::Address, numbers.at(7)), [](QJsonObject& row) {
-        row.insert(QStringLiteral("vulitsa"), QStringLiteral("Заводская"));
-        row.insert(QStringLiteral("vdom"), QStringLiteral("12"));
-    });
-    ok = checkAll() && ok;
-    watch->table()->selectRow(1);
+    bool ok = checkWatchList(window);
+    SampleDays::setDay(2);
+    ok = checkWatchList(window) && ok;
+    SampleDays::setDay(1);
+    ok = chooseWatchedNumber(*watch, SampleDays::liquidatingNumber()) && ok;
     return save(*watch, folder, QStringLiteral("watch-list.png")) && ok;
 }
 } // namespace
@@ -180,6 +95,8 @@ int main(int argc, char** argv)
 
     if (argc > 2 && qstrcmp(argv[1], "--small-screen") == 0)
         return smallScreen(QString::fromLocal8Bit(argv[2]));
+    if (argc > 2 && qstrcmp(argv[1], "--guide") == 0)
+        return GuideShots::take(QString::fromLocal8Bit(argv[2]));
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
     if (!folder.mkpath(QStringLiteral("."))) {
         std::fprintf(stderr, "vectris-screenshots: cannot create %s\n", qPrintable(folder.path()));
@@ -242,7 +159,7 @@ int main(int argc, char** argv)
     ok = dossier != nullptr && QTest::qWaitFor([dossier] { return dossier->isLoaded(); }, PageTimeoutMs) && ok;
     ok = dossier != nullptr && save(*dossier, folder, QStringLiteral("dossier.png")) && ok;
 
-    ok = saveWatchList(window, server, folder) && ok;
+    ok = saveWatchList(window, folder) && ok;
 
     if (!ok)
         std::fprintf(stderr, "vectris-screenshots: a page did not load in time or a picture was not written\n");

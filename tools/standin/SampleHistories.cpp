@@ -1,5 +1,7 @@
 #include "tools/standin/SampleHistories.h"
 
+#include "tools/standin/SampleDays.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 
@@ -260,6 +262,13 @@ History listed(const SampleRegisters::Entity& entity)
 
 History of(const SampleRegisters::Entity& entity)
 {
+    // A later day's history is the first day's, moved on.
+    if (entity.day > 1) {
+        const SampleRegisters::Entity* first = SampleRegisters::answeredEntity(entity.number, 1);
+        History history = of(first != nullptr ? *first : SampleDays::entityOn(entity, 1));
+        SampleDays::moveOn(entity, history);
+        return history;
+    }
     using Make = History (*)(const SampleRegisters::Entity&);
     static const QList<std::pair<QString, Make>> samples = {
         {S("191000015"), romashkaPlus},    {S("191000028"), romashka},       {S("191000030"), romashkaAgro},

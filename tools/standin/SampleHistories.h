@@ -73,7 +73,7 @@ struct History
     QList<Event> events; // oldest first; ids follow this order
 };
 
-// The history of a sample or list entity.
+// The history of a sample or list entity on its day (SampleDays).
 History of(const SampleRegisters::Entity& entity);
 
 // The state register's answer to a call by number for the entity; empty where it has nothing (204): a

@@ -1,5 +1,7 @@
 #include "tools/standin/SampleRegisters.h"
 
+#include "tools/standin/SampleDays.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QHash>
@@ -13,11 +15,6 @@ namespace
 {
 const std::array<const char*, 5> statusTexts = {"Действующий", "Ликвидирован", "В процессе ликвидации",
                                                 "Процедура банкротства", "Исключен из ЕГР"};
-
-QString statusText(int code)
-{
-    return QString::fromUtf8(statusTexts.at(code - 1));
-}
 
 // The register search numbers its status records; these are invented.
 int statusRecordId(int code)
@@ -65,7 +62,7 @@ const Sample samples[] = {
      ""},
 };
 
-QList<Entity> makeEntities()
+QList<Entity> makeEntities(int day)
 {
     QList<Entity> entities;
     for (const Sample& sample : samples) {
@@ -83,7 +80,7 @@ QList<Entity> makeEntities()
         entity.statusGround = QString::fromUtf8(sample.statusGround);
         entity.registeredSince = QString::fromUtf8(sample.registeredSince);
         entity.registeredUntil = QString::fromUtf8(sample.registeredUntil);
-        entities.append(entity);
+        entities.append(SampleDays::entityOn(entity, day));
     }
     return entities;
 }
@@ -113,28 +110,49 @@ nlohmann::ordered_json hit(qint64 number, const QString& fullName, const QString
     };
 }
 
-QByteArray bytes(const nlohmann::ordered_json& value)
+const Entity* sampleOn(const QString& number, int day)
 {
-    return QByteArray::fromStdString(value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
-}
-} // namespace
-
-const QList<Entity>& entities()
-{
-    static const QList<Entity> all = makeEntities();
-    return all;
-}
-
-const Entity* entityByNumber(const QString& number)
-{
-    for (const Entity& entity : entities()) {
+    for (const Entity& entity : entities(day)) {
         if (entity.number == number)
             return &entity;
     }
     return nullptr;
 }
 
+QByteArray bytes(const nlohmann::ordered_json& value)
+{
+    return QByteArray::fromStdString(value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+} // namespace
+
+QString statusText(int code)
+{
+    return QString::fromUtf8(statusTexts.at(code - 1));
+}
+
+const QList<Entity>& entities()
+{
+    return entities(SampleDays::day());
+}
+
+const QList<Entity>& entities(int day)
+{
+    static const QList<Entity> first = makeEntities(1);
+    static const QList<Entity> later = makeEntities(SampleDays::lastDay());
+    return day < 2 ? first : later;
+}
+
+const Entity* entityByNumber(const QString& number)
+{
+    return sampleOn(number, SampleDays::day());
+}
+
 const Entity* listEntity(const QString& number)
+{
+    return listEntity(number, SampleDays::day());
+}
+
+const Entity* listEntity(const QString& number, int day)
 {
     static const int weights[] = {29, 23, 19, 17, 13, 7, 5, 3};
     if (number.size() != 9 || !number.startsWith(QLatin1String("2900")))
@@ -144,11 +162,12 @@ const Entity* listEntity(const QString& number)
         sum += weights[i] * number[i].digitValue();
     if (sum % 11 == 10 || sum % 11 != number[8].digitValue())
         return nullptr;
-    // Made once per number and kept: the answers of a run read the same entity again.
+    // Made once per number and day and kept: the answers of a run read the same entity again.
     static QHash<QString, Entity> made;
     static QMutex lock;
     QMutexLocker locker(&lock);
-    auto found = made.find(number);
+    const QString key = QStringLiteral("%1/%2").arg(number).arg(day < 2 ? 1 : SampleDays::lastDay());
+    auto found = made.find(key);
     if (found != made.end())
         return &found.value();
     static const std::array<const char*, 8> names = {"Альфа",  "Бета",   "Вектор", "Гранит",
@@ -172,7 +191,7 @@ const Entity* listEntity(const QString& number)
         entity.registeredUntil = QStringLiteral("2024-06-14T21:00:00.000+00:00");
     }
     entity.registeredSince = QStringLiteral("2015-03-31T21:00:00.000+00:00");
-    return &made.insert(number, entity).value();
+    return &made.insert(key, SampleDays::entityOn(entity, day)).value();
 }
 
 QStringList listNumbers(int count)
@@ -192,8 +211,13 @@ QStringList listNumbers(int count)
 
 const Entity* answeredEntity(const QString& number)
 {
-    const Entity* entity = entityByNumber(number);
-    return entity != nullptr ? entity : listEntity(number);
+    return answeredEntity(number, SampleDays::day());
+}
+
+const Entity* answeredEntity(const QString& number, int day)
+{
+    const Entity* entity = sampleOn(number, day);
+    return entity != nullptr ? entity : listEntity(number, day);
 }
 
 QString notFoundNumber()

@@ -1,6 +1,7 @@
 #include "tools/standin/SampleRoutes.h"
 
 #include "tests/support/LoopbackServer.h"
+#include "tools/standin/SampleDays.h"
 #include "tools/standin/SampleHistories.h"
 #include "tools/standin/SamplePages.h"
 #include "tools/standin/SampleRegisters.h"
@@ -12,6 +13,7 @@ namespace
 const QByteArray searchPath = "/api/v2/egr/getShortInfoByRegName";
 const QByteArray shortInfoPath = "/api/v2/egr/getShortInfoByRegNum/";
 const QByteArray registerPath = "/api/v2/egr/";
+const QByteArray dayPath = "/standin/day";
 const QByteArray html = "text/html; charset=utf-8";
 
 QString queryValue(const RecordedRequest& request, const QString& name)
@@ -77,6 +79,18 @@ LoopbackServer::Reply perNumber(const RecordedRequest& request)
     return LoopbackServer::status(404, "Not Found");
 }
 
+// The stand-in's day: /standin/day tells it, /standin/day/<N> moves it there, so a demo that runs moves on.
+LoopbackServer::Reply dayControl(const RecordedRequest& request)
+{
+    const QByteArray wanted = request.path().mid(dayPath.size() + 1);
+    bool number = true;
+    const int day = wanted.isEmpty() ? SampleDays::day() : wanted.toInt(&number);
+    if (!number)
+        return LoopbackServer::status(404, "Not Found");
+    SampleDays::setDay(day);
+    return LoopbackServer::text(QByteArray::number(SampleDays::day()) + '\n');
+}
+
 LoopbackServer::Handler delayed(int delayMs, LoopbackServer::Handler answer)
 {
     return [delayMs, answer = std::move(answer)](const RecordedRequest& request) {
@@ -94,6 +108,8 @@ void installSampleRegisters(LoopbackServer& server, int delayMs)
     server.onPrefix(searchPath + '/', delayed(delayMs, search));
     server.onPrefix(shortInfoPath, delayed(delayMs, shortInfo));
     server.onPrefix(registerPath, delayed(delayMs, perNumber));
+    server.on(dayPath, dayControl);
+    server.onPrefix(dayPath + '/', dayControl);
     server.on("/egrn/QR.jsp", delayed(delayMs, [](const RecordedRequest& request) {
                   return LoopbackServer::text(SamplePages::extractPage(queryValue(request, "N")), html);
               }));

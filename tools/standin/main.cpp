@@ -1,5 +1,6 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TlsLoopbackServer.h"
+#include "tools/standin/SampleDays.h"
 #include "tools/standin/SampleRoutes.h"
 #include "tools/standin/TlsFront.h"
 
@@ -20,7 +21,7 @@ volatile std::sig_atomic_t stopRequested = 0;
 
 int usage()
 {
-    std::fprintf(stderr, "usage: vectris-standin [port] [--delay-ms N] [--tls PKI-FOLDER]\n");
+    std::fprintf(stderr, "usage: vectris-standin [port] [--delay-ms N] [--day N] [--tls PKI-FOLDER]\n");
     return 2;
 }
 
@@ -34,7 +35,9 @@ long parseNumber(const char* text, long lowest, long highest)
 } // namespace
 
 // Serves the stand-in registers on 127.0.0.1 until it is stopped (Ctrl+C or SIGTERM).
-// Usage: vectris-standin [port] [--delay-ms N] [--tls PKI-FOLDER]; the port is 8765 when none is given.
+// Usage: vectris-standin [port] [--delay-ms N] [--day N] [--tls PKI-FOLDER]; the port is 8765 when none is
+// given. --day 2 answers as the registers stand on the demo's second day (SampleDays); so does a request
+// for /standin/day/2 while it runs.
 // With --tls the port serves https with the folder's demo certificate, and plain http is served on the
 // port below it, which also serves the certificate's intermediate.
 int main(int argc, char** argv)
@@ -46,6 +49,11 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--delay-ms") == 0) {
             if (++i == argc || (delayMs = parseNumber(argv[i], 0, 600000)) < 0)
                 return usage();
+        } else if (std::strcmp(argv[i], "--day") == 0) {
+            long day = 0;
+            if (++i == argc || (day = parseNumber(argv[i], 1, SampleDays::lastDay())) < 0)
+                return usage();
+            SampleDays::setDay(static_cast<int>(day));
         } else if (std::strcmp(argv[i], "--tls") == 0) {
             if (++i == argc)
                 return usage();

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QStringList>
+#include <QTextFragment>
+#include <QUrl>
+#include <QWidget>
+
+class QTextBrowser;
+
+// The user's guide in a window of its own: docs/guide-ru.md with its pictures, compiled into the program,
+// so that an installed copy shows it as the source tree does. F1 in a window that installs the shortcut
+// opens it; one guide per window, brought to the front when asked again.
+class GuideWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit GuideWindow(QWidget* parent = nullptr);
+
+    QTextBrowser* browser() const { return m_browser; }
+    // The names of the guide's pictures, in order, and each picture as loaded (null when it did not).
+    QStringList pictureNames() const;
+    QImage picture(const QString& name) const;
+
+    // Where the guide lives among the program's resources.
+    static QUrl source();
+    // F1 anywhere in the window opens its guide.
+    static void installShortcut(QWidget* window);
+    // The window's guide, made on the first call, shown in front.
+    static GuideWindow* open(QWidget* window);
+
+private:
+    QList<QTextFragment> pictureFragments() const;
+    void anchorHeadings();
+    void fitPictures();
+
+    QTextBrowser* m_browser = nullptr;
+};
