@@ -477,5 +477,5 @@ void StandinTest::listCheckGivesEveryVerdict()
     // 191000011 has a wrong check digit.
     QCOMPARE(verdicts, (QSet<QString>{QStringLiteral("действует"), QStringLiteral("исключён / ликвидирован"),
                                       QStringLiteral("ликвидация / реорганизация / банкротство"),
-                                      QStringLiteral("не найден"), QStringLiteral("неверный УНП")}));
+                                      QStringLiteral("не найден"), QStringLiteral("неверный УНП: не сходится контрольная цифра")}));
 }
