@@ -48,6 +48,25 @@ int verdictWidth(const QFontMetrics& metrics)
     return widest + 16;
 }
 
+// Columns as wide as what they usually hold, in the font's own measure, so that they fit at any scale;
+// longer statuses are elided, their whole text in the tooltip.
+void setColumnWidths(QTableView& table)
+{
+    const QFontMetrics metrics = table.fontMetrics();
+    const auto width = [&metrics](const QString& sample) { return metrics.horizontalAdvance(sample) + 16; };
+    const int status = width(QStringLiteral("Действующий"));
+    const int date = width(QStringLiteral("00.00.0000"));
+    table.setColumnWidth(ListCheckModel::Number, width(QStringLiteral("000000000")));
+    table.setColumnWidth(ListCheckModel::Place, width(QStringLiteral("строка 000")));
+    table.setColumnWidth(ListCheckModel::TaxStatus, status);
+    table.setColumnWidth(ListCheckModel::TaxStatusChanged, date);
+    table.setColumnWidth(ListCheckModel::RegisterStatus, status);
+    table.setColumnWidth(ListCheckModel::RegisterDate, date);
+    table.setColumnWidth(ListCheckModel::VerdictColumn, verdictWidth(metrics));
+    // The name takes what is left.
+    table.horizontalHeader()->setSectionResizeMode(ListCheckModel::ShortName, QHeaderView::Stretch);
+}
+
 QLabel* noteLabel(const QString& name, QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -164,14 +183,8 @@ void ListCheckWindow::buildLayout()
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setWordWrap(false);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
-    // The name takes what is left; the verdict is never cut.
-    QHeaderView* header = m_table->horizontalHeader();
-    header->setStretchLastSection(false);
-    const int widths[] = {80, 90, 160, 130, 100, 140, 80};
-    for (int column = 0; column < int(std::size(widths)); ++column)
-        m_table->setColumnWidth(column, widths[column]);
-    header->setSectionResizeMode(ListCheckModel::ShortName, QHeaderView::Stretch);
-    m_table->setColumnWidth(ListCheckModel::VerdictColumn, verdictWidth(m_table->fontMetrics()));
+    m_table->horizontalHeader()->setStretchLastSection(false);
+    setColumnWidths(*m_table);
     connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         const QModelIndex source = m_proxy->mapToSource(index);
         if (source.isValid())
@@ -209,7 +222,7 @@ void ListCheckWindow::buildLayout()
 // At most nine tenths of the screen's free area, so that it fits a small screen at a larger scale too.
 void ListCheckWindow::fitToScreen()
 {
-    QSize size(1060, 640);
+    QSize size(1200, 660);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect free = screen->availableGeometry();
         size = size.boundedTo(QSize(free.width() * 9 / 10, free.height() * 9 / 10));

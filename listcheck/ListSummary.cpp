@@ -51,7 +51,7 @@ QString found(const ListContents& contents)
     if (contents.passedOver.isEmpty())
         return text;
     return text
-           + QStringLiteral(" Пропущено строк или ячеек с цифрами, но без УНП: %1 — %2.")
+           + QStringLiteral(" Пропущены строки и ячейки с цифрами, но без УНП (%1): %2.")
                  .arg(contents.passedOver.size())
                  .arg(ListReader::passedOverText(contents.passedOver, 3));
 }

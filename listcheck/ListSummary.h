@@ -17,8 +17,8 @@ QString counts(const std::vector<CheckRow>& rows);
 // Which verdicts each count takes, for the counts' tooltip.
 QString countsTip();
 
-// "Найдено номеров: 3. Пропущено 2 строки или ячейки с цифрами без УНП: строка 2 «123» — меньше девяти
-// цифр; …": before the check, so that nothing is dropped without a word.
+// "Найдено номеров: 3. Пропущены строки и ячейки с цифрами, но без УНП (1): строка 2 «123» — меньше
+// девяти цифр.": before the check, so that nothing is dropped without a word.
 QString found(const ListContents& contents);
 // Every line or cell passed over, one a line (at most 100), for the tooltip.
 QString passedOverList(const ListContents& contents);

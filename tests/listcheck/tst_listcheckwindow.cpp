@@ -1017,7 +1017,7 @@ void ListCheckWindowTest::foundAndPassedOverAreShownBeforeTheCheck()
     m_list->input()->setFocus();
     m_list->input()->insertPlainText(QStringLiteral("191000015 191 000 030\nзаказ "));
     QTest::keyClicks(m_list->input(), QStringLiteral("123"));
-    const QString found = QStringLiteral("Найдено номеров: 2. Пропущено строк или ячеек с цифрами, но без УНП: 1 — "
+    const QString found = QStringLiteral("Найдено номеров: 2. Пропущены строки и ячейки с цифрами, но без УНП (1): "
                                          "строка 2 «заказ 123» — меньше девяти цифр.");
     QTRY_COMPARE(m_list->foundNotes()->text(), found);
     QVERIFY(m_list->foundNotes()->isVisible());
