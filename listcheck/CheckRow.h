@@ -5,6 +5,7 @@
 #include "registers/Verdict.h"
 
 #include <QString>
+#include <QStringList>
 
 // One number of a list check and what both registers said of it.
 struct CheckRow
@@ -19,5 +20,15 @@ struct CheckRow
     QString registerError;
     Verdict verdict = Verdict::Pending;
 
-    QString verdictText() const { return Verdicts::text(verdict, taxError.isEmpty() ? registerError : taxError); }
+    QString verdictText() const { return Verdicts::text(verdict); }
+    // The registers' own messages of a failed check: "МНС: …; ЕГР: …".
+    QString failure() const
+    {
+        QStringList messages;
+        for (const QString& message : {taxError, registerError}) {
+            if (!message.isEmpty())
+                messages << message;
+        }
+        return messages.join(QStringLiteral("; "));
+    }
 };

@@ -22,6 +22,33 @@ std::optional<quint32> registerColor(const RegisterInfo& info)
     return color;
 }
 
+// The tax register's state colored as the state register's of the same kind.
+std::optional<quint32> taxColor(const TaxRecord& record)
+{
+    switch (TaxpayerStatus::of(record)) {
+    case TaxStatus::Active:
+        return RegisterStates::colorOf(StateCategory::Active);
+    case TaxStatus::InLiquidation:
+        return RegisterStates::colorOf(StateCategory::Ending);
+    case TaxStatus::Liquidated:
+        return RegisterStates::colorOf(StateCategory::Ceased);
+    default:
+        return std::nullopt;
+    }
+}
+
+// What the verdict cell tells on hovering: the reason of a failure, or the verdict itself.
+QString verdictTip(const CheckRow& row)
+{
+    if (row.verdict == Verdict::Error)
+        return Verdicts::failureDetails(row.failure());
+    if (row.verdict == Verdict::InvalidNumber)
+        return row.verdictText()
+               + QStringLiteral(": номер не отправлялся в реестры; сверьте его с договором или "
+                                "счётом.");
+    return row.verdictText();
+}
+
 QString shortNameOf(const CheckRow& row)
 {
     if (!row.tax.shortName.isEmpty())
@@ -97,8 +124,9 @@ QVariant ListCheckModel::data(const QModelIndex& index, int role) const
     const CheckRow& row = m_checker.rows()[index.row()];
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return text(row, index.column());
+    case Qt::ToolTipRole:
+        return index.column() == VerdictColumn ? verdictTip(row) : text(row, index.column());
     case VerdictRole:
         return int(row.verdict);
     case SortRole: {
@@ -114,6 +142,8 @@ QVariant ListCheckModel::data(const QModelIndex& index, int role) const
             color = Verdicts::color(row.verdict);
         else if (index.column() == RegisterStatus)
             color = registerColor(row.stateRegister);
+        else if (index.column() == TaxStatus)
+            color = taxColor(row.tax);
         return color ? QVariant(QColor::fromRgba(*color)) : QVariant();
     }
     default:

@@ -2,52 +2,79 @@
 
 #include "listcheck/ListChecker.h"
 #include "listcheck/ListCheckModel.h"
-#include "lists/ListExport.h"
+#include "listcheck/ListSummary.h"
+#include "platform/widgets/DetailsMessage.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
-#include <QMimeData>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QTableView>
-#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace
 {
 const QString Title = QStringLiteral("Проверка списка");
 
-// The filter's choices: all rows, then each verdict.
-const QList<QPair<QString, int>>& filterChoices()
+// The filter's choices: all rows, then each verdict in the words of the table.
+QList<QPair<QString, int>> filterChoices()
 {
-    static const QList<QPair<QString, int>> choices = {
-        {QStringLiteral("все"), -1},
-        {QStringLiteral("действует"), int(Verdict::Active)},
-        {QStringLiteral("ликвидация / реорганизация / банкротство"), int(Verdict::Winding)},
-        {QStringLiteral("исключён / ликвидирован"), int(Verdict::Closed)},
-        {QStringLiteral("не найден"), int(Verdict::NotFound)},
-        {QStringLiteral("нет в ЕГР"), int(Verdict::NotInStateRegister)},
-        {QStringLiteral("нет в реестре МНС"), int(Verdict::NotInTaxRegister)},
-        {QStringLiteral("статус не определён"), int(Verdict::Undetermined)},
-        {QStringLiteral("неверный УНП"), int(Verdict::InvalidNumber)},
-        {QStringLiteral("ошибка"), int(Verdict::Error)},
-        {QStringLiteral("не проверен"), int(Verdict::NotChecked)},
-    };
+    QList<QPair<QString, int>> choices = {{QStringLiteral("все"), -1}};
+    for (Verdict verdict : {Verdict::Active, Verdict::Winding, Verdict::Closed, Verdict::Suspended, Verdict::NotFound,
+                            Verdict::NotInStateRegister, Verdict::NotInTaxRegister, Verdict::Undetermined,
+                            Verdict::InvalidNumber, Verdict::Error, Verdict::NotChecked})
+        choices.append({Verdicts::text(verdict), int(verdict)});
     return choices;
+}
+
+// The widest verdict, so that the verdict column shows every one whole.
+int verdictWidth(const QFontMetrics& metrics)
+{
+    int widest = metrics.horizontalAdvance(QStringLiteral("Вывод"));
+    for (int value = int(Verdict::Pending); value <= int(Verdict::Undetermined); ++value)
+        widest = std::max(widest, metrics.horizontalAdvance(Verdicts::text(static_cast<Verdict>(value))));
+    return widest + 16;
+}
+
+// Columns as wide as what they usually hold, in the font's own measure, so that they fit at any scale;
+// longer statuses are elided, their whole text in the tooltip.
+void setColumnWidths(QTableView& table)
+{
+    const QFontMetrics metrics = table.fontMetrics();
+    const auto width = [&metrics](const QString& sample) { return metrics.horizontalAdvance(sample) + 16; };
+    const int status = width(QStringLiteral("Действующий"));
+    const int date = width(QStringLiteral("00.00.0000"));
+    table.setColumnWidth(ListCheckModel::Number, width(QStringLiteral("000000000")));
+    table.setColumnWidth(ListCheckModel::Place, width(QStringLiteral("строка 000")));
+    table.setColumnWidth(ListCheckModel::TaxStatus, status);
+    table.setColumnWidth(ListCheckModel::TaxStatusChanged, date);
+    table.setColumnWidth(ListCheckModel::RegisterStatus, status);
+    table.setColumnWidth(ListCheckModel::RegisterDate, date);
+    table.setColumnWidth(ListCheckModel::VerdictColumn, verdictWidth(metrics));
+    // The name takes what is left.
+    table.horizontalHeader()->setSectionResizeMode(ListCheckModel::ShortName, QHeaderView::Stretch);
+}
+
+QLabel* noteLabel(const QString& name, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->hide();
+    return label;
 }
 } // namespace
 
@@ -57,7 +84,6 @@ ListCheckWindow::ListCheckWindow(const Settings& settings, QWidget* parent)
     setObjectName(QStringLiteral("ListCheckWindow"));
     setWindowTitle(Title);
     setAcceptDrops(true);
-    resize(1060, 640);
     m_checker = new ListChecker(settings, this);
     m_model = new ListCheckModel(*m_checker, this);
     m_proxy = new QSortFilterProxyModel(this);
@@ -67,6 +93,7 @@ ListCheckWindow::ListCheckWindow(const Settings& settings, QWidget* parent)
     m_proxy->setSortLocaleAware(true);
     m_proxy->setSortRole(ListCheckModel::SortRole);
     buildLayout();
+    fitToScreen();
 
     // The counts are read at most ten times a second, not once per answer.
     auto* refresh = new QTimer(this);
@@ -103,6 +130,14 @@ void ListCheckWindow::buildLayout()
     // Files dropped on the box go to the window, which reads them.
     m_input->setAcceptDrops(false);
     layout->addWidget(m_input);
+    // What the box holds is told as it is typed, once the typing pauses.
+    m_found = noteLabel(QStringLiteral("ListFoundNotes"), this);
+    layout->addWidget(m_found);
+    m_preview = new QTimer(this);
+    m_preview->setSingleShot(true);
+    m_preview->setInterval(300);
+    connect(m_preview, &QTimer::timeout, this, &ListCheckWindow::previewInput);
+    connect(m_input, &QPlainTextEdit::textChanged, m_preview, qOverload<>(&QTimer::start));
 
     auto* buttons = new QHBoxLayout;
     const auto addButton = [this, buttons](const QString& text, auto slot) {
@@ -119,19 +154,13 @@ void ListCheckWindow::buildLayout()
     m_exportCsv = addButton(QStringLiteral("Сохранить CSV…"), [this] { chooseExport(QStringLiteral("csv")); });
     m_exportXlsx = addButton(QStringLiteral("Сохранить XLSX…"), [this] { chooseExport(QStringLiteral("xlsx")); });
     layout->addLayout(buttons);
-    m_readNotes = new QLabel(this);
-    m_readNotes->setObjectName(QStringLiteral("ListReadNotes"));
-    m_readNotes->setWordWrap(true);
-    m_readNotes->setTextFormat(Qt::PlainText);
-    m_readNotes->hide();
+    m_readNotes = noteLabel(QStringLiteral("ListReadNotes"), this);
     layout->addWidget(m_readNotes);
 
     auto* status = new QHBoxLayout;
     m_progress = new QProgressBar(this);
     m_progress->setFormat(QStringLiteral("%v из %m"));
     status->addWidget(m_progress, 1);
-    m_counts = new QLabel(this);
-    status->addWidget(m_counts);
     status->addWidget(new QLabel(QStringLiteral("Показать:"), this));
     m_filter = new QComboBox(this);
     for (const auto& choice : filterChoices())
@@ -139,6 +168,12 @@ void ListCheckWindow::buildLayout()
     connect(m_filter, &QComboBox::currentIndexChanged, this, &ListCheckWindow::applyFilter);
     status->addWidget(m_filter);
     layout->addLayout(status);
+    // The counts have a line of their own, so that they never widen the window.
+    m_counts = new QLabel(this);
+    m_counts->setObjectName(QStringLiteral("ListCounts"));
+    m_counts->setWordWrap(true);
+    m_counts->setToolTip(ListSummary::countsTip());
+    layout->addWidget(m_counts);
 
     m_table = new QTableView(this);
     m_table->setModel(m_proxy);
@@ -148,10 +183,8 @@ void ListCheckWindow::buildLayout()
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setWordWrap(false);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {80, 100, 160, 140, 110, 150, 80};
-    for (int column = 0; column < int(std::size(widths)); ++column)
-        m_table->setColumnWidth(column, widths[column]);
+    m_table->horizontalHeader()->setStretchLastSection(false);
+    setColumnWidths(*m_table);
     connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         const QModelIndex source = m_proxy->mapToSource(index);
         if (source.isValid())
@@ -161,7 +194,16 @@ void ListCheckWindow::buildLayout()
     connect(m_rowReports, &RowReportActions::reportRequested, this, &ListCheckWindow::reportRequested);
     connect(m_rowReports, &RowReportActions::dossierRequested, this, &ListCheckWindow::dossierRequested);
     connect(m_rowReports, &RowReportActions::watchRequested, this, &ListCheckWindow::watchRequested);
+    auto* details = new QAction(QStringLiteral("Подробности…"), m_table);
+    details->setObjectName(QStringLiteral("RowDetails"));
+    connect(details, &QAction::triggered, this, &ListCheckWindow::showRowDetails);
+    m_table->addAction(details);
     layout->addWidget(m_table, 1);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("ListStatusLine"));
+    m_status->setTextFormat(Qt::RichText);
+    m_status->setOpenExternalLinks(true);
+    layout->addWidget(m_status);
 
     // Ctrl+V outside the text box checks the clipboard at once.
     auto* paste = new QShortcut(QKeySequence::Paste, this);
@@ -172,14 +214,25 @@ void ListCheckWindow::buildLayout()
         else
             pasteFromClipboard();
     });
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
-void ListCheckWindow::warn(const QString& text)
+// At most nine tenths of the screen's free area, so that it fits a small screen at a larger scale too.
+void ListCheckWindow::fitToScreen()
 {
-    QMessageBox box(QMessageBox::Warning, Title, text, QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.exec();
+    QSize size(1200, 660);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect free = screen->availableGeometry();
+        size = size.boundedTo(QSize(free.width() * 9 / 10, free.height() * 9 / 10));
+    }
+    resize(size);
+}
+
+void ListCheckWindow::warn(const QString& text, const QString& details)
+{
+    DetailsMessage::warn(this, Title, text, details);
 }
 
 bool ListCheckWindow::checkText(const QString& text)
@@ -190,10 +243,13 @@ bool ListCheckWindow::checkText(const QString& text)
     }
     const ListContents contents = ListReader::fromText(text);
     if (contents.entries.isEmpty()) {
-        warn(QStringLiteral("В тексте нет ни одного девятизначного номера."));
+        QString message = QStringLiteral("В тексте нет ни одного девятизначного номера.");
+        if (!contents.passedOver.isEmpty())
+            message += QStringLiteral(" Пропущено: ") + ListReader::passedOverText(contents.passedOver) + u'.';
+        warn(message);
         return false;
     }
-    showReadNotes(contents.notes);
+    showReadNotes(contents);
     startCheck(contents.entries);
     return true;
 }
@@ -205,113 +261,39 @@ void ListCheckWindow::pasteFromClipboard()
         warn(QStringLiteral("В буфере обмена нет текста для проверки."));
         return;
     }
-    if (checkText(text))
+    if (checkText(text)) {
         m_input->setPlainText(text);
+        m_preview->stop(); // the box's text was just read
+    }
 }
 
-void ListCheckWindow::checkFile(const QString& path)
+void ListCheckWindow::previewInput()
 {
-    // A file of up to 50 MB is read on a worker thread, so the window keeps answering meanwhile.
-    m_reading = true;
-    updateButtons();
-    m_counts->setText(QStringLiteral("читается файл «%1»…").arg(QFileInfo(path).fileName()));
-    QPointer<ListCheckWindow> window(this);
-    QThreadPool::globalInstance()->start([window, path] {
-        auto contents = std::make_shared<ListContents>();
-        QString error;
-        try {
-            *contents = ListReader::fromPath(path);
-        } catch (const ListReadError& failure) {
-            error = QString::fromUtf8(failure.what());
-        } catch (const std::exception& failure) {
-            error = QStringLiteral("Не удалось прочитать файл «%1»: %2.")
-                        .arg(QFileInfo(path).fileName(), QString::fromUtf8(failure.what()));
-        }
-        // The window is looked at on its own thread only.
-        QMetaObject::invokeMethod(
-            qApp,
-            [window, contents, error] {
-                if (window)
-                    window->fileRead(*contents, error);
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-void ListCheckWindow::fileRead(const ListContents& contents, const QString& error)
-{
-    m_reading = false;
-    updateProgress();
-    updateButtons();
-    if (!error.isEmpty()) {
-        warn(error);
+    const QString text = m_input->toPlainText();
+    if (text.trimmed().isEmpty()) {
+        m_found->hide();
         return;
     }
-    showReadNotes(contents.notes);
-    startCheck(contents.entries);
+    const ListContents contents = ListReader::fromText(text);
+    m_found->setText(ListSummary::found(contents));
+    m_found->setToolTip(ListSummary::passedOverList(contents));
+    m_found->show();
 }
 
-void ListCheckWindow::showReadNotes(const QStringList& notes)
+void ListCheckWindow::showReadNotes(const ListContents& contents)
 {
-    m_readNotes->setText(notes.join(QLatin1Char(' ')));
-    m_readNotes->setVisible(!notes.isEmpty());
+    m_readNotes->setText(contents.notes.join(QLatin1Char(' ')));
+    m_readNotes->setVisible(!contents.notes.isEmpty());
+    m_found->setText(ListSummary::found(contents));
+    m_found->setToolTip(ListSummary::passedOverList(contents));
+    m_found->show();
 }
 
 void ListCheckWindow::startCheck(const QList<ListEntry>& entries)
 {
+    m_status->clear();
     m_checker->setEntries(entries);
     m_checker->start();
-}
-
-void ListCheckWindow::chooseFile()
-{
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Открыть список"), QString(), ListReader::openDialogFilter());
-    if (!path.isEmpty())
-        checkFile(path);
-}
-
-void ListCheckWindow::chooseExport(const QString& suffix)
-{
-    const QString name = QStringLiteral("проверка-%1.%2")
-                             .arg(m_checker->checkedAt().toString(QStringLiteral("yyyy-MM-dd-HHmm")), suffix);
-    const QString filter = ListExport::saveDialogFilter(suffix);
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить результат"), name, filter);
-    if (!path.isEmpty())
-        exportTo(ListExport::withSuffix(path, suffix));
-}
-
-void ListCheckWindow::exportTo(const QString& path)
-{
-    if (m_checker->rows().empty()) {
-        warn(QStringLiteral("Нечего сохранять: список ещё не проверялся."));
-        return;
-    }
-    // What the table shows, in its order.
-    ListExport::Table table;
-    table.checkedAt = m_checker->checkedAt().isValid() ? m_checker->checkedAt() : QDateTime::currentDateTime();
-    table.headers = ListCheckModel::headers();
-    table.kinds = {ListExport::ColumnKind::Number};
-    table.kinds.resize(ListCheckModel::ColumnCount, ListExport::ColumnKind::Text);
-    table.kinds[ListCheckModel::TaxStatusChanged] = ListExport::ColumnKind::Date;
-    table.kinds[ListCheckModel::RegisterDate] = ListExport::ColumnKind::Date;
-    if (m_filter->currentData().toInt() >= 0)
-        table.filter = m_filter->currentText();
-    for (int row = 0; row < m_proxy->rowCount(); ++row) {
-        const int source = m_proxy->mapToSource(m_proxy->index(row, 0)).row();
-        QStringList texts;
-        for (int column = 0; column < ListCheckModel::ColumnCount; ++column)
-            texts << ListCheckModel::text(m_checker->rows()[source], column);
-        table.rows.append(texts);
-    }
-    try {
-        if (QFileInfo(path).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) == 0)
-            ListExport::toXlsx(path, table);
-        else
-            ListExport::toCsv(path, table);
-    } catch (const std::exception& error) {
-        warn(QString::fromUtf8(error.what()));
-    }
 }
 
 void ListCheckWindow::applyFilter()
@@ -326,29 +308,12 @@ void ListCheckWindow::applyFilter()
 void ListCheckWindow::updateProgress()
 {
     int done = 0;
-    int active = 0;
-    int flagged = 0;
-    int errors = 0;
-    for (const CheckRow& row : m_checker->rows()) {
-        if (row.verdict == Verdict::Pending)
-            continue;
-        ++done;
-        if (row.verdict == Verdict::Active)
-            ++active;
-        else if (row.verdict == Verdict::Error)
-            ++errors;
-        else if (Verdicts::isFlagged(row.verdict))
-            ++flagged;
-    }
+    for (const CheckRow& row : m_checker->rows())
+        done += row.verdict != Verdict::Pending;
     const int total = int(m_checker->rows().size());
     m_progress->setRange(0, std::max(total, 1));
     m_progress->setValue(done);
-    m_counts->setText(QStringLiteral("проверено %1 из %2 · действует %3 · с замечаниями %4 · ошибок %5")
-                          .arg(done)
-                          .arg(total)
-                          .arg(active)
-                          .arg(flagged)
-                          .arg(errors));
+    m_counts->setText(ListSummary::counts(m_checker->rows()));
 }
 
 void ListCheckWindow::updateButtons()
@@ -359,33 +324,4 @@ void ListCheckWindow::updateButtons()
     m_retry->setEnabled(!running);
     m_exportCsv->setEnabled(!running);
     m_exportXlsx->setEnabled(!running);
-}
-
-void ListCheckWindow::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (event->mimeData()->hasUrls() || event->mimeData()->hasText())
-        event->acceptProposedAction();
-}
-
-void ListCheckWindow::dropEvent(QDropEvent* event)
-{
-    const QMimeData* data = event->mimeData();
-    event->acceptProposedAction();
-    // The box is shown after the drop has ended, never inside it.
-    if (data->hasUrls() && !data->urls().isEmpty()) {
-        const QUrl url = data->urls().first();
-        if (!url.isLocalFile()) {
-            QTimer::singleShot(0, this,
-                               [this] { warn(QStringLiteral("Можно перетащить только файл с этого компьютера.")); });
-            return;
-        }
-        const QString path = url.toLocalFile();
-        QTimer::singleShot(0, this, [this, path] { checkFile(path); });
-        return;
-    }
-    const QString text = data->text();
-    QTimer::singleShot(0, this, [this, text] {
-        if (checkText(text))
-            m_input->setPlainText(text);
-    });
 }

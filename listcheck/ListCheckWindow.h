@@ -15,6 +15,7 @@ class QProgressBar;
 class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
+class QTimer;
 
 // "Проверка списка": a window of its own in which a whole list of numbers is checked against both
 // registers while the main window stays usable. The list comes from the text box, the clipboard, a
@@ -35,6 +36,10 @@ public:
     QLabel* counts() const { return m_counts; }
     // What the last file gave beside its numbers: the sheet and column read, formulas without a value.
     QLabel* readNotes() const { return m_readNotes; }
+    // How many numbers the list holds and what was passed over; for the text box, shown as it is typed.
+    QLabel* foundNotes() const { return m_found; }
+    // The status line: "Сохранено: … · открыть папку".
+    QLabel* statusLine() const { return m_status; }
     QPushButton* checkButton() const { return m_check; }
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* retryButton() const { return m_retry; }
@@ -63,22 +68,26 @@ signals:
     void watchRequested(const QStringList& numbers);
 
 protected:
-    // Closing the window while a check runs asks whether to stop it; the check stops, or the window stays.
+    // Closing the window (also with Esc) while a check runs asks whether to stop it; the check stops, or
+    // the window stays.
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void buildLayout();
+    void fitToScreen();
     void startCheck(const QList<ListEntry>& entries);
     void fileRead(const ListContents& contents, const QString& error);
-    void showReadNotes(const QStringList& notes);
+    void showReadNotes(const ListContents& contents);
+    void previewInput();
+    void showRowDetails();
     void chooseFile();
     void chooseExport(const QString& suffix);
     void applyFilter();
     void updateProgress();
     void updateButtons();
-    void warn(const QString& text);
+    void warn(const QString& text, const QString& details = QString());
 
     ListChecker* m_checker = nullptr;
     ListCheckModel* m_model = nullptr;
@@ -90,6 +99,9 @@ private:
     QProgressBar* m_progress = nullptr;
     QLabel* m_counts = nullptr;
     QLabel* m_readNotes = nullptr;
+    QLabel* m_found = nullptr;
+    QLabel* m_status = nullptr;
+    QTimer* m_preview = nullptr;
     QPushButton* m_check = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_retry = nullptr;

@@ -15,15 +15,28 @@
 
 namespace
 {
-// Appends the taxpayer numbers in the text that are not yet known.
-void collect(QStringView text, const QString& place, QList<ListEntry>& entries, QSet<QString>& known)
+// The text of a line or cell as the window lists it: blanks simplified, at most 40 characters.
+QString excerpt(QStringView text)
 {
-    for (const QString& number : NumberFinder::numbersIn(text)) {
+    const QString simple = text.toString().simplified();
+    return simple.size() <= 40 ? simple : simple.left(40).trimmed() + QStringLiteral("…");
+}
+
+// Appends the taxpayer numbers in the text that are not yet known; text with digits but no number goes to
+// `passed`, when given.
+bool collect(QStringView text, const QString& place, ListContents& contents, QSet<QString>& known,
+             QList<PassedOver>* passed)
+{
+    const NumberFinder::NumberScan found = NumberFinder::scan(text);
+    for (const QString& number : found.numbers) {
         if (!known.contains(number)) {
             known.insert(number);
-            entries.append({number, place});
+            contents.entries.append({number, place});
         }
     }
+    if (passed && found.passedOver)
+        passed->append({place, excerpt(text), NumberFinder::reasonText(*found.passedOver)});
+    return !found.numbers.isEmpty();
 }
 
 QString quotedName(const QString& fileName)
@@ -140,11 +153,14 @@ bool fromPastedTable(const QList<QStringView>& lines, ListContents& contents)
             const QList<QStringView> cells = lines[line].split(u'\t');
             for (int column : columns) {
                 if (column < cells.size())
-                    collect(cells[column], QStringLiteral("строка %1").arg(line + 1), contents.entries, known);
+                    collect(cells[column], QStringLiteral("строка %1").arg(line + 1), contents, known,
+                            &contents.passedOver);
             }
         }
-        if (contents.entries.isEmpty())
+        if (contents.entries.isEmpty()) {
+            contents.passedOver.clear();
             return false;
+        }
         contents.notes << (names.size() == 1 ? QStringLiteral("Прочитан столбец «%1».")
                                              : QStringLiteral("Прочитаны столбцы «%1»."))
                               .arg(names.join(QStringLiteral("», «")));
@@ -166,12 +182,23 @@ QList<const ListCell*> numberHeaders(const ListSheet& sheet)
     return headers;
 }
 
-// The numbers in the sheet's cells, with the cells whose formulas hold no value. With header cells,
-// only the cells below them in their columns.
-QList<ListEntry> numbersOf(const ListSheet& sheet, const QList<const ListCell*>& headers, QStringList& formulas)
+// The numbers in the sheet's cells, with the cells whose formulas hold no value and those passed over.
+// With header cells, only the cells below them in their columns, each passed over on its own; without,
+// every cell, and a row passed over as a whole when none of its cells holds a number.
+ListContents numbersOf(const ListSheet& sheet, const QList<const ListCell*>& headers, QStringList& formulas)
 {
-    QList<ListEntry> entries;
+    ListContents contents;
     QSet<QString> known;
+    int row = 0;
+    QStringList rowTexts;
+    bool rowHasNumber = false;
+    const auto endRow = [&] {
+        if (row > 0 && !rowHasNumber && !rowTexts.isEmpty())
+            collect(rowTexts.join(QStringLiteral("; ")), QStringLiteral("строка %1").arg(row), contents, known,
+                    &contents.passedOver);
+        rowTexts.clear();
+        rowHasNumber = false;
+    };
     for (const ListCell& cell : sheet.cells) {
         if (!headers.isEmpty()
             && (cell.row <= headers.first()->row
@@ -181,9 +208,20 @@ QList<ListEntry> numbersOf(const ListSheet& sheet, const QList<const ListCell*>&
         const QString place = XlsxCell::reference(cell.row, cell.column);
         if (cell.formulaWithoutValue)
             formulas << place;
-        collect(cell.text, place, entries, known);
+        if (!headers.isEmpty()) {
+            collect(cell.text, place, contents, known, &contents.passedOver);
+            continue;
+        }
+        if (cell.row != row) {
+            endRow();
+            row = cell.row;
+        }
+        if (!cell.text.trimmed().isEmpty())
+            rowTexts << cell.text.trimmed();
+        rowHasNumber = collect(cell.text, place, contents, known, nullptr) || rowHasNumber;
     }
-    return entries;
+    endRow();
+    return contents;
 }
 
 // The numbers of a sheet: those below a header that names their column or, without one (or should
@@ -193,11 +231,11 @@ ListContents fromSheet(const ListSheet& sheet, bool workbook)
     ListContents contents;
     QList<const ListCell*> headers = numberHeaders(sheet);
     QStringList formulas;
-    contents.entries = numbersOf(sheet, headers, formulas);
+    contents = numbersOf(sheet, headers, formulas);
     if (contents.entries.isEmpty() && !headers.isEmpty()) {
         headers.clear();
         formulas.clear();
-        contents.entries = numbersOf(sheet, headers, formulas);
+        contents = numbersOf(sheet, headers, formulas);
     }
     QStringList columns;
     for (const ListCell* header : headers)
@@ -247,7 +285,7 @@ ListContents fromText(QStringView text)
         return contents;
     QSet<QString> known;
     for (int line = 0; line < lines.size(); ++line)
-        collect(lines[line], QStringLiteral("строка %1").arg(line + 1), contents.entries, known);
+        collect(lines[line], QStringLiteral("строка %1").arg(line + 1), contents, known, &contents.passedOver);
     return contents;
 }
 
@@ -263,6 +301,17 @@ ListContents fromCsv(QStringView text)
         }
     }
     return fromSheet(sheet, false);
+}
+
+QString passedOverText(const QList<PassedOver>& passedOver, int shown)
+{
+    QStringList parts;
+    for (const PassedOver& item : passedOver.mid(0, shown))
+        parts << QStringLiteral("%1 «%2» — %3").arg(item.place, item.text, item.reason);
+    QString text = parts.join(QStringLiteral("; "));
+    if (passedOver.size() > shown)
+        text += QStringLiteral(" и ещё %1").arg(passedOver.size() - shown);
+    return text;
 }
 
 QString decodedText(const QByteArray& bytes, const QString& fileName)
@@ -313,6 +362,8 @@ ListContents fromFile(const QByteArray& bytes, const QString& fileName)
     }
     if (contents.entries.isEmpty()) {
         QString message = QStringLiteral("В файле %1 нет ни одного девятизначного номера.").arg(quotedName(fileName));
+        if (!contents.passedOver.isEmpty())
+            message += QStringLiteral(" Пропущено: ") + passedOverText(contents.passedOver) + QLatin1Char('.');
         if (!contents.notes.isEmpty())
             message += QLatin1Char(' ') + contents.notes.join(QLatin1Char(' '));
         throw ListReadError(message.toStdString());

@@ -17,12 +17,22 @@ struct ListEntry
     bool operator==(const ListEntry& other) const { return number == other.number && place == other.place; }
 };
 
+// A line or cell with digits in which no number was found: where it stands, its text (shortened), why.
+struct PassedOver
+{
+    QString place;
+    QString text;
+    QString reason;
+};
+
 // What a file gives: its numbers, and for the window what was read and what could not be.
 struct ListContents
 {
     QList<ListEntry> entries;
     // Whole sentences: the sheet and the column read, the cells whose formulas hold no value.
     QStringList notes;
+    // In a sheet read whole, by row; else by line or cell.
+    QList<PassedOver> passedOver;
 };
 
 // Input that yields no list; the message is a whole sentence for the user.
@@ -59,6 +69,10 @@ ListContents fromFile(const QByteArray& bytes, const QString& fileName);
 // Reads the file at the path and then as fromFile(); also throws ListReadError for a file over
 // MaxFileBytes or one that cannot be read.
 ListContents fromPath(const QString& path);
+
+// "строка 1 «заказ 123» — меньше девяти цифр; B4 «тел. 291234567» — телефон": the first `shown` of them,
+// then "и ещё N".
+QString passedOverText(const QList<PassedOver>& passedOver, int shown = 5);
 
 // Text of a file as fromFile() decodes it; throws ListReadError for a binary file.
 QString decodedText(const QByteArray& bytes, const QString& fileName);

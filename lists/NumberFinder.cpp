@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <algorithm>
+
+using NumberFinder::NotANumber;
+
 namespace
 {
 bool isDigit(QChar c)
@@ -44,12 +48,21 @@ bool groupedAt(QStringView text, qsizetype start, qsizetype& end)
     if (!isGroupSeparator(separator) || text[start + 7] != separator || runEnd(text, start + 4) != start + 7
         || runEnd(text, start + 8) != start + 11)
         return false;
-    if (start >= 2 && text[start - 1] == separator && isDigit(text[start - 2]))
-        return false; // "1 290 000 118"
-    if (start + 12 < size && text[start + 11] == separator && isDigit(text[start + 12]))
-        return false; // "290 000 118 000"
     end = start + 11;
     return true;
+}
+
+// A group of one to three digits joined to the grouped number by its separator makes it part of a
+// longer amount ("1 290 000 118", "290 000 118 000"); a longer run there is a number of its own
+// ("191000015 191 000 030").
+bool groupedInAmount(QStringView text, qsizetype start, qsizetype end)
+{
+    const QChar separator = text[start + 3];
+    if (start >= 2 && text[start - 1] == separator && isDigit(text[start - 2])
+        && start - 1 - runStart(text, start - 1) <= 3)
+        return true;
+    return end + 1 < text.size() && text[end] == separator && isDigit(text[end + 1])
+           && runEnd(text, end + 1) - (end + 1) <= 3;
 }
 
 // A decimal point or comma with digits on the other side that do not make a number of their own.
@@ -77,28 +90,36 @@ bool inAccount(QStringView text, qsizetype start, qsizetype end)
 
 // Words after which nine digits are something other than a taxpayer number. Not "ИНН": a Russian one
 // has ten or twelve digits, so nine after it are a Belarusian number called by the Russian name.
-bool namesOtherNumber(const QString& word)
+std::optional<NotANumber> namesOtherNumber(const QString& word)
 {
-    static const QStringList starts = {QStringLiteral("тел"),     QStringLiteral("моб"),      QStringLiteral("факс"),
-                                       QStringLiteral("phone"),   QStringLiteral("tel"),      QStringLiteral("fax"),
-                                       QStringLiteral("договор"), QStringLiteral("контракт"), QStringLiteral("account"),
-                                       QStringLiteral("iban")};
-    static const QStringList words = {QStringLiteral("р/с"),   QStringLiteral("р/сч"),  QStringLiteral("с/с"),
-                                      QStringLiteral("сч"),    QStringLiteral("счет"),  QStringLiteral("счета"),
-                                      QStringLiteral("счету"), QStringLiteral("кпп"),   QStringLiteral("бик"),
-                                      QStringLiteral("bic"),   QStringLiteral("swift"), QStringLiteral("окпо"),
-                                      QStringLiteral("огрн"),  QStringLiteral("мфо")};
-    if (words.contains(word))
-        return true;
-    for (const QString& start : starts) {
-        if (word.startsWith(start))
-            return true;
+    using R = NotANumber;
+    static const QList<QPair<QString, R>> starts = {
+        {QStringLiteral("тел"), R::Phone},         {QStringLiteral("моб"), R::Phone},
+        {QStringLiteral("факс"), R::Phone},        {QStringLiteral("phone"), R::Phone},
+        {QStringLiteral("tel"), R::Phone},         {QStringLiteral("fax"), R::Phone},
+        {QStringLiteral("договор"), R::OtherCode}, {QStringLiteral("контракт"), R::OtherCode},
+        {QStringLiteral("account"), R::Account},   {QStringLiteral("iban"), R::Account}};
+    static const QList<QPair<QString, R>> words = {
+        {QStringLiteral("р/с"), R::Account},     {QStringLiteral("р/сч"), R::Account},
+        {QStringLiteral("с/с"), R::Account},     {QStringLiteral("сч"), R::Account},
+        {QStringLiteral("счет"), R::Account},    {QStringLiteral("счета"), R::Account},
+        {QStringLiteral("счету"), R::Account},   {QStringLiteral("кпп"), R::OtherCode},
+        {QStringLiteral("бик"), R::OtherCode},   {QStringLiteral("bic"), R::OtherCode},
+        {QStringLiteral("swift"), R::OtherCode}, {QStringLiteral("окпо"), R::OtherCode},
+        {QStringLiteral("огрн"), R::OtherCode},  {QStringLiteral("мфо"), R::OtherCode}};
+    for (const auto& [name, reason] : words) {
+        if (word == name)
+            return reason;
     }
-    return false;
+    for (const auto& [start, reason] : starts) {
+        if (word.startsWith(start))
+            return reason;
+    }
+    return std::nullopt;
 }
 
 // What stands right before the number: a phone's country code, or a word naming another number.
-bool afterOtherLabel(QStringView text, qsizetype start)
+std::optional<NotANumber> afterOtherLabel(QStringView text, qsizetype start)
 {
     qsizetype i = start;
     const auto isFiller = [](QChar c) {
@@ -107,23 +128,47 @@ bool afterOtherLabel(QStringView text, qsizetype start)
     while (i > 0 && isFiller(text[i - 1]))
         --i;
     if (i > 0 && text[i - 1] == u'+')
-        return true;
+        return NotANumber::Phone;
     if (i >= 4 && text.mid(i - 4, 4) == u"+375")
-        return true;
+        return NotANumber::Phone;
     qsizetype wordStart = i;
     while (wordStart > 0 && (text[wordStart - 1].isLetter() || text[wordStart - 1] == u'/'))
         --wordStart;
     QString word = text.mid(wordStart, i - wordStart).toString().toLower();
     word.replace(u'ё', u'е');
-    return !word.isEmpty() && namesOtherNumber(word);
+    if (word.isEmpty())
+        return std::nullopt;
+    return namesOtherNumber(word);
+}
+
+// Why a nine-digit candidate at [start, end) is no taxpayer number, if it is none.
+std::optional<NotANumber> rejection(QStringView text, QStringView digits, qsizetype start, qsizetype end)
+{
+    if (digits == u"000000000")
+        return NotANumber::Zeros;
+    if (inDecimal(text, start, end))
+        return NotANumber::Amount;
+    if (inAccount(text, start, end))
+        return NotANumber::Account;
+    return afterOtherLabel(text, start);
+}
+
+// A phone written in groups ("+375 29 123-45-67") has no nine-digit run; its plus sign tells it.
+bool looksLikePhone(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    return trimmed.startsWith(u'+') || trimmed.startsWith(u"тел", Qt::CaseInsensitive);
 }
 } // namespace
 
 namespace NumberFinder
 {
-QStringList numbersIn(QStringView text)
+NumberScan scan(QStringView text)
 {
-    QStringList numbers;
+    NumberScan result;
+    std::optional<NotANumber> rejected; // of a nine-digit candidate: the surest reason
+    qsizetype longestRun = 0;
+    qsizetype longestStart = 0;
     qsizetype i = 0;
     while (i < text.size()) {
         if (!isDigit(text[i])) {
@@ -132,10 +177,19 @@ QStringList numbersIn(QStringView text)
         }
         const qsizetype start = i;
         qsizetype end = runEnd(text, start);
+        if (end - start > longestRun) {
+            longestRun = end - start;
+            longestStart = start;
+        }
         QString digits;
         if (end - start == 9) {
             digits = text.mid(start, 9).toString();
         } else if (groupedAt(text, start, end)) {
+            if (groupedInAmount(text, start, end)) {
+                rejected = rejected.value_or(NotANumber::Amount);
+                i = runEnd(text, start);
+                continue;
+            }
             digits = text.mid(start, 3).toString();
             digits.append(text.mid(start + 4, 3)).append(text.mid(start + 8, 3));
         } else {
@@ -143,12 +197,48 @@ QStringList numbersIn(QStringView text)
             continue;
         }
         i = end;
-        if (digits == u"000000000" || inDecimal(text, start, end) || inAccount(text, start, end)
-            || afterOtherLabel(text, start))
+        if (const auto reason = rejection(text, digits, start, end)) {
+            rejected = rejected.value_or(*reason);
             continue;
-        numbers << digits;
+        }
+        result.numbers << digits;
     }
-    return numbers;
+    if (result.numbers.isEmpty() && longestRun > 0) {
+        if (rejected)
+            result.passedOver = rejected;
+        else if (longestRun > 9)
+            result.passedOver = inAccount(text, longestStart, longestStart + longestRun) ? NotANumber::Account
+                                                                                         : NotANumber::TooManyDigits;
+        else
+            result.passedOver = looksLikePhone(text) ? NotANumber::Phone : NotANumber::TooFewDigits;
+    }
+    return result;
+}
+
+QStringList numbersIn(QStringView text)
+{
+    return scan(text).numbers;
+}
+
+QString reasonText(NotANumber reason)
+{
+    switch (reason) {
+    case NotANumber::TooFewDigits:
+        return QStringLiteral("меньше девяти цифр");
+    case NotANumber::TooManyDigits:
+        return QStringLiteral("больше девяти цифр подряд");
+    case NotANumber::Zeros:
+        return QStringLiteral("одни нули");
+    case NotANumber::Amount:
+        return QStringLiteral("сумма или дробное число");
+    case NotANumber::Account:
+        return QStringLiteral("номер счёта");
+    case NotANumber::Phone:
+        return QStringLiteral("телефон");
+    case NotANumber::OtherCode:
+        return QStringLiteral("номер договора или другой код");
+    }
+    return QString();
 }
 
 bool namesNumberColumn(QStringView header)

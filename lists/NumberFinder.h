@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <optional>
+
 // Tells taxpayer numbers from the other nine-digit runs of a counterparty list.
 namespace NumberFinder
 {
@@ -12,6 +14,29 @@ namespace NumberFinder
 // number right after a word that names something else: a phone ("тел.", "+375"), an account ("р/с",
 // "счёт"), a Russian КПП or БИК, a contract.
 QStringList numbersIn(QStringView text);
+
+// Why digits were not taken for a taxpayer number.
+enum class NotANumber
+{
+    TooFewDigits,
+    TooManyDigits,
+    Zeros,
+    Amount,    // a decimal or a grouped amount
+    Account,   // an IBAN or digits after "р/с", "счёт"
+    Phone,     // after "тел.", "+375" and the like
+    OtherCode, // a contract's number, a Russian КПП or БИК, a bank code
+};
+
+// What numbersIn() finds, and for text with digits but no number, why its likeliest digits were not one.
+struct NumberScan
+{
+    QStringList numbers;
+    std::optional<NotANumber> passedOver;
+};
+NumberScan scan(QStringView text);
+
+// "меньше девяти цифр", "телефон", …: the reason as the list check window shows it.
+QString reasonText(NotANumber reason);
 
 // Whether a header cell names the column of taxpayer numbers: "УНП", "UNP", "Учётный номер", also with
 // words or punctuation after them ("УНП:", "УНП контрагента"), never with digits.

@@ -14,6 +14,8 @@ constexpr quint32 Green = 0xFF008000;
 constexpr quint32 Red = 0xFFFF0000;
 constexpr quint32 OrangeRed = 0xFFFF4500;
 constexpr quint32 DarkOrange = 0xFFCC7000;
+// A check that got no answer: no state, so none of the states' colors.
+constexpr quint32 Failed = 0xFF6A5ACD;
 } // namespace StatusColors
 
 // What a state of the state register means for a partner.

@@ -25,17 +25,17 @@ Verdict of(TaxStatus tax, bool inStateRegister, const QString& registerCode)
     return Verdict::Undetermined;
 }
 
-QString text(Verdict verdict, const QString& errorMessage)
+QString text(Verdict verdict)
 {
     switch (verdict) {
     case Verdict::Pending:
         return QString();
     case Verdict::InvalidNumber:
-        return QStringLiteral("неверный УНП");
+        return QStringLiteral("неверный УНП: не сходится контрольная цифра");
     case Verdict::NotChecked:
         return QStringLiteral("не проверен");
     case Verdict::Error:
-        return QStringLiteral("ошибка: ") + errorMessage;
+        return QStringLiteral("не удалось проверить");
     case Verdict::Active:
         return QStringLiteral("действует");
     case Verdict::Winding:
@@ -56,6 +56,13 @@ QString text(Verdict verdict, const QString& errorMessage)
     return QString();
 }
 
+QString failureDetails(const QString& reason)
+{
+    return QStringLiteral("Реестр не ответил; повторите проверку позже («Повторить ошибки»). Если не выйдет, "
+                          "проверьте подключение к интернету.\nПричина: %1")
+        .arg(reason);
+}
+
 std::optional<quint32> color(Verdict verdict)
 {
     switch (verdict) {
@@ -67,6 +74,8 @@ std::optional<quint32> color(Verdict verdict)
         return RegisterStates::colorOf(StateCategory::Ceased);
     case Verdict::Suspended:
         return RegisterStates::colorOf(StateCategory::Suspended);
+    case Verdict::Error:
+        return StatusColors::Failed;
     default:
         return std::nullopt;
     }
@@ -76,5 +85,43 @@ bool isFlagged(Verdict verdict)
 {
     return verdict != Verdict::Pending && verdict != Verdict::NotChecked && verdict != Verdict::Error
            && verdict != Verdict::Active;
+}
+
+Group groupOf(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::Pending:
+        return Group::None;
+    case Verdict::Active:
+        return Group::Active;
+    case Verdict::Winding:
+        return Group::Ending;
+    case Verdict::Closed:
+        return Group::Ceased;
+    case Verdict::NotChecked:
+    case Verdict::Error:
+        return Group::Unknown;
+    default:
+        return Group::Other;
+    }
+}
+
+QString groupText(Group group)
+{
+    switch (group) {
+    case Group::None:
+        break;
+    case Group::Active:
+        return QStringLiteral("действует");
+    case Group::Ending:
+        return QStringLiteral("ликвидация / банкротство");
+    case Group::Ceased:
+        return QStringLiteral("прекратил деятельность");
+    case Group::Other:
+        return QStringLiteral("прочие замечания");
+    case Group::Unknown:
+        return QStringLiteral("не проверено");
+    }
+    return QString();
 }
 } // namespace Verdicts

@@ -13,7 +13,7 @@ enum class Verdict
     Pending,       // not yet answered
     InvalidNumber, // wrong check digit, never sent
     NotChecked,    // the check was cancelled before the row was done
-    Error,
+    Error,         // a register did not answer: "не удалось проверить", the reason apart
     Active,
     Winding,   // in liquidation or bankruptcy
     Closed,    // excluded from the register, liquidated, or otherwise ceased
@@ -31,12 +31,31 @@ namespace Verdicts
 // which outweighs a suspended one.
 Verdict of(TaxStatus tax, bool inStateRegister, const QString& registerCode);
 
-// The verdict's words; an error reads "ошибка: <message>".
-QString text(Verdict verdict, const QString& errorMessage = QString());
+// The verdict's words, the same in every window. A wrong check digit reads "неверный УНП: не сходится
+// контрольная цифра"; a failed check "не удалось проверить", whatever the reason (failureDetails()).
+QString text(Verdict verdict);
 
-// The color of the state the verdict stands for, when it has one.
+// The reason of a failed check for a tooltip or a details box: what to do, then the technical text
+// ("ЕГР: HTTP/1.1 503 Service Unavailable").
+QString failureDetails(const QString& reason);
+
+// The color of the verdict: of the state it stands for, or of a failed check; none for the others.
 std::optional<quint32> color(Verdict verdict);
 
 // Whether the verdict counts as "flagged" in a list's counts.
 bool isFlagged(Verdict verdict);
+
+// The groups a list's counts keep apart.
+enum class Group
+{
+    None, // not yet answered
+    Active,
+    Ending,  // liquidation, reorganisation, bankruptcy
+    Ceased,  // excluded, liquidated, reorganised away
+    Other,   // every other remark: suspended, not found, wrong number…
+    Unknown, // not checked: cancelled or failed
+};
+Group groupOf(Verdict verdict);
+// "действует", "ликвидация / банкротство", "прекратил деятельность", "прочие замечания", "не проверено".
+QString groupText(Group group);
 } // namespace Verdicts

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/Edit.h"
 #include "registers/TaxpayerNumber.h"
+#include "registers/Verdict.h"
 #include "taxpayer/NumberCleanUp.h"
 
 #include <QHBoxLayout>
@@ -52,7 +53,9 @@ void showCheckDigitHint(Edit& field)
     const QString text = field.text();
     const bool mistyped = isNineDigits(text) && !TaxpayerNumber::hasValidCheckDigit(text);
     field.setOutlineColor(mistyped ? checkDigitHintColor : QColor());
-    field.setToolTip(mistyped ? QStringLiteral("Контрольная цифра не сходится: проверьте номер") : QString());
+    QString hint = Verdicts::text(Verdict::InvalidNumber);
+    hint[0] = hint[0].toUpper();
+    field.setToolTip(mistyped ? hint : QString());
 }
 } // namespace
 

@@ -148,7 +148,7 @@ void WatchList::store(qint64 id, const QDateTime& checkedAt, const Snapshot& sna
         QString changes;
         QString verdict;
         if (snapshot.failed()) {
-            verdict = Verdicts::text(Verdict::Error, snapshot.failure);
+            verdict = Verdicts::text(Verdict::Error);
         } else {
             verdict = Verdicts::text(WatchCalls::verdictOf(snapshot));
             if (m_store->lastSnapshot(id, &last))

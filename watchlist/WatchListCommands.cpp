@@ -4,6 +4,7 @@
 #include "lists/ListReader.h"
 #include "registers/SettingsFile.h"
 #include "registers/TaxpayerNumber.h"
+#include "registers/Verdict.h"
 #include "watchlist/StoreLocations.h"
 #include "watchlist/StorePassword.h"
 #include "watchlist/StoreSettingsDialog.h"
@@ -24,14 +25,19 @@ void WatchListWindow::addNumbers(const QStringList& numbers)
 {
     QStringList valid;
     QStringList wrong;
+    bool allNineDigits = true;
     for (const QString& number : numbers) {
         QString digits = number;
         digits.remove(QLatin1Char(' '));
         (TaxpayerNumber::hasValidCheckDigit(digits) ? valid : wrong).append(digits);
+        allNineDigits = allNineDigits && digits.size() == 9;
     }
     if (!wrong.isEmpty() && valid.isEmpty()) {
-        warn(QStringLiteral("«%1» — не УНП: нужно девять цифр с верной контрольной.")
-                 .arg(wrong.join(QStringLiteral("», «"))));
+        // Nine digits with a wrong check digit are told in the words every window uses.
+        warn(QStringLiteral("«%1» — %2.")
+                 .arg(wrong.join(QStringLiteral("», «")),
+                      allNineDigits ? Verdicts::text(Verdict::InvalidNumber)
+                                    : QStringLiteral("не УНП: нужно девять цифр с верной контрольной")));
         return;
     }
     const int added = m_watchList.add(valid);

@@ -18,7 +18,7 @@ std::optional<quint32> verdictColor(const QString& words)
 {
     for (int value = int(Verdict::Pending); value <= int(Verdict::Undetermined); ++value) {
         const auto verdict = static_cast<Verdict>(value);
-        if (verdict != Verdict::Error && Verdicts::text(verdict) == words)
+        if (Verdicts::text(verdict) == words)
             return Verdicts::color(verdict);
     }
     return std::nullopt;
@@ -110,7 +110,7 @@ QVariant WatchListModel::data(const QModelIndex& index, int role) const
             if (const auto argb = verdictColor(entry.lastVerdict))
                 color = QColor(QRgb(*argb));
             else if (entry.lastFailed)
-                color = QColor(QRgb(StatusColors::Red));
+                color = QColor(QRgb(*Verdicts::color(Verdict::Error)));
         }
         return color ? QVariant(*color) : QVariant();
     }

@@ -22,7 +22,8 @@ QString colored(const QString& text, quint32 argb)
 QString verdictHtml(const Snapshot& snapshot)
 {
     if (snapshot.failed())
-        return colored(QStringLiteral("не удалась: ") + snapshot.failure, StatusColors::Red);
+        return colored(Verdicts::text(Verdict::Error) + QStringLiteral(": ") + snapshot.failure,
+                       *Verdicts::color(Verdict::Error));
     const Verdict verdict = WatchCalls::verdictOf(snapshot);
     const auto color = Verdicts::color(verdict);
     return color ? colored(Verdicts::text(verdict), *color) : escaped(Verdicts::text(verdict));

@@ -3,7 +3,9 @@
 #include "listcheck/ListCheckWindow.h"
 #include "platform/table/XlsxSheetReader.h"
 #include "platform/widgets/Edit.h"
+#include "platform/widgets/FileChoice.h"
 #include "registers/TaxpayerNumber.h"
+#include "registers/Verdict.h"
 #include "report/ReportActions.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/ProgramMessages.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -27,6 +30,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -93,6 +97,8 @@ QString squeezedPdfText(const QString& path)
     return pdfText(path).remove(QRegularExpression(QStringLiteral("\\s+")));
 }
 
+const QString Invalid = QStringLiteral("неверный УНП: не сходится контрольная цифра");
+
 using Reply = LoopbackServer::Reply;
 using Answer = std::function<Reply(const QByteArray& number)>;
 } // namespace
@@ -133,6 +139,10 @@ private slots:
     void closingTheMainWindowStopsAtOnce();
     void droppedWorkbookIsChecked();
     void datesSortByDay();
+    void foundAndPassedOverAreShownBeforeTheCheck();
+    void countsKeepCeasedEndingAndFailedApart();
+    void escapeClosesAndAsksWhileItRuns();
+    void fitsTheScreenAndShowsTheVerdicts();
 
 private:
     ListChecker& checker() { return m_list->checker(); }
@@ -178,7 +188,8 @@ QString ListCheckWindowTest::verdictOf(const QString& number)
 {
     for (const CheckRow& row : checker().rows()) {
         if (row.number == number)
-            return row.verdictText();
+            return row.failure().isEmpty() ? row.verdictText()
+                                           : row.verdictText() + QStringLiteral(" · ") + row.failure();
     }
     return QStringLiteral("<no row>");
 }
@@ -229,7 +240,7 @@ void ListCheckWindowTest::pastedTextWithValidInvalidAndRepeatedNumbers()
     QCOMPARE(int(checker().rows().size()), 3);
     QCOMPARE(checker().rows()[0].place, QStringLiteral("строка 2"));
     QCOMPARE(verdictOf(QStringLiteral("100582333")), QStringLiteral("действует"));
-    QCOMPARE(verdictOf(QStringLiteral("100582334")), QStringLiteral("неверный УНП"));
+    QCOMPARE(verdictOf(QStringLiteral("100582334")), Invalid);
     QCOMPARE(verdictOf(QStringLiteral("600032395")), QStringLiteral("действует"));
     QCOMPARE(requestsFor(TaxPath, QStringLiteral("100582333")), 1);
     QCOMPARE(requestsFor(RegisterPath, QStringLiteral("100582333")), 1);
@@ -237,7 +248,9 @@ void ListCheckWindowTest::pastedTextWithValidInvalidAndRepeatedNumbers()
     QCOMPARE(requestsFor(RegisterPath, QStringLiteral("100582334")), 0);
     QVERIFY(m_list->input()->toPlainText().contains(QStringLiteral("Гамма")));
     QCOMPARE(m_list->progress()->value(), 3);
-    QCOMPARE(m_list->counts()->text(), QStringLiteral("проверено 3 из 3 · действует 2 · с замечаниями 1 · ошибок 0"));
+    QCOMPARE(m_list->counts()->text(),
+             QStringLiteral("проверено 3 из 3 · действует 2 · ликвидация / банкротство 0 · "
+                            "прекратил деятельность 0 · прочие замечания 1 · не проверено 0"));
 
     // Each request as the request sets send theirs.
     for (const RecordedRequest& request : m_fixture.server().requests()) {
@@ -293,9 +306,10 @@ void ListCheckWindowTest::verdicts_data()
         << active << fixed(LoopbackServer::status(204, "No Content")) << "нет в ЕГР";
     QTest::newRow("not in the tax register") << taxNotFound << registerWith("1") << "нет в реестре МНС";
     QTest::newRow("register answers html") << active << fixed(LoopbackServer::text("<html></html>", "text/html"))
-                                           << "ошибка: ЕГР: ответ не в формате JSON";
+                                           << "не удалось проверить · ЕГР: ответ не в формате JSON";
     QTest::newRow("tax server error") << fixed(LoopbackServer::status(500, "Internal Server Error"))
-                                      << registerWith("1") << "ошибка: МНС: HTTP/1.1 500 Internal Server Error";
+                                      << registerWith("1")
+                                      << "не удалось проверить · МНС: HTTP/1.1 500 Internal Server Error";
 }
 
 void ListCheckWindowTest::verdicts()
@@ -340,13 +354,30 @@ void ListCheckWindowTest::unavailableThatStaysIsAnError()
           });
     QVERIFY(m_list->checkText(QStringLiteral("100582333 600032395")));
     QVERIFY(waitUntilDone());
-    const QString expected = QStringLiteral("ошибка: ЕГР: HTTP/1.1 503 Service Unavailable");
+    const QString expected = QStringLiteral("не удалось проверить · ЕГР: HTTP/1.1 503 Service Unavailable");
     QCOMPARE(verdictOf(QStringLiteral("100582333")), expected);
     QCOMPARE(verdictOf(QStringLiteral("600032395")), expected);
     // The first request and three more.
     QCOMPARE(requestsFor(RegisterPath, QStringLiteral("100582333")), 4);
     QCOMPARE(requestsFor(TaxPath, QStringLiteral("100582333")), 1);
-    QVERIFY(m_list->counts()->text().endsWith(QStringLiteral("ошибок 2")));
+    QVERIFY(m_list->counts()->text().endsWith(QStringLiteral("не проверено 2")));
+    // The table says it alike for every failure, in a color of its own; the reason is in the tooltip and
+    // one click away in the row's "Подробности…".
+    const QModelIndex verdict = m_list->table()->model()->index(0, ListCheckModel::VerdictColumn);
+    QCOMPARE(verdict.data().toString(), QStringLiteral("не удалось проверить"));
+    QCOMPARE(verdict.data(Qt::ForegroundRole).value<QColor>().rgba(), *Verdicts::color(Verdict::Error));
+    QVERIFY(verdict.data(Qt::ToolTipRole)
+                .toString()
+                .endsWith(QStringLiteral("Причина: ЕГР: HTTP/1.1 503 Service Unavailable")));
+    m_list->table()->setCurrentIndex(verdict);
+    auto* details = m_list->findChild<QAction*>(QStringLiteral("RowDetails"));
+    QVERIFY(details);
+    QVERIFY(m_list->table()->actions().contains(details));
+    details->trigger();
+    QTRY_COMPARE(m_fixture.boxes().texts().size(), 1);
+    QVERIFY2(m_fixture.boxes().texts().first().startsWith(
+                 QStringLiteral("УНП 100582333 (строка 1): не удалось проверить. Реестр не ответил")),
+             qPrintable(m_fixture.boxes().texts().first()));
 }
 
 void ListCheckWindowTest::cutConnectionIsAnError()
@@ -360,7 +391,7 @@ void ListCheckWindowTest::cutConnectionIsAnError()
         [](const QByteArray& number) { return registerHit(number, "1"); });
     QVERIFY(m_list->checkText(QStringLiteral("100582333")));
     QVERIFY(waitUntilDone());
-    QVERIFY2(verdictOf(QStringLiteral("100582333")).startsWith(QStringLiteral("ошибка: МНС: Error ")),
+    QVERIFY2(verdictOf(QStringLiteral("100582333")).startsWith(QStringLiteral("не удалось проверить · МНС: Error ")),
              qPrintable(verdictOf(QStringLiteral("100582333"))));
 }
 
@@ -401,7 +432,8 @@ void ListCheckWindowTest::cancelKeepsCheckedRowsAndRetryRunsTheRest()
         else if (row.verdict == Verdict::Active)
             checked << row.number;
         else
-            QCOMPARE(row.verdictText(), QStringLiteral("ошибка: ЕГР: HTTP/1.1 500 Internal Server Error"));
+            QCOMPARE(verdictOf(row.number),
+                     QStringLiteral("не удалось проверить · ЕГР: HTTP/1.1 500 Internal Server Error"));
     }
     QVERIFY(notChecked > 0);
     QVERIFY(!checked.isEmpty());
@@ -489,7 +521,7 @@ void ListCheckWindowTest::exportsReadBack()
     QCOMPARE(lines.value(2).section(QLatin1Char(';'), 0, 0), QStringLiteral("100582333"));
     QCOMPARE(lines.value(2).section(QLatin1Char(';'), -1), QStringLiteral("действует"));
     QCOMPARE(lines.value(3).section(QLatin1Char(';'), -1), QStringLiteral("исключён / ликвидирован"));
-    QCOMPARE(lines.value(4).section(QLatin1Char(';'), -1), QStringLiteral("неверный УНП"));
+    QCOMPARE(lines.value(4).section(QLatin1Char(';'), -1), Invalid);
 
     const QString xlsxPath = dir.filePath(QStringLiteral("итог.xlsx"));
     m_list->exportTo(xlsxPath);
@@ -505,7 +537,7 @@ void ListCheckWindowTest::exportsReadBack()
     QCOMPARE(byReference.value(QStringLiteral("A3")), QStringLiteral("100582333"));
     QCOMPARE(byReference.value(QStringLiteral("C3")), QStringLiteral("ООО \"Альфа\""));
     QCOMPARE(byReference.value(QStringLiteral("H4")), QStringLiteral("исключён / ликвидирован"));
-    QCOMPARE(byReference.value(QStringLiteral("H5")), QStringLiteral("неверный УНП"));
+    QCOMPARE(byReference.value(QStringLiteral("H5")), Invalid);
 
     // The stamp names the verdict filter, and only the rows shown are written.
     m_list->verdictFilter()->setCurrentIndex(
@@ -561,11 +593,15 @@ void ListCheckWindowTest::saveButtonsAddTheSuffix()
     // The save dialog gets the name as the user types it.
     QTimer answer;
     answer.setInterval(20);
+    QString offered;
+    QString startedIn;
     connect(&answer, &QTimer::timeout, this, [&] {
         if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             if (!name)
                 return;
+            offered = name->text();
+            startedIn = dialog->directory().absolutePath();
             name->setText(dir.filePath(typed));
             QMetaObject::invokeMethod(dialog, "accept");
         }
@@ -577,11 +613,21 @@ void ListCheckWindowTest::saveButtonsAddTheSuffix()
             save = candidate;
     }
     QVERIFY(save);
+    const QString startFolder = QDir(FileChoice::startFolder()).absolutePath();
     save->click();
     QFile file(dir.filePath(saved));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(QDir(dir.path()).entryList(QDir::Files).join(u',')));
     QVERIFY(file.readAll().startsWith(start));
     QVERIFY(typed == saved || !QFile::exists(dir.filePath(typed)));
+    // One naming pattern, the day of the check; the dialog started in the last folder used.
+    QCOMPARE(offered, FileChoice::suggestedName({QStringLiteral("Проверка списка")},
+                                                checker().checkedAt().toLocalTime().date(), QFileInfo(saved).suffix()));
+    QVERIFY(offered.startsWith(QStringLiteral("Проверка_списка_")));
+    QCOMPARE(startedIn, startFolder);
+    QCOMPARE(QDir(FileChoice::startFolder()).absolutePath(), QDir(dir.path()).absolutePath());
+    // The saved file is confirmed in the status line, with its folder one click away.
+    QCOMPARE(m_list->statusLine()->text(), FileChoice::savedNotice(dir.filePath(saved)));
+    QVERIFY(m_list->statusLine()->openExternalLinks());
 }
 
 void ListCheckWindowTest::windows1251CsvFile()
@@ -611,7 +657,8 @@ void ListCheckWindowTest::badInputLosesNothing_data()
     QTest::newRow("empty box") << "box"
                                << "Список пуст: вставьте или введите номера УНП.";
     QTest::newRow("no numbers") << "words"
-                                << "В тексте нет ни одного девятизначного номера.";
+                                << "В тексте нет ни одного девятизначного номера. Пропущено: строка 1 «только слова "
+                                   "и 12345» — меньше девяти цифр.";
     QTest::newRow("file without numbers") << "nonumbers.txt"
                                           << "В файле «nonumbers.txt» нет ни одного девятизначного номера.";
     QTest::newRow("binary file")
@@ -692,13 +739,13 @@ void ListCheckWindowTest::filterAndSort()
     QCOMPARE(shown->index(0, 0).data().toString(), QStringLiteral("100582333"));
     QCOMPARE(shown->index(2, 0).data().toString(), QStringLiteral("600032395"));
     m_list->table()->sortByColumn(ListCheckModel::VerdictColumn, Qt::DescendingOrder);
-    QCOMPARE(shown->index(0, ListCheckModel::VerdictColumn).data().toString(), QStringLiteral("неверный УНП"));
+    QCOMPARE(shown->index(0, ListCheckModel::VerdictColumn).data().toString(), Invalid);
 
     QComboBox* filter = m_list->verdictFilter();
     filter->setCurrentIndex(filter->findText(QStringLiteral("исключён / ликвидирован")));
     QCOMPARE(shown->rowCount(), 1);
     QCOMPARE(shown->index(0, 0).data().toString(), QStringLiteral("600032395"));
-    filter->setCurrentIndex(filter->findText(QStringLiteral("неверный УНП")));
+    filter->setCurrentIndex(filter->findText(Invalid));
     QCOMPARE(shown->rowCount(), 1);
     QCOMPARE(shown->index(0, 0).data().toString(), QStringLiteral("100582334"));
     filter->setCurrentIndex(0);
@@ -774,7 +821,7 @@ void ListCheckWindowTest::rowReportNeedsAValidNumber()
           [](const QByteArray& number) { return registerHit(number, "1"); });
     QVERIFY(m_list->checkText(QStringLiteral("100582334")));
     QVERIFY(waitUntilDone());
-    QCOMPARE(verdictOf(QStringLiteral("100582334")), QStringLiteral("неверный УНП"));
+    QCOMPARE(verdictOf(QStringLiteral("100582334")), Invalid);
     QTableView* table = m_list->table();
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
                       table->visualRect(table->model()->index(0, 0)).center());
@@ -960,6 +1007,111 @@ void ListCheckWindowTest::datesSortByDay()
     QCOMPARE(shown->index(0, 0).data().toString(), QStringLiteral("600032395"));
     QCOMPARE(shown->index(1, 0).data().toString(), QStringLiteral("100582333"));
     QCOMPARE(shown->index(2, 0).data().toString(), QStringLiteral("491038130"));
+}
+
+void ListCheckWindowTest::foundAndPassedOverAreShownBeforeTheCheck()
+{
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [](const QByteArray& number) { return registerHit(number, "1"); });
+    // A grouped number after a plain one is found; digits that are no number are told, not dropped.
+    m_list->input()->setFocus();
+    m_list->input()->insertPlainText(QStringLiteral("191000015 191 000 030\nзаказ "));
+    QTest::keyClicks(m_list->input(), QStringLiteral("123"));
+    const QString found = QStringLiteral("Найдено номеров: 2. Пропущены строки и ячейки с цифрами, но без УНП (1): "
+                                         "строка 2 «заказ 123» — меньше девяти цифр.");
+    QTRY_COMPARE(m_list->foundNotes()->text(), found);
+    QVERIFY(m_list->foundNotes()->isVisible());
+    QCOMPARE(m_list->foundNotes()->toolTip(), QStringLiteral("строка 2 «заказ 123» — меньше девяти цифр"));
+    QVERIFY(checker().rows().empty());
+    QVERIFY(m_fixture.server().requests().isEmpty());
+
+    QTest::mouseClick(m_list->checkButton(), Qt::LeftButton);
+    QVERIFY(waitUntilDone());
+    QCOMPARE(int(checker().rows().size()), 2);
+    QCOMPARE(checker().rows()[1].number, QStringLiteral("191000030"));
+    QCOMPARE(m_list->foundNotes()->text(), found);
+
+    // Text with no number at all says what it passed over.
+    QVERIFY(!m_list->checkText(QStringLiteral("тел. 291234567")));
+    QCOMPARE(m_fixture.boxes().texts(),
+             QStringList{QStringLiteral("В тексте нет ни одного девятизначного номера. Пропущено: строка 1 «тел. "
+                                        "291234567» — телефон.")});
+}
+
+void ListCheckWindowTest::countsKeepCeasedEndingAndFailedApart()
+{
+    serve(
+        [](const QByteArray& number) {
+            if (number == "491038130")
+                return LoopbackServer::status(500, "Internal Server Error");
+            return taxRecord(number, "1", "Действующий");
+        },
+        [](const QByteArray& number) {
+            return registerHit(number, number == "600032395" ? "2" : number == "290000001" ? "4" : "1");
+        });
+    QVERIFY(m_list->checkText(QStringLiteral("100582333 600032395 290000001 491038130 100582334")));
+    QVERIFY(waitUntilDone());
+    QCOMPARE(m_list->counts()->text(),
+             QStringLiteral("проверено 5 из 5 · действует 1 · ликвидация / банкротство 1 · прекратил деятельность 1 · "
+                            "прочие замечания 1 · не проверено 1"));
+    QVERIFY(m_list->counts()->toolTip().contains(QStringLiteral("не проверено: не проверен, не удалось проверить")));
+    // Bankruptcy in the colors of a state that is ending, in the register column and the verdict alike.
+    const ListCheckModel* model = m_list->findChild<ListCheckModel*>();
+    const int bankrupt = 2;
+    QCOMPARE(checker().rows()[bankrupt].number, QStringLiteral("290000001"));
+    QCOMPARE(model->index(bankrupt, ListCheckModel::VerdictColumn).data(Qt::ForegroundRole).value<QColor>().rgba(),
+             StatusColors::OrangeRed);
+    QCOMPARE(model->index(bankrupt, ListCheckModel::RegisterStatus).data(Qt::ForegroundRole).value<QColor>().rgba(),
+             StatusColors::OrangeRed);
+}
+
+void ListCheckWindowTest::escapeClosesAndAsksWhileItRuns()
+{
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [](const QByteArray& number) {
+              Reply slow = registerHit(number, "1");
+              slow.delayBeforeMs = 3000;
+              return slow;
+          });
+    QVERIFY(m_list->checkText(validNumbers(12).join(QLatin1Char(' '))));
+    QTRY_VERIFY(m_fixture.server().requests().size() >= 4);
+    m_list->table()->setFocus();
+    QTest::keyClick(m_list->table(), Qt::Key_Escape);
+    QVERIFY(!m_list->isVisible());
+    QVERIFY(!checker().isRunning());
+    QCOMPARE(m_fixture.boxes().texts(),
+             QStringList{QStringLiteral("Проверка списка ещё идёт. Остановить её и закрыть окно?")});
+
+    m_fixture.boxes().clear();
+    m_list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_list));
+    m_list->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_list));
+    m_list->input()->setFocus();
+    QTest::keyClick(m_list->input(), Qt::Key_Escape);
+    QVERIFY(!m_list->isVisible());
+    QVERIFY(m_fixture.boxes().boxes().isEmpty());
+}
+
+void ListCheckWindowTest::fitsTheScreenAndShowsTheVerdicts()
+{
+    const QRect free = m_list->screen()->availableGeometry();
+    QVERIFY2(
+        free.contains(m_list->frameGeometry())
+            || (m_list->frameGeometry().width() <= free.width() && m_list->frameGeometry().height() <= free.height()),
+        qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                       .arg(m_list->frameGeometry().width())
+                       .arg(m_list->frameGeometry().height())
+                       .arg(free.width())
+                       .arg(free.height())));
+    QTableView* table = m_list->table();
+    const int longest = table->fontMetrics().horizontalAdvance(Verdicts::text(Verdict::InvalidNumber));
+    QVERIFY(table->columnWidth(ListCheckModel::VerdictColumn) > longest);
+    // The verdict column ends inside the table's view.
+    const QHeaderView* header = table->horizontalHeader();
+    QVERIFY(header->sectionViewportPosition(ListCheckModel::VerdictColumn)
+                + header->sectionSize(ListCheckModel::VerdictColumn)
+            <= table->viewport()->width());
 }
 
 VECTRIS_TEST_MAIN(ListCheckWindowTest)

@@ -119,6 +119,71 @@ private slots:
             << "А\t100582333\t491038130" << entries({{"100582333", "строка 1"}, {"491038130", "строка 1"}});
         QTest::newRow("numbers after other ones") << "тел. 291234567, УНП 100582333,600032395"
                                                   << entries({{"100582333", "строка 1"}, {"600032395", "строка 1"}});
+        QTest::newRow("grouped number after a plain one") << "191000015 191 000 030\n191 000 043 191000056"
+                                                          << entries({{"191000015", "строка 1"},
+                                                                      {"191000030", "строка 1"},
+                                                                      {"191000043", "строка 2"},
+                                                                      {"191000056", "строка 2"}});
+        QTest::newRow("grouped number after a longer run")
+            << "12345 290 000 118" << entries({{"290000118", "строка 1"}});
+    }
+
+    // Lines and cells with digits but no number: where, what and why, in the list's order.
+    void passedOver_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("too short") << QByteArray("123\n100582333") << "pasted"
+                                   << "строка 1 «123»: меньше девяти цифр";
+        QTest::newRow("too long") << QByteArray("1005823331") << "pasted"
+                                  << "строка 1 «1005823331»: больше девяти цифр подряд";
+        QTest::newRow("phone") << QByteArray("Иванов\nтел. 291234567\n+375 29 123-45-67") << "pasted"
+                               << "строка 2 «тел. 291234567»: телефон | строка 3 «+375 29 123-45-67»: телефон";
+        QTest::newRow("account") << QByteArray("р/с 300000001\nBY20ALFA30122465290010270000") << "pasted"
+                                 << "строка 1 «р/с 300000001»: номер счёта | "
+                                    "строка 2 «BY20ALFA30122465290010270000»: номер счёта";
+        QTest::newRow("amounts") << QByteArray("123456789,50\n1 290 000 118") << "pasted"
+                                 << "строка 1 «123456789,50»: сумма или дробное число | "
+                                    "строка 2 «1 290 000 118»: сумма или дробное число";
+        QTest::newRow("contract and codes")
+            << QByteArray("договор № 290000079 от 01.02.2024\nКПП 770101001") << "pasted"
+            << "строка 1 «договор № 290000079 от 01.02.2024»: номер договора или "
+               "другой код | строка 2 «КПП 770101001»: номер договора или другой код";
+        QTest::newRow("zeros") << QByteArray("000000000") << "pasted"
+                               << "строка 1 «000000000»: одни нули";
+        QTest::newRow("words and a number are not reported")
+            << QByteArray("Список\nУНП 100582333 от 01.02.2024") << "pasted"
+            << "";
+        QTest::newRow("csv column under a header") << QByteArray("Имя;УНП\nА;100582333\nБ;12345\nВ;\n") << "список.csv"
+                                                   << "B3 «12345»: меньше девяти цифр";
+        QTest::newRow("csv without a header: by row")
+            << QByteArray("1;Альфа;100582333\n2;Бета;29 123 45\n3;Гамма\n") << "список.csv"
+            << "строка 2 «2; Бета; 29 123 45»: меньше девяти цифр | строка 3 «3; Гамма»: меньше девяти цифр";
+        QTest::newRow("long text shortened")
+            << QByteArray("Поставщик канцелярских товаров и бумаги для офиса, телефон 291234567") << "pasted"
+            << "строка 1 «Поставщик канцелярских товаров и бумаги…»: телефон";
+    }
+
+    void passedOver()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        ListContents contents;
+        if (name == u"pasted") {
+            contents = ListReader::fromText(QString::fromUtf8(bytes));
+        } else {
+            try {
+                contents = ListReader::fromFile(bytes, name);
+            } catch (const ListReadError& error) {
+                QFAIL(error.what());
+            }
+        }
+        QStringList parts;
+        for (const PassedOver& item : contents.passedOver)
+            parts << QStringLiteral("%1 «%2»: %3").arg(item.place, item.text, item.reason);
+        QCOMPARE(parts.join(QStringLiteral(" | ")), expected);
     }
 
     void text()
@@ -333,6 +398,10 @@ private slots:
         const QString broken = QStringLiteral("Файл «книга.xlsx» повреждён или не является книгой Excel (XLSX).");
         QTest::newRow("no numbers") << QByteArray("только слова") << "a.txt"
                                     << "В файле «a.txt» нет ни одного девятизначного номера.";
+        QTest::newRow("digits but no number") << QByteArray("заказ 123\nтел. 291234567") << "a.txt"
+                                              << "В файле «a.txt» нет ни одного девятизначного номера. Пропущено: "
+                                                 "строка 1 «заказ 123» — меньше девяти цифр; строка 2 «тел. "
+                                                 "291234567» — телефон.";
         QTest::newRow("binary") << QByteArray("\x7F"
                                               "ELF\x02\x01\x01\x00\x00\x00 100582333",
                                               20)

@@ -72,14 +72,58 @@ private slots:
 
     void texts()
     {
-        QCOMPARE(Verdicts::text(Verdict::Error, QStringLiteral("HTTP/1.1 503 Service Unavailable")),
-                 QStringLiteral("ошибка: HTTP/1.1 503 Service Unavailable"));
-        QCOMPARE(Verdicts::text(Verdict::InvalidNumber), QStringLiteral("неверный УНП"));
+        QCOMPARE(Verdicts::text(Verdict::Error), QStringLiteral("не удалось проверить"));
+        QCOMPARE(Verdicts::text(Verdict::InvalidNumber), QStringLiteral("неверный УНП: не сходится контрольная цифра"));
         QCOMPARE(Verdicts::text(Verdict::NotChecked), QStringLiteral("не проверен"));
+        QVERIFY(Verdicts::failureDetails(QStringLiteral("ЕГР: HTTP/1.1 503 Service Unavailable"))
+                    .endsWith(QStringLiteral("\nПричина: ЕГР: HTTP/1.1 503 Service Unavailable")));
         QCOMPARE(Verdicts::color(Verdict::Active), std::optional<quint32>(StatusColors::Green));
         QCOMPARE(Verdicts::color(Verdict::Closed), std::optional<quint32>(StatusColors::Red));
         QCOMPARE(Verdicts::color(Verdict::Winding), std::optional<quint32>(StatusColors::OrangeRed));
         QCOMPARE(Verdicts::color(Verdict::NotFound), std::nullopt);
+        // A failure has a color of its own, none of a state's.
+        const std::optional<quint32> failed = Verdicts::color(Verdict::Error);
+        QVERIFY(failed);
+        for (StateCategory category :
+             {StateCategory::Active, StateCategory::Ending, StateCategory::Ceased, StateCategory::Suspended})
+            QVERIFY(RegisterStates::colorOf(category) != failed);
+    }
+
+    // Bankruptcy, by the state register's code or by the tax register's words, has the color of a state
+    // that is ending, wherever a state is colored.
+    void bankruptcyHasOneColor()
+    {
+        const std::optional<quint32> ending = RegisterStates::colorOf(StateCategory::Ending);
+        QCOMPARE(ending, std::optional<quint32>(StatusColors::OrangeRed));
+        QCOMPARE(RegisterStates::categoryOf(u"4"), StateCategory::Ending);
+        QCOMPARE(Verdicts::color(Verdicts::of(TaxStatus::Active, true, QStringLiteral("4"))), ending);
+        const TaxRecord bankrupt =
+            TaxpayerStatus::read(200, QStringLiteral("<ROW><VUNP>100582333</VUNP><VKODS>Процедура банкротства"
+                                                     "</VKODS></ROW>"));
+        QCOMPARE(Verdicts::color(Verdicts::of(TaxpayerStatus::of(bankrupt), true, QStringLiteral("1"))), ending);
+    }
+
+    void groups_data()
+    {
+        QTest::addColumn<Verdict>("verdict");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("pending") << Verdict::Pending << "";
+        QTest::newRow("active") << Verdict::Active << "действует";
+        QTest::newRow("winding") << Verdict::Winding << "ликвидация / банкротство";
+        QTest::newRow("closed") << Verdict::Closed << "прекратил деятельность";
+        QTest::newRow("suspended") << Verdict::Suspended << "прочие замечания";
+        QTest::newRow("not found") << Verdict::NotFound << "прочие замечания";
+        QTest::newRow("invalid number") << Verdict::InvalidNumber << "прочие замечания";
+        QTest::newRow("undetermined") << Verdict::Undetermined << "прочие замечания";
+        QTest::newRow("error") << Verdict::Error << "не проверено";
+        QTest::newRow("not checked") << Verdict::NotChecked << "не проверено";
+    }
+
+    void groups()
+    {
+        QFETCH(Verdict, verdict);
+        QFETCH(QString, group);
+        QCOMPARE(Verdicts::groupText(Verdicts::groupOf(verdict)), group);
     }
 
     void taxStatus_data()

@@ -258,7 +258,7 @@ void NumberEntryTest::checkDigitHint()
 
     QCOMPARE(window.lookupPage()->Edit1->outlineColor().isValid(), hint);
     QCOMPARE(window.lookupPage()->Edit1->toolTip(),
-             hint ? QStringLiteral("Контрольная цифра не сходится: проверьте номер") : QString());
+             hint ? QStringLiteral("Неверный УНП: не сходится контрольная цифра") : QString());
     QCOMPARE(window.lookupPage()->Edit1->geometry(), fieldBefore);
     QCOMPARE(window.lookupPage()->EditButton1->geometry(), buttonBefore);
     QCOMPARE(window.lookupPage()->Edit1->textMargins(), marginsBefore);

@@ -475,7 +475,8 @@ void StandinTest::listCheckGivesEveryVerdict()
     for (const CheckRow& row : list->checker().rows())
         verdicts.insert(row.verdictText());
     // 191000011 has a wrong check digit.
-    QCOMPARE(verdicts, (QSet<QString>{QStringLiteral("действует"), QStringLiteral("исключён / ликвидирован"),
-                                      QStringLiteral("ликвидация / реорганизация / банкротство"),
-                                      QStringLiteral("не найден"), QStringLiteral("неверный УНП")}));
+    QCOMPARE(verdicts,
+             (QSet<QString>{QStringLiteral("действует"), QStringLiteral("исключён / ликвидирован"),
+                            QStringLiteral("ликвидация / реорганизация / банкротство"), QStringLiteral("не найден"),
+                            QStringLiteral("неверный УНП: не сходится контрольная цифра")}));
 }

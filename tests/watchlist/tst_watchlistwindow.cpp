@@ -222,8 +222,8 @@ private slots:
         answer(RegisterCall::Events, Entity, LoopbackServer::status(500, "Internal Server Error"));
         checkAllAndWait();
         QVERIFY(entry(Entity)->lastFailed);
-        QVERIFY2(entry(Entity)->lastVerdict.startsWith(QStringLiteral("ошибка")),
-                 qPrintable(entry(Entity)->lastVerdict));
+        // The same words as the list check's; the reason stays with the snapshot.
+        QCOMPARE(entry(Entity)->lastVerdict, QStringLiteral("не удалось проверить"));
         const QList<CheckRecord> checks = m_list->timeline(entry(Entity)->id);
         QCOMPARE(checks.size(), 2);
         QVERIFY(checks.last().snapshot.failed());

@@ -35,6 +35,7 @@
 // Takes the screenshots of docs/ against the stand-in registers, served in this process.
 // Usage: vectris-screenshots [folder]; the folder is "docs" when none is given.
 //        vectris-screenshots --small-screen file.png: the whole screen with the window fitted to it.
+//        vectris-screenshots --list-check file.png: the whole screen with the list check window on it.
 //        vectris-screenshots --guide folder: the pictures of the user's guide (GuideShots).
 using namespace ShotHelpers;
 
@@ -57,6 +58,42 @@ int smallScreen(const QString& path)
     QTest::keyClick(window.lookupPage()->Edit1, Qt::Key_Return);
     window.lookupPage()->TabControl2->setCurrentWidget(window.lookupPage()->TI3);
     QTest::qWait(1000);
+    const bool saved = screen->grabWindow(0).save(path, "PNG");
+    std::printf("%s %s (screen %dx%d at %.2f)\n", saved ? "wrote" : "could not write", qPrintable(path),
+                screen->geometry().width(), screen->geometry().height(), screen->devicePixelRatio());
+    return saved ? 0 : 1;
+}
+
+// The whole screen with the list check window as it opens, a list checked in it: every state of the
+// stand-in, a wrong check digit, a number the registers fail on, and lines passed over.
+int listCheckScreen(const QString& path)
+{
+    LoopbackServer server;
+    installSampleRegisters(server);
+    server.on("/grp/getData", [](const RecordedRequest& request) {
+        const SampleRegisters::Entity* entity =
+            SampleRegisters::answeredEntity(QString::fromLatin1(request.query().mid(4))); // "unp="
+        if (!entity || request.query().endsWith("191000069"))
+            return LoopbackServer::status(500, "Internal Server Error");
+        return LoopbackServer::text(SampleRegisters::taxpayerAnswer(*entity), "text/xml; charset=UTF-8");
+    });
+    TTabbedForm window(loopbackSettings(server));
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    auto* listButton = window.findChild<QAbstractButton*>(QStringLiteral("ListCheckButton"));
+    if (!listButton)
+        return 1;
+    QTest::mouseClick(listButton, Qt::LeftButton);
+    auto* list = window.findChild<ListCheckWindow*>();
+    QStringList lines = SampleRegisters::listNumbers(12);
+    lines << QStringLiteral("191000011") << QStringLiteral("191000015 191 000 030") << QStringLiteral("заказ 123")
+          << QStringLiteral("тел. +375 29 123-45-67") << QStringLiteral("191000069");
+    list->input()->setPlainText(lines.join(QLatin1Char('\n')));
+    QTest::mouseClick(list->checkButton(), Qt::LeftButton);
+    QTest::qWaitFor([list] { return !list->checker().isRunning(); }, PageTimeoutMs);
+    QTest::qWait(800);
+    QScreen* screen = QGuiApplication::primaryScreen();
     const bool saved = screen->grabWindow(0).save(path, "PNG");
     std::printf("%s %s (screen %dx%d at %.2f)\n", saved ? "wrote" : "could not write", qPrintable(path),
                 screen->geometry().width(), screen->geometry().height(), screen->devicePixelRatio());
@@ -97,6 +134,8 @@ int main(int argc, char** argv)
         return smallScreen(QString::fromLocal8Bit(argv[2]));
     if (argc > 2 && qstrcmp(argv[1], "--guide") == 0)
         return GuideShots::take(QString::fromLocal8Bit(argv[2]));
+    if (argc > 2 && qstrcmp(argv[1], "--list-check") == 0)
+        return listCheckScreen(QString::fromLocal8Bit(argv[2]));
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
     if (!folder.mkpath(QStringLiteral("."))) {
         std::fprintf(stderr, "vectris-screenshots: cannot create %s\n", qPrintable(folder.path()));

@@ -1,0 +1,117 @@
+#include "listcheck/ListCheckWindow.h"
+
+#include "listcheck/ListChecker.h"
+#include "listcheck/ListCheckModel.h"
+#include "lists/ListExport.h"
+#include "platform/widgets/FileChoice.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QSortFilterProxyModel>
+#include <QThreadPool>
+
+#include <memory>
+
+void ListCheckWindow::checkFile(const QString& path)
+{
+    // A file of up to 50 MB is read on a worker thread, so the window keeps answering meanwhile.
+    m_reading = true;
+    updateButtons();
+    m_status->setText(QStringLiteral("Читается файл «%1»…").arg(QFileInfo(path).fileName().toHtmlEscaped()));
+    QPointer<ListCheckWindow> window(this);
+    QThreadPool::globalInstance()->start([window, path] {
+        auto contents = std::make_shared<ListContents>();
+        QString error;
+        try {
+            *contents = ListReader::fromPath(path);
+        } catch (const ListReadError& failure) {
+            error = QString::fromUtf8(failure.what());
+        } catch (const std::exception& failure) {
+            error = QStringLiteral("Не удалось прочитать файл «%1»: %2.")
+                        .arg(QFileInfo(path).fileName(), QString::fromUtf8(failure.what()));
+        }
+        // The window is looked at on its own thread only.
+        QMetaObject::invokeMethod(
+            qApp,
+            [window, contents, error] {
+                if (window)
+                    window->fileRead(*contents, error);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ListCheckWindow::fileRead(const ListContents& contents, const QString& error)
+{
+    m_reading = false;
+    m_status->clear();
+    updateProgress();
+    updateButtons();
+    if (!error.isEmpty()) {
+        warn(error);
+        return;
+    }
+    showReadNotes(contents);
+    startCheck(contents.entries);
+}
+
+void ListCheckWindow::chooseFile()
+{
+    const QString path = FileChoice::openFile(this, QStringLiteral("Открыть список"), ListReader::openDialogFilter());
+    if (!path.isEmpty())
+        checkFile(path);
+}
+
+void ListCheckWindow::chooseExport(const QString& suffix)
+{
+    const QDate day =
+        (m_checker->checkedAt().isValid() ? m_checker->checkedAt() : QDateTime::currentDateTime()).toLocalTime().date();
+    const QString name = FileChoice::suggestedName({QStringLiteral("Проверка списка")}, day, suffix);
+    const QString path =
+        FileChoice::saveFile(this, QStringLiteral("Сохранить результат"), name, ListExport::saveDialogFilter(suffix));
+    if (!path.isEmpty())
+        exportTo(ListExport::withSuffix(path, suffix));
+}
+
+void ListCheckWindow::exportTo(const QString& path)
+{
+    if (m_checker->rows().empty()) {
+        warn(QStringLiteral("Нечего сохранять: список ещё не проверялся. Вставьте или откройте список и "
+                            "нажмите «Проверить»."));
+        return;
+    }
+    // What the table shows, in its order.
+    ListExport::Table table;
+    table.checkedAt = m_checker->checkedAt().isValid() ? m_checker->checkedAt() : QDateTime::currentDateTime();
+    table.headers = ListCheckModel::headers();
+    table.kinds = {ListExport::ColumnKind::Number};
+    table.kinds.resize(ListCheckModel::ColumnCount, ListExport::ColumnKind::Text);
+    table.kinds[ListCheckModel::TaxStatusChanged] = ListExport::ColumnKind::Date;
+    table.kinds[ListCheckModel::RegisterDate] = ListExport::ColumnKind::Date;
+    if (m_filter->currentData().toInt() >= 0)
+        table.filter = m_filter->currentText();
+    for (int row = 0; row < m_proxy->rowCount(); ++row) {
+        const int source = m_proxy->mapToSource(m_proxy->index(row, 0)).row();
+        QStringList texts;
+        for (int column = 0; column < ListCheckModel::ColumnCount; ++column)
+            texts << ListCheckModel::text(m_checker->rows()[source], column);
+        table.rows.append(texts);
+    }
+    try {
+        if (QFileInfo(path).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) == 0)
+            ListExport::toXlsx(path, table);
+        else
+            ListExport::toCsv(path, table);
+    } catch (const std::exception& error) {
+        m_status->clear();
+        warn(QStringLiteral("Не удалось сохранить файл «%1». Выберите другую папку или закройте файл, если он "
+                            "открыт в другой программе, и сохраните снова.")
+                 .arg(QFileInfo(path).fileName()),
+             QString::fromUtf8(error.what()));
+        return;
+    }
+    m_status->setText(FileChoice::savedNotice(path));
+}
