@@ -85,16 +85,6 @@ SectionState DossierSection::state() const
     return isComplete() ? SectionState::NothingRegistered : SectionState::Waiting;
 }
 
-QString DossierSection::reason() const
-{
-    QStringList reasons;
-    for (const DossierAnswer& answer : answers) {
-        if (answer.state == SectionState::NotReceived && !reasons.contains(answer.reason))
-            reasons << answer.reason;
-    }
-    return reasons.join(QStringLiteral("; "));
-}
-
 Dossier Dossier::waitingFor(const QString& number)
 {
     Dossier dossier;

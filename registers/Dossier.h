@@ -55,8 +55,6 @@ struct DossierSection
     // Loaded when any call gave rows; else not received when any call failed; else nothing registered
     // once every call has answered.
     SectionState state() const;
-    // The reasons of the calls that were not received, joined.
-    QString reason() const;
     bool isComplete() const { return answers.size() >= expectedAnswers; }
 };
 
