@@ -203,13 +203,27 @@ QString section(const Dossier& dossier, SectionKind kind)
     return QString();
 }
 
-QString sources(const DossierSection& section)
+QString detailsLink()
+{
+    return QStringLiteral("#details");
+}
+
+QString sources(const DossierSection& section, bool withDetails)
 {
     QStringList lines;
     for (const DossierAnswer& answer : section.answers)
         lines << QStringLiteral("Источник: ") + escaped(DossierTexts::sourceText(answer.source));
-    return QStringLiteral("<span style=\"color: #666666\">") + lines.join(QStringLiteral("<br>"))
-           + QStringLiteral("</span>");
+    QString html = QStringLiteral("<span style=\"color: #666666\">") + lines.join(QStringLiteral("<br>"));
+    html += QStringLiteral(" · <a href=\"") + detailsLink() + QStringLiteral("\">")
+            + (withDetails ? QStringLiteral("скрыть подробности") : QStringLiteral("подробнее"))
+            + QStringLiteral("</a>");
+    if (withDetails) {
+        QStringList details;
+        for (const QString& line : DossierTexts::answerDetails(section))
+            details << escaped(line);
+        html += QStringLiteral("<br>") + details.join(QStringLiteral("<br>"));
+    }
+    return html + QStringLiteral("</span>");
 }
 
 QString signs(const QList<DossierSign>& signs)

@@ -12,8 +12,12 @@ namespace DossierHtml
 {
 // The section's content once loaded; its state ("нет сведений", "не получено: …") otherwise.
 QString section(const Dossier& dossier, SectionKind kind);
-// The section's sources, one line per call: address, HTTP status, time of the answer.
-QString sources(const DossierSection& section);
+// The link of the sources' lines that shows or hides their details.
+QString detailsLink();
+// The section's sources, one line per call, for a person ("ЕГР, карточка · ответ получен 16.12.2026 21:33"),
+// and a link that shows the details; with them, the address, HTTP status, time with its zone and, for an
+// answer not received, the transport's own text.
+QString sources(const DossierSection& section, bool withDetails);
 QString signs(const QList<DossierSign>& signs);
 
 // The contacts as links: phones and faxes "tel:", e-mail "mailto:", a site "http://" unless it names

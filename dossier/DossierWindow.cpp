@@ -3,12 +3,14 @@
 #include "dossier/DossierHtml.h"
 #include "dossier/DossierLoader.h"
 #include "dossier/SectionLabel.h"
+#include "registers/DossierTexts.h"
 #include "registers/EntityRecords.h"
 #include "registers/RegisterStates.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -35,6 +37,17 @@ QString sectionName(SectionKind kind)
         return QStringLiteral("TaxRecord");
     }
     return QString();
+}
+
+// The titles of the sections that could not be had, in quotes.
+QStringList notReceived(const Dossier& dossier)
+{
+    QStringList titles;
+    for (SectionKind kind : Dossiers::kinds()) {
+        if (dossier.state(kind) == SectionState::NotReceived)
+            titles << QStringLiteral("«") + Dossiers::title(kind) + QStringLiteral("»");
+    }
+    return titles;
 }
 
 int callCount()
@@ -135,6 +148,12 @@ void DossierWindow::buildLayout()
         m_boxes.insert(int(kind), box);
         m_bodies.insert(int(kind), addTextLabel(box, sectionName(kind) + QStringLiteral("Body")));
         SectionLabel* sources = addTextLabel(box, sectionName(kind) + QStringLiteral("Sources"));
+        // Its one link is the details' own; the addresses are text to copy, not to open.
+        sources->setOpenExternalLinks(false);
+        connect(sources, &QLabel::linkActivated, this, [this, kind](const QString& link) {
+            if (link == DossierHtml::detailsLink())
+                toggleDetails(kind);
+        });
         QFont small = sources->font();
         small.setPointSizeF(small.pointSizeF() * 0.85);
         sources->setFont(small);
@@ -186,13 +205,25 @@ void DossierWindow::bringUp()
     activateWindow();
 }
 
+void DossierWindow::toggleDetails(SectionKind kind)
+{
+    if (!m_detailed.remove(int(kind)))
+        m_detailed.insert(int(kind));
+    showSection(kind);
+}
+
 void DossierWindow::showSection(SectionKind kind)
 {
     const Dossier& current = dossier();
-    m_bodies.value(int(kind))->setHtml(DossierHtml::section(current, kind));
+    const DossierSection& section = current.section(kind);
+    const QString details = DossierTexts::answerDetails(section).join(QLatin1Char('\n'));
+    SectionLabel* body = m_bodies.value(int(kind));
+    body->setHtml(DossierHtml::section(current, kind));
+    body->setToolTip(section.state() == SectionState::NotReceived ? details : QString());
     SectionLabel* sources = m_sources.value(int(kind));
-    sources->setHtml(DossierHtml::sources(current.section(kind)));
-    sources->setVisible(!current.section(kind).answers.isEmpty());
+    sources->setHtml(DossierHtml::sources(section, m_detailed.contains(int(kind))));
+    sources->setToolTip(details);
+    sources->setVisible(!section.answers.isEmpty());
 }
 
 void DossierWindow::showSummary()
@@ -216,11 +247,24 @@ void DossierWindow::showSummary()
         answered += int(section.answers.size());
     if (m_loader->isRunning())
         m_status->setText(QStringLiteral("Получено ответов: %1 из %2…").arg(answered).arg(callCount()));
-    else if (current.isComplete())
-        m_status->setText(QStringLiteral("Получены все ответы: %1").arg(answered));
-    else
+    else if (!current.isComplete())
+        m_status->setText(QStringLiteral("Загрузка прервана: получено ответов %1 из %2 — нажмите «Обновить»")
+                              .arg(answered)
+                              .arg(callCount()));
+    else if (const QStringList missing = notReceived(current); !missing.isEmpty())
         m_status->setText(
-            QStringLiteral("Загрузка прервана: получено ответов %1 из %2").arg(answered).arg(callCount()));
+            QStringLiteral("Не получено: %1 — %2").arg(missing.join(QStringLiteral(", ")), DossierTexts::nextStep()));
+    else
+        m_status->setText(QStringLiteral("Получены все ответы: %1").arg(answered));
+}
+
+void DossierWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void DossierWindow::closeEvent(QCloseEvent* event)

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QWidget>
 
 class DossierLoader;
@@ -16,8 +17,8 @@ class QPushButton;
 
 // "Досье — <УНП>": a window of its own with everything both registers say of one number, section by
 // section, each with its sources, and the signs drawn from them on top. Sections show as their answers
-// come; the window stays usable meanwhile and never blocks the main window. Closing it ends what it
-// still waits for.
+// come; the window stays usable meanwhile and never blocks the main window. Closing it (Esc does) ends
+// what it still waits for.
 class DossierWindow : public QWidget
 {
     Q_OBJECT
@@ -40,6 +41,9 @@ public:
     // The day the signs are judged on; today unless set.
     void setToday(const QDate& day);
 
+    // Shows or hides the details of a section's sources, as their link does.
+    void toggleDetails(SectionKind kind);
+
     // The window's widgets, for the tests and the screenshots.
     QLabel* signsText() const { return m_signs; }
     QGroupBox* sectionBox(SectionKind kind) const { return m_boxes.value(int(kind)); }
@@ -53,6 +57,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildLayout();
@@ -70,4 +75,5 @@ private:
     QHash<int, QGroupBox*> m_boxes;
     QHash<int, SectionLabel*> m_bodies;
     QHash<int, SectionLabel*> m_sources;
+    QSet<int> m_detailed; // the sections whose sources show their details
 };

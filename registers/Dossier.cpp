@@ -3,17 +3,25 @@
 #include "registers/TaxpayerExtraction.h"
 #include "registers/TaxpayerFields.h"
 
+#include <QHash>
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <exception>
 
 namespace
 {
-DossierSource sourceOf(const ServiceAnswer& answer)
+DossierSource sourceOf(const ServiceAnswer& answer, const QString& name)
 {
-    return DossierSource{answer.address, answer.status, answer.answeredAt};
+    return DossierSource{name, answer.address, answer.status, answer.answeredAt};
 }
 
-DossierAnswer notReceived(const ServiceAnswer& answer, const QString& reason)
+DossierSource sourceOf(const RegisterAnswer& answer)
+{
+    return sourceOf(answer.source, Dossiers::sourceName(answer.call));
+}
+
+DossierAnswer notReceived(const RegisterAnswer& answer, const QString& reason)
 {
     return DossierAnswer{sourceOf(answer), SectionState::NotReceived, reason};
 }
@@ -35,32 +43,32 @@ template <typename Rows>
 DossierAnswer readInto(const RegisterAnswer& answer, Rows (*reader)(const RegisterAnswer&), Rows& into)
 {
     if (!answer.ok())
-        return notReceived(answer.source, answer.error);
+        return notReceived(answer, answer.error);
     if (answer.nothingRegistered)
-        return DossierAnswer{sourceOf(answer.source), SectionState::NothingRegistered, QString()};
+        return DossierAnswer{sourceOf(answer), SectionState::NothingRegistered, QString()};
     try {
         const Rows rows = reader(answer);
         if (rows.isEmpty())
-            return DossierAnswer{sourceOf(answer.source), SectionState::NothingRegistered, QString()};
+            return DossierAnswer{sourceOf(answer), SectionState::NothingRegistered, QString()};
         into += rows;
     } catch (const std::exception& failure) {
-        return notReceived(answer.source, QString::fromUtf8(failure.what()));
+        return notReceived(answer, QString::fromUtf8(failure.what()));
     }
-    return DossierAnswer{sourceOf(answer.source), SectionState::Loaded, QString()};
+    return DossierAnswer{sourceOf(answer), SectionState::Loaded, QString()};
 }
 
 DossierAnswer readCard(const RegisterAnswer& answer, EntityCard& card)
 {
     if (!answer.ok())
-        return notReceived(answer.source, answer.error);
+        return notReceived(answer, answer.error);
     if (answer.nothingRegistered || answer.current() == nullptr)
-        return DossierAnswer{sourceOf(answer.source), SectionState::NothingRegistered, QString()};
+        return DossierAnswer{sourceOf(answer), SectionState::NothingRegistered, QString()};
     try {
         card = EntityRecords::card(answer);
     } catch (const std::exception& failure) {
-        return notReceived(answer.source, QString::fromUtf8(failure.what()));
+        return notReceived(answer, QString::fromUtf8(failure.what()));
     }
-    return DossierAnswer{sourceOf(answer.source), SectionState::Loaded, QString()};
+    return DossierAnswer{sourceOf(answer), SectionState::Loaded, QString()};
 }
 } // namespace
 
@@ -75,16 +83,6 @@ SectionState DossierSection::state() const
     if (any(SectionState::NotReceived))
         return SectionState::NotReceived;
     return isComplete() ? SectionState::NothingRegistered : SectionState::Waiting;
-}
-
-QString DossierSection::reason() const
-{
-    QStringList reasons;
-    for (const DossierAnswer& answer : answers) {
-        if (answer.state == SectionState::NotReceived && !reasons.contains(answer.reason))
-            reasons << answer.reason;
-    }
-    return reasons.join(QStringLiteral("; "));
 }
 
 Dossier Dossier::waitingFor(const QString& number)
@@ -113,7 +111,7 @@ QString Dossier::displayName() const
         if (!name.full.isEmpty())
             return name.full;
     }
-    return taxRecord.shortName;
+    return taxValues.size() > 1 && taxValues.at(1) != u"-" ? taxValues.at(1) : taxRecord.shortName;
 }
 
 SectionKind Dossier::take(const RegisterAnswer& answer)
@@ -151,7 +149,7 @@ SectionKind Dossier::take(const RegisterAnswer& answer)
 
 SectionKind Dossier::take(const TaxAnswer& answer)
 {
-    DossierAnswer taken{sourceOf(answer.source), SectionState::Loaded, QString()};
+    DossierAnswer taken{sourceOf(answer.source, Dossiers::taxSourceName()), SectionState::Loaded, QString()};
     if (!answer.ok()) {
         taken.state = SectionState::NotReceived;
         taken.reason = answer.error;
@@ -161,11 +159,9 @@ SectionKind Dossier::take(const TaxAnswer& answer)
         taxRecord = answer.record;
         const QString body = ServiceCall::bodyText(answer.source);
         taxValues.clear();
+        // The register writes its values as XML text; they are shown (and escaped again) as plain text.
         for (const QString& element : TaxpayerFields::elementNames())
-            taxValues << TaxpayerExtraction::elementValue(body, element);
-        // The short name with its quotes decoded, as the lookup shows it.
-        if (!taxRecord.shortName.isEmpty())
-            taxValues[1] = taxRecord.shortName;
+            taxValues << Dossiers::xmlDecoded(TaxpayerExtraction::elementValue(body, element));
     }
     sections[int(SectionKind::TaxRecord)].answers.append(taken);
     return SectionKind::TaxRecord;
@@ -201,6 +197,67 @@ SectionKind sectionOf(RegisterCall call)
         return SectionKind::Events;
     }
     return SectionKind::Card;
+}
+
+QString sourceName(RegisterCall call)
+{
+    switch (call) {
+    case RegisterCall::ShortInfo:
+    case RegisterCall::BaseInfo:
+        return QStringLiteral("ЕГР, карточка");
+    case RegisterCall::JurNames:
+    case RegisterCall::AllJurNames:
+        return QStringLiteral("ЕГР, наименования");
+    case RegisterCall::IpFio:
+    case RegisterCall::AllIpFio:
+        return QStringLiteral("ЕГР, имена предпринимателя");
+    case RegisterCall::Address:
+    case RegisterCall::AllAddress:
+        return QStringLiteral("ЕГР, адреса");
+    case RegisterCall::Activity:
+    case RegisterCall::AllActivity:
+        return QStringLiteral("ЕГР, виды деятельности");
+    case RegisterCall::Events:
+        return QStringLiteral("ЕГР, события");
+    }
+    return QStringLiteral("ЕГР");
+}
+
+QString taxSourceName()
+{
+    return QStringLiteral("МНС, реестр плательщиков");
+}
+
+QString xmlDecoded(const QString& text)
+{
+    static const QRegularExpression entity(QStringLiteral("&(#[0-9]+|#x[0-9A-Fa-f]+|quot|amp|lt|gt|apos);"));
+    QString result;
+    qsizetype done = 0;
+    for (auto match = entity.globalMatch(text); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        const QString name = found.captured(1);
+        QString decoded;
+        if (name.startsWith(QLatin1Char('#'))) {
+            bool ok = false;
+            const uint code = name.startsWith(u"#x") ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
+            if (ok && code > 0 && code <= 0x10FFFF)
+                decoded = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        } else {
+            static const QHash<QString, QString> named = {{QStringLiteral("quot"), QStringLiteral("\"")},
+                                                          {QStringLiteral("amp"), QStringLiteral("&")},
+                                                          {QStringLiteral("lt"), QStringLiteral("<")},
+                                                          {QStringLiteral("gt"), QStringLiteral(">")},
+                                                          {QStringLiteral("apos"), QStringLiteral("'")}};
+            decoded = named.value(name);
+        }
+        if (decoded.isEmpty())
+            continue;
+        result += QStringView(text).mid(done, found.capturedStart() - done);
+        result += decoded;
+        done = found.capturedEnd();
+    }
+    result += QStringView(text).mid(done);
+    return result;
 }
 
 QString title(SectionKind kind)

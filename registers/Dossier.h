@@ -33,6 +33,7 @@ enum class SectionState
 // What was asked, and how and when the server answered.
 struct DossierSource
 {
+    QString name; // what was asked, in words: "ЕГР, наименования"
     QString address;
     int status = 0;       // 0: no answer came
     QDateTime answeredAt; // null: not answered yet
@@ -54,8 +55,6 @@ struct DossierSection
     // Loaded when any call gave rows; else not received when any call failed; else nothing registered
     // once every call has answered.
     SectionState state() const;
-    // The reasons of the calls that were not received, joined.
-    QString reason() const;
     bool isComplete() const { return answers.size() >= expectedAnswers; }
 };
 
@@ -96,4 +95,10 @@ const QList<SectionKind>& kinds();
 SectionKind sectionOf(RegisterCall call);
 // "Карточка", "Наименования", "Адреса и контакты", "Вид деятельности", "События", "Реестр плательщиков МНС"
 QString title(SectionKind kind);
+// What a call asks, for a reader: "ЕГР, карточка", "ЕГР, наименования", …; the tax register's record is
+// taxSourceName(), "МНС, реестр плательщиков".
+QString sourceName(RegisterCall call);
+QString taxSourceName();
+// The taxpayer register's text with XML's entities decoded: "&quot;" becomes '"', "&amp;" '&', "&#1040;" 'А'.
+QString xmlDecoded(const QString& text);
 } // namespace Dossiers

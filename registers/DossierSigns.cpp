@@ -52,7 +52,7 @@ QString missing(const Dossier& dossier, SectionKind kind)
     const DossierSection& section = dossier.section(kind);
     if (section.state() == SectionState::Waiting)
         return Dossiers::title(kind) + QStringLiteral(": ответ ещё не пришёл");
-    return Dossiers::title(kind) + QStringLiteral(": не получено: ") + section.reason();
+    return Dossiers::title(kind) + QStringLiteral(": не получено: ") + DossierTexts::plainReason(section);
 }
 
 bool reached(const Dossier& dossier, SectionKind kind)
@@ -80,9 +80,14 @@ class SignList
 {
 public:
     void add(SignKind kind, const QString& text) { m_signs.append({kind, text}); }
+    // A good sign beside a stop sign would read as if it weighed against it: with a stop sign, good signs
+    // are left out.
     QList<DossierSign> ordered() const
     {
         QList<DossierSign> signs = m_signs;
+        const auto isKind = [](SignKind kind) { return [kind](const DossierSign& sign) { return sign.kind == kind; }; };
+        if (std::any_of(signs.cbegin(), signs.cend(), isKind(SignKind::Stop)))
+            signs.removeIf(isKind(SignKind::Good));
         std::stable_sort(signs.begin(), signs.end(),
                          [](const DossierSign& a, const DossierSign& b) { return int(a.kind) < int(b.kind); });
         return signs;

@@ -29,7 +29,8 @@ struct DossierSign
 namespace DossierSigns
 {
 // The signs of a dossier on the given day: stop signs first, then warnings, good signs, and last what
-// could not be checked. A section still waiting counts as not reached.
+// could not be checked. A section still waiting counts as not reached. Beside a stop sign no good sign
+// is given: nothing outweighs it.
 QList<DossierSign> of(const Dossier& dossier, const QDate& today, const DossierThresholds& thresholds);
 
 // The color a sign is shown in (ARGB).

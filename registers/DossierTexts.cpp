@@ -6,6 +6,20 @@
 
 namespace
 {
+QString answerReason(const DossierAnswer& answer)
+{
+    const int status = answer.source.status;
+    if (status == 0)
+        return QStringLiteral("сервер не ответил");
+    if (status == 429 || status == 503)
+        return QStringLiteral("сервер реестра занят");
+    if (status >= 500)
+        return QStringLiteral("сервер реестра ответил ошибкой");
+    if (status >= 400)
+        return QStringLiteral("сервер реестра отклонил запрос");
+    return QStringLiteral("ответ не удалось прочитать");
+}
+
 void addIfGiven(QList<DossierField>& fields, const QString& caption, const QString& value)
 {
     if (!value.trimmed().isEmpty())
@@ -31,6 +45,11 @@ QString moment(const QDateTime& given)
     return MomentText::withZone(given.toLocalTime());
 }
 
+QString minute(const QDateTime& moment)
+{
+    return moment.isValid() ? moment.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")) : QString();
+}
+
 QString period(const QDate& from, const QDate& to, bool current)
 {
     QString text;
@@ -53,12 +72,49 @@ QString stateText(const DossierSection& section)
     case SectionState::NothingRegistered:
         return QStringLiteral("нет сведений");
     case SectionState::NotReceived:
-        return QStringLiteral("не получено: ") + section.reason();
+        return QStringLiteral("не получено: ") + plainReason(section) + QStringLiteral(" — ") + nextStep();
     }
     return QString();
 }
 
+QString plainReason(const DossierSection& section)
+{
+    QStringList reasons;
+    for (const DossierAnswer& answer : section.answers) {
+        if (answer.state == SectionState::NotReceived && !reasons.contains(answerReason(answer)))
+            reasons << answerReason(answer);
+    }
+    return reasons.join(QStringLiteral("; "));
+}
+
+QString nextStep()
+{
+    return QStringLiteral("нажмите «Обновить» позже");
+}
+
 QString sourceText(const DossierSource& source)
+{
+    const QString name = source.name.isEmpty() ? source.address : source.name;
+    if (!source.answeredAt.isValid())
+        return name + QStringLiteral(" · ответа ещё нет");
+    if (source.status == 0)
+        return name + QStringLiteral(" · сервер не ответил ") + minute(source.answeredAt);
+    return name + QStringLiteral(" · ответ получен ") + minute(source.answeredAt);
+}
+
+QStringList answerDetails(const DossierSection& section)
+{
+    QStringList lines;
+    for (const DossierAnswer& answer : section.answers) {
+        QString line = sourceDetails(answer.source);
+        if (answer.state == SectionState::NotReceived && !answer.reason.isEmpty())
+            line += QStringLiteral(" · ") + answer.reason;
+        lines << line;
+    }
+    return lines;
+}
+
+QString sourceDetails(const DossierSource& source)
 {
     QString text = source.address;
     if (source.status > 0)

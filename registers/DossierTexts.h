@@ -26,10 +26,24 @@ QString moment(const QDateTime& moment);
 // "с 03.05.2026 по 01.02.2027", "с 03.05.2026 (действующее)", "по 01.02.2027"; empty when neither day is known.
 QString period(const QDate& from, const QDate& to, bool current);
 
-// "ожидается ответ", "нет сведений", "не получено: <why>"; empty for a loaded section.
+// "dd.MM.yyyy HH:mm" in the machine's time zone, for a line a person reads.
+QString minute(const QDateTime& moment);
+
+// "ожидается ответ", "нет сведений", "не получено: сервер не ответил — нажмите «Обновить» позже"; empty
+// for a loaded section.
 QString stateText(const DossierSection& section);
-// "<address> · HTTP 200 · <moment>", or "· ответа нет" where no answer came.
+// Why a section was not received, in plain words: "сервер не ответил", "сервер реестра ответил ошибкой", …
+QString plainReason(const DossierSection& section);
+// What the reader can do about it: "нажмите «Обновить» позже".
+QString nextStep();
+
+// The source for a person: "ЕГР, наименования · ответ получен 16.12.2026 21:33".
 QString sourceText(const DossierSource& source);
+// The source as evidence: "<address> · HTTP 200 · <moment with its zone>", or "· ответа нет" where no
+// answer came.
+QString sourceDetails(const DossierSource& source);
+// Every answer's details, the transport's text of one not received after its line.
+QStringList answerDetails(const DossierSection& section);
 
 // The card's rows that it has, in the order they are shown.
 QList<DossierField> cardFields(const EntityCard& card);

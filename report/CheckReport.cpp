@@ -1,6 +1,7 @@
 #include "report/CheckReport.h"
 
 #include "identity/ProgramIdentity.h"
+#include "platform/widgets/FileChoice.h"
 #include "registers/MomentText.h"
 #include "registers/TaxpayerFields.h"
 
@@ -57,6 +58,6 @@ QString fieldLines(const QList<ReportField>& fields)
 
 QString suggestedFileName(const QString& number, const QDate& checkedOn)
 {
-    return QStringLiteral("Справка_%1_%2.pdf").arg(number, checkedOn.toString(QStringLiteral("yyyy-MM-dd")));
+    return FileChoice::suggestedName({QStringLiteral("Справка"), number}, checkedOn, QStringLiteral("pdf"));
 }
 } // namespace CheckReports

@@ -2,6 +2,9 @@
 
 #include "report/CheckReport.h"
 #include "report/DossierReportHtml.h"
+#include "report/ReportHeadline.h"
+
+#include <QColor>
 
 namespace
 {
@@ -22,6 +25,46 @@ QString heading(const QString& text)
     return QStringLiteral("<h3 style=\"margin-top: 14px\">") + text.toHtmlEscaped() + QStringLiteral("</h3>");
 }
 
+// The partner's name large, then the verdict in its color; the words carry it in a black-and-white print.
+QString headlineHtml(const CheckReport& report)
+{
+    const ReportHeadline headline = ReportHeadlines::of(report);
+    QString html;
+    if (!headline.name.isEmpty())
+        html += QStringLiteral("<p style=\"margin: 6px 0 2px 0; font-size: x-large\"><b>") + preserved(headline.name)
+                + QStringLiteral("</b></p>");
+    const QString color = headline.color ? QColor::fromRgba(*headline.color).name() : QStringLiteral("#000000");
+    html += QStringLiteral("<p style=\"margin: 2px 0; font-size: large\"><b><span style=\"color: ") + color
+            + QStringLiteral("\">") + headline.verdict.toHtmlEscaped() + QStringLiteral("</span></b></p>");
+    html += QStringLiteral("<p style=\"margin: 0\">") + headline.states.toHtmlEscaped() + QStringLiteral("</p>");
+    for (const QString& stop : headline.stops)
+        html += QStringLiteral("<p style=\"margin: 0\"><b><span style=\"color: #c00000\">Стоп-признак: ")
+                + stop.toHtmlEscaped() + QStringLiteral("</span></b></p>");
+    return html + QStringLiteral("<p style=\"margin: 0 0 8px 0\"></p>");
+}
+
+// A web page's text a line to a paragraph, blank lines dropped; a line of a table's cells (separated by
+// tabs) reads as "caption: value".
+QString pageLines(const QString& text)
+{
+    QString html;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        QStringList cells = line.split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+        for (QString& cell : cells)
+            cell = cell.trimmed();
+        cells.removeAll(QString());
+        if (cells.isEmpty())
+            continue;
+        const QString first = cells.takeFirst();
+        html += QStringLiteral("<p style=\"margin: 0 0 2px 0\">")
+                + (cells.isEmpty() ? preserved(first)
+                                   : QStringLiteral("<b>") + preserved(first) + QStringLiteral(":</b> ")
+                                         + preserved(cells.join(QStringLiteral(" · "))))
+                + QStringLiteral("</p>");
+    }
+    return html;
+}
+
 QString statusText(int status)
 {
     return status > 0 ? QString::number(status) : CheckReports::unknownStatus();
@@ -39,6 +82,7 @@ QString toHtml(const CheckReport& report)
 {
     QString html = QStringLiteral("<html><body>");
     html += QStringLiteral("<h2 align=\"center\">Справка о проверке контрагента</h2>");
+    html += headlineHtml(report);
     html += line(QStringLiteral("УНП:"), preserved(report.number));
     html += line(QStringLiteral("Дата и время проверки:"), timeText(report.checkedAt).toHtmlEscaped());
     html += line(QStringLiteral("Справка составлена:"), timeText(report.madeAt).toHtmlEscaped());
@@ -51,10 +95,8 @@ QString toHtml(const CheckReport& report)
 
     for (const ReportPage& page : report.pages) {
         html += heading(QStringLiteral("Страница «%1»").arg(page.title));
-        html +=
-            QStringLiteral("<p>")
-            + (page.loaded ? preserved(page.text) : QStringLiteral("<i>") + pageNotLoaded() + QStringLiteral("</i>"))
-            + QStringLiteral("</p>");
+        html += page.loaded ? pageLines(page.text)
+                            : QStringLiteral("<p><i>") + pageNotLoaded() + QStringLiteral("</i></p>");
     }
 
     html += heading(QStringLiteral("Источники"));
@@ -68,7 +110,7 @@ QString toHtml(const CheckReport& report)
     }
 
     if (report.dossier)
-        html += dossierHtml(*report.dossier, report.signs);
+        html += dossierHtml(*report.dossier, report.signs, report.fields);
 
     html += QStringLiteral("<p style=\"margin-top: 18px\"><i>Сведения получены из общедоступных государственных "
                            "реестров в том виде, в каком реестры ответили в указанное время.</i></p>");

@@ -46,7 +46,27 @@ QString withPeriod(const QString& text, const QDate& from, const QDate& to, bool
     return period.isEmpty() ? text : text + QStringLiteral(" (") + period + QLatin1Char(')');
 }
 
-QString content(const Dossier& dossier, SectionKind kind)
+// A print has no button to press: what was not received says why, without the window's advice.
+QString stateText(const DossierSection& section)
+{
+    return section.state() == SectionState::NotReceived
+               ? QStringLiteral("не получено: ") + DossierTexts::plainReason(section)
+               : DossierTexts::stateText(section);
+}
+
+// Whether the dossier's tax record says what the report's record does, value by value.
+bool sameRecord(const Dossier& dossier, const QList<ReportField>& fields)
+{
+    if (fields.size() != dossier.taxValues.size())
+        return false;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields.at(i).value.trimmed() != dossier.taxValues.at(i).trimmed())
+            return false;
+    }
+    return true;
+}
+
+QString content(const Dossier& dossier, SectionKind kind, const QList<ReportField>& recordFields)
 {
     QString html;
     switch (kind) {
@@ -92,6 +112,11 @@ QString content(const Dossier& dossier, SectionKind kind)
         }
         break;
     case SectionKind::TaxRecord:
+        if (sameRecord(dossier, recordFields)) {
+            html += paragraph(QStringLiteral("<i>Сведения те же, что в разделе «Сведения из Государственного реестра "
+                                             "плательщиков (иных обязанных лиц)» выше.</i>"));
+            break;
+        }
         for (const DossierField& field : DossierTexts::taxFields(dossier))
             html += line(field.caption, field.value);
         break;
@@ -102,7 +127,7 @@ QString content(const Dossier& dossier, SectionKind kind)
 
 namespace CheckReports
 {
-QString dossierHtml(const Dossier& dossier, const QList<DossierSign>& signs)
+QString dossierHtml(const Dossier& dossier, const QList<DossierSign>& signs, const QList<ReportField>& recordFields)
 {
     QString html = heading(QStringLiteral("Досье: признаки"));
     for (const DossierSign& sign : signs)
@@ -114,12 +139,15 @@ QString dossierHtml(const Dossier& dossier, const QList<DossierSign>& signs)
         const DossierSection& section = dossier.section(kind);
         html += heading(QStringLiteral("Досье: ") + Dossiers::title(kind));
         if (section.state() == SectionState::Loaded)
-            html += content(dossier, kind);
+            html += content(dossier, kind, recordFields);
         else
-            html +=
-                paragraph(QStringLiteral("<i>") + escaped(DossierTexts::stateText(section)) + QStringLiteral("</i>"));
-        for (const DossierAnswer& answer : section.answers)
-            html += line(QStringLiteral("Источник"), DossierTexts::sourceText(answer.source));
+            html += paragraph(QStringLiteral("<i>") + escaped(stateText(section)) + QStringLiteral("</i>"));
+        for (const DossierAnswer& answer : section.answers) {
+            QString source = answer.source.name + QStringLiteral(" — ") + DossierTexts::sourceDetails(answer.source);
+            if (answer.state == SectionState::NotReceived && !answer.reason.isEmpty())
+                source += QStringLiteral(" · ") + answer.reason;
+            html += line(QStringLiteral("Источник"), source);
+        }
     }
     return html;
 }

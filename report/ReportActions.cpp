@@ -1,36 +1,30 @@
 #include "report/ReportActions.h"
 
 #include "platform/widgets/ErrorDisplay.h"
+#include "platform/widgets/FileChoice.h"
 #include "registers/DossierSigns.h"
 #include "report/LookupReport.h"
 #include "report/ReportDocument.h"
-#include "report/ReportFolder.h"
 #include "taxpayer/NumberLookupPage.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QToolButton>
 
 #include <stdexcept>
 
 namespace
 {
+// The suggested path is in FileChoice's start folder, where its dialog opens too.
 QString askForFileName(QWidget* parent, const QString& suggestedPath)
 {
-    QFileDialog dialog(parent, QStringLiteral("Сохранить справку"), suggestedPath,
-                       QStringLiteral("Документ PDF (*.pdf)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile(suggestedPath);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return FileChoice::saveFile(parent, QStringLiteral("Сохранить справку"), QFileInfo(suggestedPath).fileName(),
+                                QStringLiteral("Документ PDF (*.pdf)"));
 }
 } // namespace
 
@@ -99,8 +93,8 @@ CheckReport ReportActions::withDossier(CheckReport report) const
 QString ReportActions::suggestedPath() const
 {
     const LookupRecord& record = m_lookup.lastRecord();
-    const QDir documents(ReportFolder::suggested());
-    return documents.filePath(CheckReports::suggestedFileName(record.number, record.answeredAt.date()));
+    return QDir(FileChoice::startFolder())
+        .filePath(CheckReports::suggestedFileName(record.number, record.answeredAt.date()));
 }
 
 void ReportActions::savePdf()
@@ -113,6 +107,8 @@ void ReportActions::savePdf()
     LookupReport::make(m_lookup, [this, path](const CheckReport& report) {
         ErrorDisplay::runGuarded(&m_lookup, [&] {
             ReportDocument::savePdf(withDossier(report), path);
+            FileChoice::rememberFolderOf(path);
+            FileChoice::confirmSaved(window(), path);
             emit reportSaved(path);
         });
     });

@@ -49,12 +49,13 @@ public:
     using DossierSource = std::function<std::optional<Dossier>(const QString& number)>;
     void setDossierSource(DossierSource source, const DossierThresholds& thresholds);
 
-    // The path suggested for the last record's report, in the user's documents folder or, where there is
-    // none, the home folder.
+    // The path suggested for the last record's report, in the folder last used (FileChoice::startFolder:
+    // else the documents folder, else home).
     QString suggestedPath() const;
 
     // The commands. The report's page texts come in asynchronously, so saving and printing end later,
-    // from the event loop; a failure there is shown in the error box.
+    // from the event loop; a failure there is shown in the error box, a saved file in a box that does not
+    // block, with a button that opens its folder.
     void savePdf();
     void print();
     void copyFields();

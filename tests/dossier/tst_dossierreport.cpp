@@ -31,9 +31,13 @@ private slots:
     void cleanup();
     void reportWithoutDossier();
     void reportWithLoadedDossier();
+    void firstPageStartsWithTheVerdict_data();
+    void firstPageStartsWithTheVerdict();
+    void dossierRecordOfAnotherAnswer();
 
 private:
     QString savedReport();
+    void openLoadedDossier(const QString& number);
 
     WindowFixture m_fixture;
     QTemporaryDir m_folder;
@@ -65,6 +69,14 @@ QString DossierReportTest::savedReport()
     return pdfText(path);
 }
 
+void DossierReportTest::openLoadedDossier(const QString& number)
+{
+    m_fixture.window().openDossier(number);
+    DossierWindow* window = m_fixture.window().dossierWindow(number);
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitFor([window] { return window->isLoaded(); }, 20000));
+}
+
 void DossierReportTest::reportWithoutDossier()
 {
     const QString text = savedReport();
@@ -83,10 +95,8 @@ void DossierReportTest::reportWithoutDossier()
 void DossierReportTest::reportWithLoadedDossier()
 {
     const EntityAnswers::Facts facts = EntityAnswers::facts();
-    m_fixture.window().openDossier(facts.number);
+    openLoadedDossier(facts.number);
     DossierWindow* window = m_fixture.window().dossierWindow(facts.number);
-    QVERIFY(window);
-    QVERIFY(QTest::qWaitFor([window] { return window->isLoaded(); }, 20000));
 
     const QString text = squeezed(savedReport());
     // After the report's own content.
@@ -101,11 +111,93 @@ void DossierReportTest::reportWithLoadedDossier()
     for (const QString& expected :
          {facts.fullName, facts.addresses.first(), facts.activityCodes.first(), facts.registeringBody, facts.email})
         QVERIFY2(text.contains(squeezed(expected)), qPrintable(expected));
-    // Each section with its source and the time of its answer.
-    QVERIFY(text.contains(squeezed(QStringLiteral("Источник: ") + m_fixture.server().baseUrl()
+    // Each section with its source in words, the address asked, the status and the time of its answer.
+    QVERIFY(text.contains(squeezed(QStringLiteral("Источник: ЕГР, карточка — ") + m_fixture.server().baseUrl()
                                    + QStringLiteral("/api/v2/egr/getBaseInfoByRegNum/") + facts.number
                                    + QStringLiteral(" · HTTP 200"))));
-    QCOMPARE(text.count(QStringLiteral("Источник:") + m_fixture.server().baseUrl()), 7);
+    QVERIFY(text.contains(
+        squeezed(QStringLiteral("Источник: МНС, реестр плательщиков — ") + m_fixture.server().baseUrl())));
+    QCOMPARE(text.count(QStringLiteral("—") + m_fixture.server().baseUrl()), 7);
+    // The tax register's record once: the dossier's part refers to the record printed above.
+    QCOMPARE(text.count(squeezed(QStringLiteral("полное наименование плательщика")), Qt::CaseInsensitive), 1);
+    QVERIFY(text.contains(squeezed(QStringLiteral("Сведения те же, что в разделе"))));
+    QVERIFY2(!text.contains(QStringLiteral("&quot;")), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("&amp;")));
+}
+
+void DossierReportTest::firstPageStartsWithTheVerdict_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("withDossier");
+    QTest::addColumn<QStringList>("firstLines");
+    const EntityAnswers::Facts active = EntityAnswers::facts();
+    const EntityAnswers::Facts ending = EntityAnswers::facts({EntityAnswers::Kind::InLiquidation});
+    QTest::newRow("active, no dossier")
+        << int(EntityAnswers::Kind::LegalEntity) << false
+        << QStringList{QStringLiteral("Справка о проверке контрагента"), active.shortName,
+                       QStringLiteral("МНС: «") + active.taxStatusText + QStringLiteral("»"),
+                       QStringLiteral("Состояние в ЕГР — на странице «ЕГР-краткая» ниже; досье не загружалось"),
+                       QStringLiteral("УНП: ") + active.number};
+    QTest::newRow("active, dossier loaded")
+        << int(EntityAnswers::Kind::LegalEntity) << true
+        << QStringList{QStringLiteral("Справка о проверке контрагента"), active.shortName,
+                       QStringLiteral("Итог: действует"),
+                       QStringLiteral("ЕГР — «%1», МНС — «%2»").arg(active.stateText, active.taxStatusText),
+                       QStringLiteral("УНП: ") + active.number};
+    QTest::newRow("in liquidation, dossier loaded")
+        << int(EntityAnswers::Kind::InLiquidation) << true
+        << QStringList{QStringLiteral("Справка о проверке контрагента"),
+                       ending.shortName,
+                       QStringLiteral("Итог: ликвидация / реорганизация / банкротство"),
+                       QStringLiteral("ЕГР — «%1», МНС — «%2»").arg(ending.stateText, ending.taxStatusText),
+                       QStringLiteral("Стоп-признак: ЕГР: состояние «") + ending.stateText,
+                       QStringLiteral("Стоп-признак: МНС: состояние «") + ending.taxStatusText,
+                       QStringLiteral("УНП: ") + ending.number};
+}
+
+void DossierReportTest::firstPageStartsWithTheVerdict()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, withDossier);
+    QFETCH(QStringList, firstLines);
+    const EntityAnswers::Options options{EntityAnswers::Kind(kind)};
+    const QString number = EntityAnswers::facts(options).number;
+    if (number != EntityAnswers::facts().number) {
+        EntityAnswers::install(m_fixture.server(), options);
+        m_fixture.lookUp(number);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.window().lookupPage()->lastRecord().number, number, 20000);
+    }
+    if (withDossier)
+        openLoadedDossier(number);
+    QVERIFY(!savedReport().isEmpty());
+    const QStringList pages = pdfPages(m_folder.filePath(QStringLiteral("справка.pdf")));
+    QVERIFY(!pages.isEmpty());
+    // In this order from the page's top, whatever lines the PDF wraps.
+    const QString page = squeezed(pages.first());
+    qsizetype at = -1;
+    for (const QString& line : firstLines) {
+        const qsizetype next = page.indexOf(squeezed(line), at + 1);
+        QVERIFY2(next > at && (at >= 0 || next == 0), qPrintable(line + QStringLiteral("\n---\n") + pages.first()));
+        at = next;
+    }
+    // The name, the verdict and its states lead: nothing stands between them.
+    QVERIFY(page.startsWith(squeezed(firstLines.at(0) + firstLines.at(1) + firstLines.at(2) + firstLines.at(3))));
+}
+
+void DossierReportTest::dossierRecordOfAnotherAnswer()
+{
+    // The tax register answers the dossier otherwise than it answered the lookup: the dossier's record is
+    // printed in full, its name's quotes as characters.
+    const QString number = EntityAnswers::facts().number;
+    QString tax = QString::fromUtf8(EntityAnswers::taxBody());
+    tax.replace(QRegularExpression(QStringLiteral("<VNAIMP>[^<]*</VNAIMP>")),
+                QStringLiteral("<VNAIMP>ООО &quot;Ромашка&quot; &amp; К</VNAIMP>"));
+    m_fixture.server().on("/grp/getData", LoopbackServer::text(tax.toUtf8(), "text/xml; charset=UTF-8"));
+    openLoadedDossier(number);
+    const QString text = savedReport();
+    QVERIFY2(text.contains(QStringLiteral("Полное наименование плательщика: ООО \"Ромашка\" & К")), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("&quot;")));
+    QVERIFY(!text.contains(QStringLiteral("&amp;")));
 }
 
 VECTRIS_TEST_MAIN(DossierReportTest)

@@ -1,3 +1,4 @@
+#include "dossier/DossierHtml.h"
 #include "dossier/DossierLoader.h"
 #include "dossier/DossierWindow.h"
 #include "listcheck/ListChecker.h"
@@ -17,6 +18,7 @@
 #include <QMutex>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QToolButton>
@@ -103,6 +105,9 @@ private slots:
     void atMostFourInFlight();
     void sectionsShowAsTheyCome();
     void closingCancels();
+    void escapeCloses();
+    void quotedNamesShowAsWritten_data();
+    void quotedNamesShowAsWritten();
     void destroyedWhileWaiting();
     void headerButtonOpensOneWindowPerNumber();
     void listCheckRowMenuOpensIt();
@@ -206,15 +211,26 @@ void DossierWindowTest::sectionsFromArrays()
 
     QVERIFY(plain(window->sectionBody(SectionKind::TaxRecord)).contains(facts.taxStatusText));
 
-    // Each section names its sources: the address asked, the status and the time of the answer.
+    // Each section names its sources in words with the minute of the answer; the address asked, the
+    // status and the time with its zone are in the tooltip and one click away.
     for (SectionKind kind : Dossiers::kinds()) {
         const QString sources = plain(window->sectionSources(kind));
-        QVERIFY2(sources.contains(m_server->baseUrl()), qPrintable(sources));
-        QVERIFY(sources.contains(QStringLiteral("HTTP 200")));
-        QVERIFY(sources.contains(QStringLiteral("UTC+")));
+        QVERIFY2(sources.contains(QStringLiteral("ответ получен ")), qPrintable(sources));
+        QVERIFY2(!sources.contains(m_server->baseUrl()), qPrintable(sources));
+        const QString details = window->sectionSources(kind)->toolTip();
+        QVERIFY2(details.contains(m_server->baseUrl()), qPrintable(details));
+        QVERIFY(details.contains(QStringLiteral("HTTP 200")));
+        QVERIFY(details.contains(QStringLiteral("UTC+")));
     }
+    const QDateTime cardAnswered = window->dossier().section(SectionKind::Card).answers.first().source.answeredAt;
     QVERIFY(plain(window->sectionSources(SectionKind::Card))
+                .startsWith(QStringLiteral("Источник: ЕГР, карточка · ответ получен ")
+                            + cardAnswered.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
+    QVERIFY(window->sectionSources(SectionKind::Card)
+                ->toolTip()
                 .contains(QStringLiteral("getBaseInfoByRegNum/") + facts.number));
+    window->toggleDetails(SectionKind::Card);
+    QVERIFY(plain(window->sectionSources(SectionKind::Card)).contains(QStringLiteral("getBaseInfoByRegNum/")));
 
     const QString signs = plain(window->signsText());
     QVERIFY2(signs.contains(
@@ -254,7 +270,7 @@ void DossierWindowTest::soleTraderNamesFromItsOwnCall()
     QCOMPARE(window->dossier().state(SectionKind::Names), SectionState::Loaded);
     QVERIFY(plain(window->sectionBody(SectionKind::Names)).contains(facts.fullName));
     // Both name calls are named as sources; the one for legal entities had nothing.
-    const QString sources = plain(window->sectionSources(SectionKind::Names));
+    const QString sources = window->sectionSources(SectionKind::Names)->toolTip();
     QVERIFY2(sources.contains(QStringLiteral("getAllIPFIOByRegNum")) && sources.contains(QStringLiteral("HTTP 204")),
              qPrintable(sources));
     QVERIFY(window->dossier().card.soleTrader);
@@ -272,9 +288,12 @@ void DossierWindowTest::liquidationIsAStopSign()
     QCOMPARE(signs.first().kind, SignKind::Stop);
     QVERIFY2(signs.first().text.contains(facts.stateText), qPrintable(signs.first().text));
     QVERIFY(signs.first().text.contains(QStringLiteral("решение о ликвидации: ") + facts.liquidationDecision));
-    // Red, and before anything else.
-    QVERIFY(window->signsText()->text().indexOf(QStringLiteral("#c00000"))
-            < window->signsText()->text().indexOf(QStringLiteral("#008000")));
+    // Red, and no good sign beside it: the old registration no longer speaks for it.
+    QVERIFY(window->signsText()->text().contains(QStringLiteral("#c00000")));
+    QVERIFY2(!window->signsText()->text().contains(QStringLiteral("#008000")), qPrintable(window->signsText()->text()));
+    QVERIFY(!plain(window->signsText()).contains(QStringLiteral("больше 10 лет назад")));
+    QVERIFY(std::none_of(signs.cbegin(), signs.cend(),
+                         [](const DossierSign& sign) { return sign.kind == SignKind::Good; }));
     const QString card = plain(window->sectionBody(SectionKind::Card));
     QVERIFY(card.contains(QStringLiteral("Решение о ликвидации")));
     QVERIFY(card.contains(facts.liquidationDecision));
@@ -330,7 +349,7 @@ void DossierWindowTest::nothingRegistered()
     QVERIFY(waitLoaded(window));
     QCOMPARE(window->dossier().state(SectionKind::Activities), SectionState::NothingRegistered);
     QCOMPARE(plain(window->sectionBody(SectionKind::Activities)), QStringLiteral("нет сведений"));
-    QVERIFY(plain(window->sectionSources(SectionKind::Activities)).contains(QStringLiteral("HTTP %1").arg(status)));
+    QVERIFY(window->sectionSources(SectionKind::Activities)->toolTip().contains(QStringLiteral("HTTP %1").arg(status)));
     QCOMPARE(requestsTo(*m_server, path), requests);
     QCOMPARE(window->dossier().state(SectionKind::Card), SectionState::Loaded);
 }
@@ -344,9 +363,23 @@ void DossierWindowTest::oneCallFailsWhileTheOthersShow()
     DossierWindow* window = open();
     QVERIFY(waitLoaded(window));
     QCOMPARE(window->dossier().state(SectionKind::Events), SectionState::NotReceived);
+    // Plain words and what to do; the technical details in the tooltip and behind the sources' link.
     QCOMPARE(plain(window->sectionBody(SectionKind::Events)),
-             QStringLiteral("не получено: HTTP/1.1 500 Internal Server Error"));
-    QVERIFY(plain(window->sectionSources(SectionKind::Events)).contains(QStringLiteral("HTTP 500")));
+             QStringLiteral("не получено: сервер реестра ответил ошибкой — нажмите «Обновить» позже"));
+    QCOMPARE(window->status()->text(), QStringLiteral("Не получено: «События» — нажмите «Обновить» позже"));
+    QLabel* sources = window->sectionSources(SectionKind::Events);
+    QVERIFY(!plain(sources).contains(QStringLiteral("HTTP/1.1 500 Internal Server Error")));
+    for (const QString& details : {sources->toolTip(), window->sectionBody(SectionKind::Events)->toolTip()}) {
+        QVERIFY2(details.contains(QStringLiteral("HTTP 500")), qPrintable(details));
+        QVERIFY(details.contains(QStringLiteral("HTTP/1.1 500 Internal Server Error")));
+        QVERIFY(details.contains(callPath(RegisterCall::Events, number)));
+    }
+    QVERIFY(plain(sources).endsWith(QStringLiteral("подробнее")));
+    emit sources->linkActivated(DossierHtml::detailsLink());
+    QVERIFY2(plain(sources).contains(QStringLiteral("HTTP 500 · ")), qPrintable(plain(sources)));
+    QVERIFY(plain(sources).contains(QStringLiteral("HTTP/1.1 500 Internal Server Error")));
+    emit sources->linkActivated(DossierHtml::detailsLink());
+    QVERIFY(!plain(sources).contains(QStringLiteral("HTTP/1.1 500 Internal Server Error")));
     for (SectionKind kind : {SectionKind::Card, SectionKind::Names, SectionKind::Addresses, SectionKind::Activities,
                              SectionKind::TaxRecord})
         QCOMPARE(window->dossier().state(kind), SectionState::Loaded);
@@ -359,7 +392,7 @@ void DossierWindowTest::oneCallFailsWhileTheOthersShow()
     QVERIFY(waitLoaded(window));
     QVERIFY2(plain(window->signsText())
                  .contains(QStringLiteral("не проверено: состояние в ЕГР, ликвидация и дата регистрации — Карточка: "
-                                          "не получено: HTTP/1.1 503 Service Unavailable")),
+                                          "не получено: сервер реестра занят")),
              qPrintable(plain(window->signsText())));
 }
 
@@ -381,7 +414,7 @@ void DossierWindowTest::retryAfterIsWaitedFor()
     QVERIFY(waitLoaded(window));
     QCOMPARE(asked->load(), 2);
     QCOMPARE(window->dossier().state(SectionKind::Card), SectionState::Loaded);
-    QVERIFY(plain(window->sectionSources(SectionKind::Card)).contains(QStringLiteral("HTTP 200")));
+    QVERIFY(window->sectionSources(SectionKind::Card)->toolTip().contains(QStringLiteral("HTTP 200")));
 }
 
 void DossierWindowTest::minskDays()
@@ -489,12 +522,63 @@ void DossierWindowTest::closingCancels()
     for (SectionKind kind : Dossiers::kinds())
         QCOMPARE(window->dossier().state(kind), SectionState::Waiting);
     QVERIFY(window->status()->text().startsWith(QStringLiteral("Загрузка прервана")));
+    QVERIFY(window->status()->text().endsWith(QStringLiteral("нажмите «Обновить»")));
 
     // Brought up again, it asks anew.
     serveDelayed(*m_server, {}, 0);
     window->bringUp();
     QVERIFY(waitLoaded(window));
     QCOMPARE(m_server->requests().size(), 4 + 7);
+}
+
+void DossierWindowTest::escapeCloses()
+{
+    serveDelayed(*m_server, {}, 1500);
+    DossierWindow* window = open();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->findChild<QPushButton*>(QStringLiteral("DossierReload"))->setFocus();
+    QTest::keyClick(window->findChild<QPushButton*>(QStringLiteral("DossierReload")), Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+    QVERIFY(!window->loader().isRunning());
+}
+
+void DossierWindowTest::quotedNamesShowAsWritten_data()
+{
+    // The tax register's XML writes a name's quotes and ampersands as entities; the section shows them as
+    // characters, once.
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("quotes") << QByteArray("ООО &quot;Ромашка&quot;") << QStringLiteral("ООО \"Ромашка\"");
+    QTest::newRow("quotes within quotes")
+        << QByteArray("ООО &quot;Фирма &quot;Ромашка&quot;&quot;") << QStringLiteral("ООО \"Фирма \"Ромашка\"\"");
+    QTest::newRow("ampersand and brackets")
+        << QByteArray("ООО &quot;Ромашка &amp; К&quot; &lt;b&gt;") << QStringLiteral("ООО \"Ромашка & К\" <b>");
+    QTest::newRow("numeric") << QByteArray("ООО &#171;Ромашка&#x00BB;") << QStringLiteral("ООО «Ромашка»");
+}
+
+void DossierWindowTest::quotedNamesShowAsWritten()
+{
+    QFETCH(QByteArray, written);
+    QFETCH(QString, shown);
+    EntityAnswers::install(*m_server);
+    const QString name = QString::fromUtf8(written);
+    const QByteArray tax = QString::fromUtf8(EntityAnswers::taxBody())
+                               .replace(QRegularExpression(QStringLiteral("<VNAIMK>[^<]*</VNAIMK>")),
+                                        QStringLiteral("<VNAIMK>") + name + QStringLiteral("</VNAIMK>"))
+                               .replace(QRegularExpression(QStringLiteral("<VNAIMP>[^<]*</VNAIMP>")),
+                                        QStringLiteral("<VNAIMP>") + name + QStringLiteral(" полное</VNAIMP>"))
+                               .toUtf8();
+    m_server->on(TaxPath, LoopbackServer::text(tax, "text/xml; charset=UTF-8"));
+    DossierWindow* window = open();
+    QVERIFY(waitLoaded(window));
+    const QString section = plain(window->sectionBody(SectionKind::TaxRecord));
+    QVERIFY2(section.contains(QStringLiteral("Краткое наименование плательщика: ") + shown + QLatin1Char('\n')),
+             qPrintable(section));
+    QVERIFY2(section.contains(QStringLiteral("Полное наименование плательщика: ") + shown + QStringLiteral(" полное")),
+             qPrintable(section));
+    QVERIFY(!section.contains(QLatin1Char('&')) || shown.contains(QLatin1Char('&')));
+    QVERIFY(!section.contains(QStringLiteral("&quot;")));
+    QVERIFY(!section.contains(QStringLiteral("&amp;")));
 }
 
 void DossierWindowTest::destroyedWhileWaiting()

@@ -144,6 +144,40 @@ void DossierSignsTest::signs_data()
            })
         << QStringList{QStringLiteral("стоп: ЕГР: состояние «В процессе ликвидации»; решение о ликвидации № 15"),
                        QStringLiteral("стоп: МНС: состояние «В процессе ликвидации»")};
+    // A stop sign leaves no good sign beside it: an old registration speaks for nothing then.
+    QTest::newRow("in liquidation, registered long ago")
+        << Facts().with([](Facts& f) {
+               f.state = QStringLiteral("3");
+               f.registered = QDate(1995, 3, 20);
+               f.taxCode = QStringLiteral("M");
+               f.taxText = QStringLiteral("В процессе ликвидации");
+           })
+        << QStringList{QStringLiteral("стоп: ЕГР: состояние «В процессе ликвидации»"),
+                       QStringLiteral("стоп: МНС: состояние «В процессе ликвидации»")};
+    QTest::newRow("bankrupt, registered long ago")
+        << Facts().with([](Facts& f) {
+               f.state = QStringLiteral("4");
+               f.registered = QDate(2008, 11, 11);
+           })
+        << QStringList{
+               QStringLiteral("стоп: ЕГР: состояние «Процедура банкротства»"),
+               QStringLiteral("внимание: Реестры расходятся: ЕГР — «Процедура банкротства», МНС — «Действующий»")};
+    QTest::newRow("liquidated for the tax register only, registered long ago")
+        << Facts().with([](Facts& f) {
+               f.registered = QDate(2003, 2, 13);
+               f.taxCode = QStringLiteral("L");
+               f.taxText = QStringLiteral("Ликвидирован");
+           })
+        << QStringList{QStringLiteral("стоп: МНС: состояние «Ликвидирован»"),
+                       QStringLiteral("внимание: Реестры расходятся: ЕГР — «Действующий», МНС — «Ликвидирован»")};
+    QTest::newRow("suspended, registered long ago: a warning keeps the good sign")
+        << Facts().with([](Facts& f) {
+               f.state = QStringLiteral("10");
+               f.registered = QDate(2003, 2, 13);
+           })
+        << QStringList{QStringLiteral("внимание: ЕГР: деятельность приостановлена — состояние "
+                                      "«Приостановлена деятельность»"),
+                       QStringLiteral("хорошо: Зарегистрирован 13.02.2003 — больше 10 лет назад")};
     QTest::newRow("bankrupt, active for the tax register")
         << Facts().with([](Facts& f) { f.state = QStringLiteral("4"); })
         << QStringList{
@@ -199,22 +233,22 @@ void DossierSignsTest::signs_data()
     QTest::newRow("card not received")
         << Facts().with([](Facts& f) { f.card = SectionState::NotReceived; })
         << QStringList{QStringLiteral("—: не проверено: состояние в ЕГР, ликвидация и дата регистрации — Карточка: не "
-                                      "получено: HTTP/1.1 500 Internal Server Error"),
+                                      "получено: сервер реестра ответил ошибкой"),
                        QStringLiteral("—: не проверено: совпадение ЕГР и реестра плательщиков — Карточка: не получено: "
-                                      "HTTP/1.1 500 Internal Server Error")};
+                                      "сервер реестра ответил ошибкой")};
     QTest::newRow("tax register not received")
         << Facts().with([](Facts& f) { f.tax = SectionState::NotReceived; })
         << QStringList{QStringLiteral("—: не проверено: состояние в реестре плательщиков — Реестр плательщиков МНС: не "
-                                      "получено: HTTP/1.1 500 Internal Server Error"),
+                                      "получено: сервер реестра ответил ошибкой"),
                        QStringLiteral("—: не проверено: совпадение ЕГР и реестра плательщиков — Реестр плательщиков "
-                                      "МНС: не получено: HTTP/1.1 500 Internal Server Error")};
+                                      "МНС: не получено: сервер реестра ответил ошибкой")};
     QTest::newRow("names not received, one change known")
         << Facts().with([](Facts& f) {
                f.names = SectionState::NotReceived;
                f.moves = {QDate(2026, 3, 1)};
            })
         << QStringList{BothActive, QStringLiteral("—: не проверено: смены адреса и наименования — Наименования: не "
-                                                  "получено: HTTP/1.1 500 Internal Server Error")};
+                                                  "получено: сервер реестра ответил ошибкой")};
     QTest::newRow("addresses not received, the journal has the changes")
         << Facts().with([](Facts& f) { f.addresses = SectionState::NotReceived; }) << QStringList{BothActive};
     QTest::newRow("neither addresses nor journal received")
@@ -223,7 +257,7 @@ void DossierSignsTest::signs_data()
                f.events = SectionState::NotReceived;
            })
         << QStringList{BothActive, QStringLiteral("—: не проверено: смены адреса и наименования — Адреса и контакты: "
-                                                  "не получено: HTTP/1.1 500 Internal Server Error")};
+                                                  "не получено: сервер реестра ответил ошибкой")};
     QTest::newRow("changes known although names are missing")
         << Facts().with([](Facts& f) {
                f.names = SectionState::NotReceived;

@@ -64,6 +64,8 @@ private slots:
     void fieldLines();
     void suggestedFileName();
     void reportNamesEverything();
+    void firstLinesNameThePartner();
+    void pageTextInLines();
     void serverTextsPrintAsWritten_data();
     void serverTextsPrintAsWritten();
     void pdfNamesTheNumberOnEveryPage();
@@ -142,6 +144,26 @@ void CheckReportTest::reportNamesEverything()
         QVERIFY2(text.contains(expected), qPrintable(expected));
 }
 
+void CheckReportTest::firstLinesNameThePartner()
+{
+    const QString text = documentText(sample());
+    QVERIFY2(text.startsWith(QStringLiteral("Справка о проверке контрагента\nООО \"Ромашка\"\nМНС: «Действующий»\n")),
+             qPrintable(text));
+    QVERIFY(text.indexOf(QStringLiteral("МНС: «Действующий»")) < text.indexOf(QStringLiteral("УНП: 191000015")));
+}
+
+void CheckReportTest::pageTextInLines()
+{
+    // A page's table, as the engine gives its text: a row to a line, its cells separated by tabs.
+    CheckReport report = sample();
+    report.pages[0].text = QStringLiteral("Краткие сведения\n\nРегистрационный номер\t191000015\n"
+                                          "Полное наименование\tООО \"Ромашка\"\n \t\nСостояние\tДействующий\t\n");
+    const QString text = documentText(report);
+    QVERIFY2(text.contains(QStringLiteral("Страница «ЕГР-краткая»\nКраткие сведения\nРегистрационный номер: 191000015\n"
+                                          "Полное наименование: ООО \"Ромашка\"\nСостояние: Действующий\n")),
+             qPrintable(text));
+}
+
 void CheckReportTest::serverTextsPrintAsWritten_data()
 {
     QTest::addColumn<QString>("text");
@@ -163,7 +185,8 @@ void CheckReportTest::serverTextsPrintAsWritten()
     QVERIFY2(shown.contains(QStringLiteral("УНП: ") + text), qPrintable(shown));
     QVERIFY(shown.contains(QStringLiteral("краткое наименование плательщика: ") + text));
     QVERIFY(shown.contains(QStringLiteral("Адрес запроса: ") + text));
-    QCOMPARE(shown.count(text), 4);
+    // The number, the short name (in the first lines and among the fields), the page and the address.
+    QCOMPARE(shown.count(text), 5);
 }
 
 void CheckReportTest::pdfNamesTheNumberOnEveryPage()

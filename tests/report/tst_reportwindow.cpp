@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QRegularExpression>
@@ -289,6 +290,33 @@ void ReportWindowTest::savedReportHoldsTheCheck()
         QVERIFY2(squeezedText.contains(squeezed(line)), qPrintable(line + QStringLiteral("\n---\n") + text));
     QVERIFY(text.contains(QStringLiteral("ООО <b>Ромашка</b> & Co")));
     QVERIFY(!text.contains(CheckReports::pageNotLoaded()));
+
+    // The saved file is confirmed in a box that does not block, with a way to its folder; the next save
+    // starts in that folder.
+    QMessageBox* confirmation = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box && box->isVisible() && box->windowTitle() == QStringLiteral("Файл сохранён"))
+            confirmation = box;
+    }
+    QVERIFY(confirmation);
+    QVERIFY(!confirmation->isModal());
+    QVERIFY(confirmation->text().contains(QStringLiteral("справка.pdf")));
+    QStringList buttons;
+    for (QAbstractButton* button : confirmation->buttons())
+        buttons << button->text();
+    QVERIFY2(buttons.contains(QStringLiteral("Открыть папку")), qPrintable(buttons.join(',')));
+    confirmation->close();
+    QCOMPARE(QFileInfo(m_fixture.window().reportActions()->suggestedPath()).absolutePath(),
+             QFileInfo(path).absolutePath());
+    QCOMPARE(QFileInfo(m_fixture.window().reportActions()->suggestedPath()).fileName(),
+             QStringLiteral("Справка_191000015_") + lookup.answeredAt.toString("yyyy-MM-dd") + QStringLiteral(".pdf"));
+
+    // Page 1 starts with the partner's name and the tax register's state, before the details.
+    const QString top = squeezed(pdfPages(path).constFirst());
+    QVERIFY2(top.startsWith(squeezed(QStringLiteral("Справка о проверке контрагента ООО <b>Ромашка</b> & Co "
+                                                    "МНС: «Ликвидирован»"))),
+             qPrintable(top));
 }
 
 void ReportWindowTest::pageThatDidNotLoad_data()
