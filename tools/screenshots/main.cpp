@@ -91,7 +91,8 @@ int listCheckScreen(const QString& path)
           << QStringLiteral("тел. +375 29 123-45-67") << QStringLiteral("191000069");
     list->input()->setPlainText(lines.join(QLatin1Char('\n')));
     QTest::mouseClick(list->checkButton(), Qt::LeftButton);
-    QTest::qWaitFor([list] { return !list->checker().isRunning(); }, PageTimeoutMs);
+    if (!QTest::qWaitFor([list] { return !list->checker().isRunning(); }, PageTimeoutMs))
+        return 1;
     QTest::qWait(800);
     QScreen* screen = QGuiApplication::primaryScreen();
     const bool saved = screen->grabWindow(0).save(path, "PNG");
