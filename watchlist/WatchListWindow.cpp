@@ -2,16 +2,15 @@
 
 #include "platform/widgets/DetailsMessage.h"
 #include "registers/TaxpayerNumber.h"
-#include "registers/Verdict.h"
 #include "watchlist/StoreLocations.h"
 #include "watchlist/WatchList.h"
 #include "watchlist/WatchListModel.h"
+#include "watchlist/WatchTableColumns.h"
 #include "watchlist/WatchTimeline.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,34 +27,6 @@
 
 #include <algorithm>
 
-namespace
-{
-// The note's width in letters: a short note ("договор до марта") in one line.
-constexpr int NoteChars = 16;
-
-// The rows' height in lines of text.
-constexpr int RowLines = 3;
-
-// The narrowest width that shows every verdict's words in a row.
-int verdictWidth(const QFontMetrics& metrics)
-{
-    int widest = 0;
-    for (int value = int(Verdict::Pending); value <= int(Verdict::Undetermined); ++value) {
-        const auto verdict = static_cast<Verdict>(value);
-        if (verdict == Verdict::Error)
-            continue;
-        const QString text = Verdicts::text(verdict);
-        for (int width = metrics.horizontalAdvance(text) / 2;; width += 4) {
-            const QRect needed = metrics.boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, text);
-            if (needed.height() <= RowLines * metrics.lineSpacing() && needed.width() <= width) {
-                widest = std::max(widest, width);
-                break;
-            }
-        }
-    }
-    return widest;
-}
-} // namespace
 
 WatchListWindow::WatchListWindow(WatchList& watchList, QWidget* parent)
     : QWidget(parent, Qt::Window)
@@ -90,6 +61,8 @@ WatchListWindow::WatchListWindow(WatchList& watchList, QWidget* parent)
     });
 }
 
+WatchListWindow::~WatchListWindow() = default;
+
 void WatchListWindow::buildLayout()
 {
     m_table = new QTableView(this);
@@ -100,17 +73,9 @@ void WatchListWindow::buildLayout()
     m_table->sortByColumn(WatchListModel::ChangedAt, Qt::DescendingOrder);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    // Rows of three lines, all alike so that a long list stays quick: a verdict or a change wraps; the
-    // whole text is in the cell's tooltip and the timeline.
-    m_table->setWordWrap(true);
-    m_table->setTextElideMode(Qt::ElideRight);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(RowLines * fontMetrics().lineSpacing() + 8);
-    m_table->horizontalHeader()->setStretchLastSection(false);
-    m_table->horizontalHeader()->setSectionResizeMode(WatchListModel::Changes, QHeaderView::Stretch);
-    m_verdictWidth = verdictWidth(fontMetrics()) + 12;
-    fitColumns();
+    // A verdict or a change wraps in its row; the whole text is in the cell's tooltip and the timeline.
+    m_columns = std::make_unique<WatchTableColumns>(*m_table);
+    m_columns->fit();
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         showTimeline();
         updateButtons();
@@ -203,35 +168,10 @@ void WatchListWindow::fitScreen()
     resize(size().boundedTo(available.size()));
 }
 
-void WatchListWindow::fitColumns()
-{
-    const QFontMetrics metrics = fontMetrics();
-    const int padding = 16;
-    const int number = metrics.horizontalAdvance(QStringLiteral("000000000")) + padding;
-    // A stamp's day and time in two lines, under a header that shows its words and the sort arrow.
-    const auto stamp = [&](int column) {
-        const QString header = m_model->headerData(column, Qt::Horizontal).toString();
-        return std::max(metrics.horizontalAdvance(QStringLiteral("00.00.0000")) + padding,
-                        metrics.horizontalAdvance(header) + 2 * padding);
-    };
-    const int checked = stamp(WatchListModel::Checked);
-    const int changedAt = stamp(WatchListModel::ChangedAt);
-    const int note = metrics.horizontalAdvance(QString(NoteChars, QChar(u'о'))) + padding;
-    m_table->setColumnWidth(WatchListModel::Number, number);
-    m_table->setColumnWidth(WatchListModel::LastVerdict, m_verdictWidth);
-    m_table->setColumnWidth(WatchListModel::Checked, checked);
-    m_table->setColumnWidth(WatchListModel::ChangedAt, changedAt);
-    m_table->setColumnWidth(WatchListModel::Note, note);
-    // The changes stretch; the name takes less than a third of what the fixed columns leave: its words
-    // are in the timeline's title too.
-    const int rest = m_table->viewport()->width() - number - m_verdictWidth - checked - changedAt - note;
-    m_table->setColumnWidth(WatchListModel::Name, std::max(14 * metrics.averageCharWidth(), rest * 3 / 10));
-}
-
 void WatchListWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    fitColumns();
+    m_columns->fit();
 }
 
 void WatchListWindow::closeEvent(QCloseEvent* event)

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -11,6 +13,7 @@ class QTableView;
 class QTextBrowser;
 class WatchList;
 class WatchListModel;
+class WatchTableColumns;
 
 // "Мои контрагенты": the numbers the user watches, each with its last check and what changed since
 // the check before, and the history of the chosen one. A window of its own; the main window stays usable.
@@ -20,6 +23,7 @@ class WatchListWindow : public QWidget
 
 public:
     explicit WatchListWindow(WatchList& watchList, QWidget* parent = nullptr);
+    ~WatchListWindow() override;
 
     // The number the lookup shows, which "Добавить из поиска" adds; empty when it shows none.
     void setShownNumber(const QString& number);
@@ -64,9 +68,6 @@ private:
     void chooseStore();
     void updateButtons();
     void updateChecking();
-    // Sizes the columns to the table's width: the verdict as wide as its longest words need, the
-    // note always in sight, the name and the changes sharing the rest.
-    void fitColumns();
     // No larger than the screen the window opens on.
     void fitScreen();
     // Tells the user of a damaged file moved aside, once, while the window is shown.
@@ -91,6 +92,6 @@ private:
     QLabel* m_status = nullptr;
     QLabel* m_count = nullptr;
     QString m_shownNumber;
-    int m_verdictWidth = 0;
+    std::unique_ptr<WatchTableColumns> m_columns;
     bool m_fitted = false;
 };
