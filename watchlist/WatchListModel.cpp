@@ -94,7 +94,7 @@ QString WatchListModel::text(int row, int column) const
         return entry.knownVerdict.isEmpty() ? Verdicts::text(Verdict::NotChecked) : entry.knownVerdict;
     case Checked: {
         if (m_checking.contains(entry.id))
-            return QStringLiteral("проверяется…");
+            return checkingText();
         const QString stamp =
             entry.lastChecked.isValid() ? entry.lastChecked.toLocalTime().toString(StampFormat) : QString();
         return entry.lastFailed ? stamp + QStringLiteral(", ") + Verdicts::text(Verdict::Error, entry.failure) : stamp;

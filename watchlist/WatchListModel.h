@@ -36,6 +36,8 @@ public:
     // The entries a running check has not yet done; their rows say so.
     void setChecking(const QSet<qint64>& ids);
     bool isChecking(qint64 id) const { return m_checking.contains(id); }
+    // What such a row reads under "Проверен".
+    static QString checkingText() { return QStringLiteral("проверяется…"); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -55,11 +55,13 @@ void WatchTableColumns::fit()
     const QFontMetrics metrics = m_table.fontMetrics();
     const int padding = 16;
     const int number = metrics.horizontalAdvance(QStringLiteral("000000000")) + padding;
-    // A stamp's day and time in two lines, under a header that shows its words and the sort arrow.
+    // A stamp's day and time in two lines (or "проверяется…"), under a header that shows its words and
+    // the sort arrow.
     const auto stamp = [&](int column) {
         const QString header = m_table.model()->headerData(column, Qt::Horizontal).toString();
-        return std::max(metrics.horizontalAdvance(QStringLiteral("00.00.0000")) + padding,
-                        metrics.horizontalAdvance(header) + 2 * padding);
+        return std::max({metrics.horizontalAdvance(QStringLiteral("00.00.0000")) + padding,
+                         metrics.horizontalAdvance(WatchListModel::checkingText()) + padding,
+                         metrics.horizontalAdvance(header) + 2 * padding});
     };
     const int checked = stamp(WatchListModel::Checked);
     const int changedAt = stamp(WatchListModel::ChangedAt);

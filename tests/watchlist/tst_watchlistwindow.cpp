@@ -406,7 +406,9 @@ private slots:
             if (static_cast<Verdict>(value) != Verdict::Error)
                 QVERIFY2(fits(WatchListModel::LastVerdict, words), qPrintable(words));
         }
+        QVERIFY(fits(WatchListModel::Checked, WatchListModel::checkingText()));
         for (const QString& number : {Entity, Liquidating, Trader}) {
+            QVERIFY(fits(WatchListModel::Checked, cell(number, WatchListModel::Checked)));
             const QString changes = cell(number, WatchListModel::Changes);
             QVERIFY2(fits(WatchListModel::Changes, changes),
                      qPrintable(QStringLiteral("%1 in %2 × %3")
