@@ -27,7 +27,6 @@
 
 #include <algorithm>
 
-
 WatchListWindow::WatchListWindow(WatchList& watchList, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_watchList(watchList)
@@ -311,12 +310,14 @@ void WatchListWindow::warn(const QString& text, const QString& details)
 void WatchListWindow::storeFailed(const QString& message)
 {
     const qsizetype colon = message.indexOf(QStringLiteral(": "));
-    const QString what = colon > 0 ? message.left(colon) : message;
+    QString what = colon > 0 ? message.left(colon) : message;
+    if (!what.endsWith(QLatin1Char('.')))
+        what += QLatin1Char('.');
     const bool shared = m_watchList.location().kind == StoreLocation::Kind::Postgres;
     const QString next = shared ? QStringLiteral("Проверьте сеть и доступ к общей базе (спросите того, кто её "
                                                  "настраивал), затем повторите. Другое место — кнопка «Хранилище…».")
                                 : QStringLiteral("Проверьте, что файл списка доступен и на диске есть место, затем "
                                                  "повторите. Другое место — кнопка «Хранилище…».");
-    warn(QStringLiteral("%1.\n%2").arg(what, next),
+    warn(QStringLiteral("%1\n%2").arg(what, next),
          QStringLiteral("%1\nХранилище: %2").arg(message, StoreLocations::describe(m_watchList.location())));
 }
