@@ -60,8 +60,6 @@ WatchListWindow::WatchListWindow(WatchList& watchList, QWidget* parent)
     });
 }
 
-WatchListWindow::~WatchListWindow() = default;
-
 void WatchListWindow::buildLayout()
 {
     m_table = new QTableView(this);
@@ -73,8 +71,7 @@ void WatchListWindow::buildLayout()
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     // A verdict or a change wraps in its row; the whole text is in the cell's tooltip and the timeline.
-    m_columns = std::make_unique<WatchTableColumns>(*m_table);
-    m_columns->fit();
+    new WatchTableColumns(*m_table); // the table's own
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         showTimeline();
         updateButtons();
@@ -165,12 +162,6 @@ void WatchListWindow::fitScreen()
     // Room for the frame the window manager adds.
     const QRect available = screen->availableGeometry().adjusted(0, 0, -16, -40);
     resize(size().boundedTo(available.size()));
-}
-
-void WatchListWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    m_columns->fit();
 }
 
 void WatchListWindow::closeEvent(QCloseEvent* event)

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <memory>
-
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -13,7 +11,6 @@ class QTableView;
 class QTextBrowser;
 class WatchList;
 class WatchListModel;
-class WatchTableColumns;
 
 // "Мои контрагенты": the numbers the user watches, each with its last check and what changed since
 // the check before, and the history of the chosen one. A window of its own; the main window stays usable.
@@ -23,7 +20,6 @@ class WatchListWindow : public QWidget
 
 public:
     explicit WatchListWindow(WatchList& watchList, QWidget* parent = nullptr);
-    ~WatchListWindow() override;
 
     // The number the lookup shows, which "Добавить из поиска" adds; empty when it shows none.
     void setShownNumber(const QString& number);
@@ -51,7 +47,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     // Closing while a check runs asks first, as the list check does; Esc closes too.
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -92,6 +87,5 @@ private:
     QLabel* m_status = nullptr;
     QLabel* m_count = nullptr;
     QString m_shownNumber;
-    std::unique_ptr<WatchTableColumns> m_columns;
     bool m_fitted = false;
 };

@@ -3,6 +3,7 @@
 #include "registers/Verdict.h"
 #include "watchlist/WatchListModel.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -38,7 +39,8 @@ int verdictWidth(const QFontMetrics& metrics)
 } // namespace
 
 WatchTableColumns::WatchTableColumns(QTableView& table)
-    : m_table(table)
+    : QObject(&table)
+    , m_table(table)
 {
     m_table.setWordWrap(true);
     m_table.setTextElideMode(Qt::ElideRight);
@@ -48,6 +50,16 @@ WatchTableColumns::WatchTableColumns(QTableView& table)
     m_table.horizontalHeader()->setStretchLastSection(false);
     m_table.horizontalHeader()->setSectionResizeMode(WatchListModel::Changes, QHeaderView::Stretch);
     m_verdictWidth = verdictWidth(m_table.fontMetrics()) + 12;
+    // The viewport's own size, which the window's layout sets after the window's resize.
+    m_table.viewport()->installEventFilter(this);
+    fit();
+}
+
+bool WatchTableColumns::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_table.viewport() && event->type() == QEvent::Resize)
+        fit();
+    return QObject::eventFilter(watched, event);
 }
 
 void WatchTableColumns::fit()
@@ -74,5 +86,7 @@ void WatchTableColumns::fit()
     // The changes stretch; the name takes less than a third of what the fixed columns leave: its words
     // are in the timeline's title too.
     const int rest = m_table.viewport()->width() - number - m_verdictWidth - checked - changedAt - note;
-    m_table.setColumnWidth(WatchListModel::Name, std::max(14 * metrics.averageCharWidth(), rest * 3 / 10));
+    const QString name = m_table.model()->headerData(WatchListModel::Name, Qt::Horizontal).toString();
+    m_table.setColumnWidth(WatchListModel::Name,
+                           std::max(metrics.horizontalAdvance(name) + 2 * padding, rest * 3 / 10));
 }

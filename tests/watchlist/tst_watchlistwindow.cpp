@@ -382,10 +382,17 @@ private slots:
                  qPrintable(QStringLiteral("%1 × %2")
                                 .arg(m_window->minimumSizeHint().width())
                                 .arg(m_window->minimumSizeHint().height())));
+        // As the window opened, and at the size of the small screen.
+        const auto nameShown = [this] {
+            const int width = m_window->table()->horizontalHeader()->sectionSize(WatchListModel::Name);
+            return width > m_window->table()->fontMetrics().horizontalAdvance(QStringLiteral("Наименование"));
+        };
+        QVERIFY(nameShown());
         QVERIFY(m_window->width() <= m_window->screen()->availableGeometry().width());
         QVERIFY(m_window->height() <= m_window->screen()->availableGeometry().height());
         m_window->resize(window);
         QTRY_COMPARE(m_window->size(), window);
+        QVERIFY(nameShown());
 
         QTableView* table = m_window->table();
         const QHeaderView* header = table->horizontalHeader();
