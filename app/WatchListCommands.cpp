@@ -55,9 +55,11 @@ void TTabbedForm::openWatchStoreAfterFirstPaint()
 
 void TTabbedForm::showUnseenChanges(int count)
 {
-    WatchListButton->setText(count > 0 ? QStringLiteral("Мои (%1)\nконтрагенты").arg(count)
+    // Two lines, the count at the end of the second: "Мои контрагенты (2)".
+    WatchListButton->setText(count > 0 ? QStringLiteral("Мои\nконтрагенты (%1)").arg(count)
                                        : QStringLiteral("Мои\nконтрагенты"));
-    WatchListButton->setAccessibleName(QStringLiteral("Мои контрагенты"));
+    WatchListButton->setAccessibleName(count > 0 ? QStringLiteral("Мои контрагенты (%1)").arg(count)
+                                                 : QStringLiteral("Мои контрагенты"));
     WatchListButton->setToolTip(count > 0 ? QStringLiteral("Изменений, которые вы ещё не видели: %1").arg(count)
                                           : QStringLiteral("Контрагенты, которых вы проверяете снова и снова"));
 }

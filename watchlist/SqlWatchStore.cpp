@@ -6,6 +6,17 @@
 
 #include <QSqlQuery>
 
+namespace
+{
+// Only an entry whose last check failed looks further than its own row: at its last check that answered,
+// and at the failed snapshot for why.
+const QString knownVerdictColumn =
+    QStringLiteral("CASE WHEN last_failed <> 0 THEN (SELECT c.verdict FROM checks c WHERE c.entry_id = entries.id "
+                   "AND c.failed = 0 ORDER BY c.checked_at DESC, c.id DESC LIMIT 1) ELSE last_verdict END");
+const QString failedSnapshotColumn = QStringLiteral(
+    "CASE WHEN last_failed <> 0 THEN (SELECT s.body FROM snapshots s WHERE s.id = entries.last_check_snapshot_id) END");
+} // namespace
+
 SqlWatchStore::SqlWatchStore(std::unique_ptr<StoreConnection> connection, SqlDialect dialect)
     : m_connection(std::move(connection))
     , m_dialect(dialect)
@@ -20,7 +31,8 @@ QList<WatchEntry> SqlWatchStore::entries() const
     QSqlQuery query = StoreQuery::prepare(db(),
                                           QStringLiteral("SELECT id, number, note, added_at, last_checked_at, "
                                                          "last_failed, last_verdict, changes, changed_at, "
-                                                         "change_seen, name FROM entries ORDER BY id"),
+                                                         "change_seen, name, %1, %2 FROM entries ORDER BY id")
+                                              .arg(knownVerdictColumn, failedSnapshotColumn),
                                           what);
     StoreQuery::exec(query, what);
     QList<WatchEntry> list;
@@ -37,6 +49,9 @@ QList<WatchEntry> SqlWatchStore::entries() const
         entry.changedAt = StoreTime::fromColumn(query.value(8));
         entry.changeSeen = query.value(9).toInt() != 0;
         entry.name = query.value(10).toString();
+        entry.knownVerdict = query.value(11).toString();
+        if (entry.lastFailed)
+            entry.failure = Snapshot::fromJson(query.value(12).toString().toUtf8()).failure;
         list.append(std::move(entry));
     }
     return list;

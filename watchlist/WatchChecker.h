@@ -36,6 +36,8 @@ public:
     void cancel();
 
     bool isRunning() const { return !m_pending.isEmpty(); }
+    // Whether the entry is in the run and not yet done.
+    bool isChecking(qint64 id) const { return m_pending.contains(id); }
     int done() const { return m_done; }
     int total() const { return m_total; }
     int maxInFlight() const;

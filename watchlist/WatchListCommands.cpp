@@ -2,6 +2,7 @@
 // choice of where the list is kept.
 #include "lists/ListExport.h"
 #include "lists/ListReader.h"
+#include "platform/widgets/FileChoice.h"
 #include "registers/SettingsFile.h"
 #include "registers/TaxpayerNumber.h"
 #include "registers/Verdict.h"
@@ -12,7 +13,7 @@
 #include "watchlist/WatchListModel.h"
 #include "watchlist/WatchListWindow.h"
 
-#include <QFileDialog>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -68,8 +69,7 @@ void WatchListWindow::importFile(const QString& path)
 
 void WatchListWindow::chooseImport()
 {
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Импорт списка"), QString(), ListReader::openDialogFilter());
+    const QString path = FileChoice::openFile(this, QStringLiteral("Импорт списка"), ListReader::openDialogFilter());
     if (!path.isEmpty())
         importFile(path);
 }
@@ -88,10 +88,9 @@ void WatchListWindow::removeChosen()
 
 void WatchListWindow::chooseExport(const QString& suffix)
 {
-    const QString name = QStringLiteral("мои-контрагенты-%1.%2")
-                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd")), suffix);
-    const QString filter = ListExport::saveDialogFilter(suffix);
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить список"), name, filter);
+    const QString name = FileChoice::suggestedName({QStringLiteral("Мои контрагенты")}, QDate::currentDate(), suffix);
+    const QString path =
+        FileChoice::saveFile(this, QStringLiteral("Сохранить список"), name, ListExport::saveDialogFilter(suffix));
     if (!path.isEmpty())
         exportTo(ListExport::withSuffix(path, suffix));
 }
@@ -117,9 +116,12 @@ void WatchListWindow::exportTo(const QString& path)
             ListExport::toXlsx(path, table);
         else
             ListExport::toCsv(path, table);
-        m_status->setText(QStringLiteral("Сохранено: %1").arg(path));
+        m_status->setText(FileChoice::savedNotice(path));
+        m_status->setToolTip(QDir::toNativeSeparators(path));
     } catch (const std::exception& error) {
-        warn(QString::fromUtf8(error.what()));
+        warn(QStringLiteral("Список не сохранён. Проверьте, что файл не открыт в другой программе и в папку можно "
+                            "записывать, и сохраните ещё раз."),
+             QString::fromUtf8(error.what()));
     }
 }
 

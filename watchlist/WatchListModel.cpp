@@ -24,6 +24,11 @@ std::optional<quint32> verdictColor(const QString& words)
     return std::nullopt;
 }
 
+QColor failureColor()
+{
+    return QColor(QRgb(*Verdicts::color(Verdict::Error)));
+}
+
 std::optional<QColor> changeColor(const QString& changes)
 {
     if (changes.isEmpty())
@@ -45,6 +50,15 @@ void WatchListModel::setEntries(const QList<WatchEntry>& entries)
     beginResetModel();
     m_entries = entries;
     endResetModel();
+}
+
+void WatchListModel::setChecking(const QSet<qint64>& ids)
+{
+    if (ids == m_checking)
+        return;
+    m_checking = ids;
+    if (!m_entries.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
 }
 
 void WatchListModel::markSeen(qint64 id)
@@ -76,12 +90,18 @@ QString WatchListModel::text(int row, int column) const
     case Name:
         return entry.name;
     case LastVerdict:
-        if (!entry.lastChecked.isValid())
-            return QStringLiteral("не проверен");
-        return entry.lastVerdict;
-    case Checked:
-        return entry.lastChecked.isValid() ? entry.lastChecked.toLocalTime().toString(StampFormat) : QString();
+        // A failed check leaves the verdict known before it; the failure is told beside, under "Проверен".
+        return entry.knownVerdict.isEmpty() ? Verdicts::text(Verdict::NotChecked) : entry.knownVerdict;
+    case Checked: {
+        if (m_checking.contains(entry.id))
+            return checkingText();
+        const QString stamp =
+            entry.lastChecked.isValid() ? entry.lastChecked.toLocalTime().toString(StampFormat) : QString();
+        return entry.lastFailed ? stamp + QStringLiteral(", ") + Verdicts::text(Verdict::Error) : stamp;
+    }
     case Changes:
+        if (entry.changes.isEmpty() && !entry.knownVerdict.isEmpty())
+            return QStringLiteral("без изменений");
         return entry.changes;
     case ChangedAt:
         return entry.changedAt.isValid() ? entry.changedAt.toLocalTime().toString(StampFormat) : QString();
@@ -100,17 +120,21 @@ QVariant WatchListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-    case Qt::ToolTipRole:
         return text(index.row(), index.column());
+    case Qt::ToolTipRole:
+        return toolTip(index.row(), index.column());
     case Qt::ForegroundRole: {
         std::optional<QColor> color;
         if (index.column() == Changes)
             color = changeColor(entry.changes);
         else if (index.column() == LastVerdict) {
-            if (const auto argb = verdictColor(entry.lastVerdict))
+            if (const auto argb = verdictColor(entry.knownVerdict))
                 color = QColor(QRgb(*argb));
+        } else if (index.column() == Checked) {
+            if (m_checking.contains(entry.id))
+                color = QColor(Qt::darkGray);
             else if (entry.lastFailed)
-                color = QColor(QRgb(*Verdicts::color(Verdict::Error)));
+                color = failureColor();
         }
         return color ? QVariant(*color) : QVariant();
     }
@@ -132,6 +156,20 @@ QVariant WatchListModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+// The failure's technical words (which register, the status or the transport's text) stay here, a
+// pointer's rest away, with what to do about it.
+QString WatchListModel::toolTip(int row, int column) const
+{
+    const WatchEntry& entry = m_entries.at(row);
+    if (column == Checked && entry.lastFailed && !m_checking.contains(entry.id))
+        return QStringLiteral("Проверка %1 не удалась: %2.\nВердикт и изменения — по последней проверке, на которую "
+                              "реестры ответили. Проверьте этого контрагента ещё раз позже.")
+            .arg(entry.lastChecked.toLocalTime().toString(StampFormat), entry.failure);
+    if (column == LastVerdict && entry.lastFailed && !entry.knownVerdict.isEmpty())
+        return QStringLiteral("%1 — по последней удавшейся проверке").arg(entry.knownVerdict);
+    return text(row, column);
 }
 
 QVariant WatchListModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -3,6 +3,7 @@
 #include "watchlist/WatchStore.h"
 
 #include <QAbstractTableModel>
+#include <QSet>
 
 // The watch list's table: one row an entry, with its last check and what changed. The note is the one
 // column the user edits.
@@ -32,6 +33,11 @@ public:
     const QList<WatchEntry>& entries() const { return m_entries; }
     // The entry's change counts as seen: its row is no longer bold.
     void markSeen(qint64 id);
+    // The entries a running check has not yet done; their rows say so.
+    void setChecking(const QSet<qint64>& ids);
+    bool isChecking(qint64 id) const { return m_checking.contains(id); }
+    // What such a row reads under "Проверен".
+    static QString checkingText() { return QStringLiteral("проверяется…"); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -47,5 +53,8 @@ signals:
     void noteEdited(qint64 id, const QString& note);
 
 private:
+    QString toolTip(int row, int column) const;
+
     QList<WatchEntry> m_entries;
+    QSet<qint64> m_checking;
 };

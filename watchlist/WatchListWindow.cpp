@@ -1,18 +1,24 @@
 #include "watchlist/WatchListWindow.h"
 
+#include "platform/widgets/DetailsMessage.h"
 #include "registers/TaxpayerNumber.h"
+#include "watchlist/StoreLocations.h"
 #include "watchlist/WatchList.h"
 #include "watchlist/WatchListModel.h"
+#include "watchlist/WatchTableColumns.h"
 #include "watchlist/WatchTimeline.h"
 
+#include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTableView>
@@ -28,6 +34,7 @@ WatchListWindow::WatchListWindow(WatchList& watchList, QWidget* parent)
     setObjectName(QStringLiteral("WatchListWindow"));
     setWindowTitle(QStringLiteral("Мои контрагенты"));
     resize(1100, 680);
+    fitScreen();
     m_model = new WatchListModel(this);
     m_proxy = new QSortFilterProxyModel(this);
     m_proxy->setSourceModel(m_model);
@@ -38,14 +45,18 @@ WatchListWindow::WatchListWindow(WatchList& watchList, QWidget* parent)
     connect(m_model, &WatchListModel::noteEdited, &m_watchList, &WatchList::setNote);
     connect(&m_watchList, &WatchList::entriesChanged, this, &WatchListWindow::reload);
     connect(&m_watchList, &WatchList::entryChecked, this, &WatchListWindow::reload);
-    connect(&m_watchList, &WatchList::failed, this, &WatchListWindow::warn);
+    connect(&m_watchList, &WatchList::failed, this, &WatchListWindow::storeFailed);
     connect(&m_watchList, &WatchList::noticed, this, &WatchListWindow::showNotice);
     WatchChecker& checker = m_watchList.checker();
-    connect(&checker, &WatchChecker::runningChanged, this, &WatchListWindow::updateButtons);
+    connect(&checker, &WatchChecker::runningChanged, this, [this] {
+        updateChecking();
+        updateButtons();
+    });
     connect(&checker, &WatchChecker::progressChanged, this, [this](int done, int total) {
         m_progress->setRange(0, qMax(total, 1));
         m_progress->setValue(done);
         m_progress->setFormat(QStringLiteral("%1 из %2").arg(done).arg(total));
+        updateChecking();
     });
 }
 
@@ -59,14 +70,8 @@ void WatchListWindow::buildLayout()
     m_table->sortByColumn(WatchListModel::ChangedAt, Qt::DescendingOrder);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->verticalHeader()->hide();
-    m_table->setColumnWidth(WatchListModel::Number, 100);
-    m_table->setColumnWidth(WatchListModel::Name, 260);
-    m_table->setColumnWidth(WatchListModel::LastVerdict, 170);
-    m_table->setColumnWidth(WatchListModel::Checked, 120);
-    m_table->setColumnWidth(WatchListModel::Changes, 260);
-    m_table->setColumnWidth(WatchListModel::ChangedAt, 120);
+    // A verdict or a change wraps in its row; the whole text is in the cell's tooltip and the timeline.
+    new WatchTableColumns(*m_table); // the table's own
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         showTimeline();
         updateButtons();
@@ -128,8 +133,14 @@ QWidget* WatchListWindow::buildFooter()
     m_progress->setTextVisible(true);
     m_progress->setValue(0);
     row->addWidget(m_progress);
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("WatchCount"));
+    row->addWidget(m_count);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("WatchStatus"));
+    // A saved file's notice links its folder.
+    m_status->setOpenExternalLinks(true);
+    m_status->setTextInteractionFlags(Qt::TextBrowserInteraction);
     row->addWidget(m_status, 1);
     const auto addButton = [this, row](const QString& text, auto handler) {
         auto* button = new QPushButton(text, this);
@@ -142,9 +153,55 @@ QWidget* WatchListWindow::buildFooter()
     return bar;
 }
 
+void WatchListWindow::fitScreen()
+{
+    const QWidget* owner = parentWidget();
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    // Room for the frame the window manager adds.
+    const QRect available = screen->availableGeometry().adjusted(0, 0, -16, -40);
+    resize(size().boundedTo(available.size()));
+}
+
+void WatchListWindow::closeEvent(QCloseEvent* event)
+{
+    if (!m_watchList.checker().isRunning()) {
+        event->accept();
+        return;
+    }
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+                    QStringLiteral("Проверка контрагентов ещё идёт. Остановить её и закрыть окно?"),
+                    QMessageBox::NoButton, this);
+    box.setInformativeText(QStringLiteral("Уже проверенные контрагенты останутся сохранены."));
+    QPushButton* stop = box.addButton(QStringLiteral("Остановить"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Продолжить проверку"), QMessageBox::RejectRole);
+    box.setDefaultButton(stop);
+    box.exec();
+    if (box.clickedButton() != stop) {
+        event->ignore();
+        return;
+    }
+    m_watchList.cancel();
+    event->accept();
+}
+
+void WatchListWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void WatchListWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (!m_fitted) {
+        m_fitted = true;
+        fitScreen();
+    }
     if (!m_watchList.isOpen())
         m_watchList.open();
     reload();
@@ -175,8 +232,22 @@ void WatchListWindow::reload()
         if (chosen.contains(index.data(Qt::UserRole).toLongLong()))
             m_table->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
+    updateChecking();
     showTimeline();
     updateButtons();
+}
+
+void WatchListWindow::updateChecking()
+{
+    QSet<qint64> checking;
+    const WatchChecker& checker = m_watchList.checker();
+    if (checker.isRunning()) {
+        for (const WatchEntry& entry : m_model->entries()) {
+            if (checker.isChecking(entry.id))
+                checking.insert(entry.id);
+        }
+    }
+    m_model->setChecking(checking);
 }
 
 QList<qint64> WatchListWindow::chosenIds() const
@@ -216,13 +287,28 @@ void WatchListWindow::updateButtons()
     m_checkAll->setEnabled(open && m_model->rowCount() > 0);
     m_checkChosen->setEnabled(open && chosen);
     m_cancel->setEnabled(running);
-    m_status->setText(QStringLiteral("Контрагентов: %1. %2")
-                          .arg(m_model->rowCount())
-                          .arg(m_watchList.isOpen() ? QStringLiteral("Хранилище открыто.")
-                                                    : QStringLiteral("Хранилище не открыто.")));
+    m_count->setText(open ? QStringLiteral("Контрагентов: %1.").arg(m_model->rowCount())
+                          : QStringLiteral("Список не открыт."));
+    m_count->setToolTip(QStringLiteral("Хранится: %1").arg(StoreLocations::describe(m_watchList.location())));
 }
 
-void WatchListWindow::warn(const QString& text)
+void WatchListWindow::warn(const QString& text, const QString& details)
 {
-    QMessageBox::warning(this, windowTitle(), text);
+    DetailsMessage::warn(this, windowTitle(), text, details);
+}
+
+// The store says "Не удалось <что>: <слова базы>"; the first part is the user's, the rest the details.
+void WatchListWindow::storeFailed(const QString& message)
+{
+    const qsizetype colon = message.indexOf(QStringLiteral(": "));
+    QString what = colon > 0 ? message.left(colon) : message;
+    if (!what.endsWith(QLatin1Char('.')))
+        what += QLatin1Char('.');
+    const bool shared = m_watchList.location().kind == StoreLocation::Kind::Postgres;
+    const QString next = shared ? QStringLiteral("Проверьте сеть и доступ к общей базе (спросите того, кто её "
+                                                 "настраивал), затем повторите. Другое место — кнопка «Хранилище…».")
+                                : QStringLiteral("Проверьте, что файл списка доступен и на диске есть место, затем "
+                                                 "повторите. Другое место — кнопка «Хранилище…».");
+    warn(QStringLiteral("%1\n%2").arg(what, next),
+         QStringLiteral("%1\nХранилище: %2").arg(message, StoreLocations::describe(m_watchList.location())));
 }

@@ -40,12 +40,16 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* removeButton() const { return m_remove; }
     QLabel* status() const { return m_status; }
+    QLabel* count() const { return m_count; }
     QProgressBar* progress() const { return m_progress; }
     // The ids of the chosen rows.
     QList<qint64> chosenIds() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closing while a check runs asks first, as the list check does; Esc closes too.
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildLayout();
@@ -58,9 +62,15 @@ private:
     void chooseExport(const QString& suffix);
     void chooseStore();
     void updateButtons();
+    void updateChecking();
+    // No larger than the screen the window opens on.
+    void fitScreen();
     // Tells the user of a damaged file moved aside, once, while the window is shown.
     void showNotice();
-    void warn(const QString& text);
+    void warn(const QString& text, const QString& details = QString());
+    // A failure of the store in plain words, what to do next, and the database's own words behind
+    // "Показать подробности".
+    void storeFailed(const QString& message);
 
     WatchList& m_watchList;
     WatchListModel* m_model = nullptr;
@@ -75,5 +85,7 @@ private:
     QPushButton* m_cancel = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_status = nullptr;
+    QLabel* m_count = nullptr;
     QString m_shownNumber;
+    bool m_fitted = false;
 };

@@ -37,6 +37,10 @@ struct WatchEntry
     QDateTime lastChecked;
     bool lastFailed = false;
     QString lastVerdict; // the verdict's words at the last check
+    // The verdict's words at the last check that answered, empty when none did; and why the last check
+    // failed, empty when it answered. A failed check leaves the verdict known before it in sight.
+    QString knownVerdict;
+    QString failure;
     // What changed at the last check that saw a change; empty for none.
     QString changes;
     QDateTime changedAt;

@@ -7,6 +7,8 @@
 
 #include <QColor>
 
+#include <utility>
+
 namespace
 {
 QString escaped(const QString& text)
@@ -18,6 +20,9 @@ QString colored(const QString& text, quint32 argb)
 {
     return QStringLiteral("<span style=\"color:%1\">%2</span>").arg(QColor(QRgb(argb)).name(), escaped(text));
 }
+
+const QString DayFormat = QStringLiteral("dd.MM.yyyy");
+const QString StampFormat = QStringLiteral("dd.MM.yyyy HH:mm");
 
 QString verdictHtml(const Snapshot& snapshot)
 {
@@ -45,6 +50,50 @@ QString factsHtml(const Snapshot& snapshot)
         facts.append(QStringLiteral("событий в журнале: %1").arg(snapshot.eventIds.size()));
     return facts.join(QStringLiteral("; "));
 }
+
+QString checksWord(qsizetype count)
+{
+    if (count % 10 == 1 && count % 100 != 11)
+        return QStringLiteral("проверка");
+    if (count % 10 >= 2 && count % 10 <= 4 && (count % 100 < 12 || count % 100 > 14))
+        return QStringLiteral("проверки");
+    return QStringLiteral("проверок");
+}
+
+QString row(const QString& when, const QString& what)
+{
+    return QStringLiteral("<tr><td valign=\"top\"><nobr>%1</nobr></td><td>%2</td></tr>").arg(when, what);
+}
+
+QString checkRow(const CheckRecord& check)
+{
+    QString changes;
+    if (!check.changes.isEmpty()) {
+        const ChangeWeight weight = SnapshotChanges::weightOf(check.changes);
+        changes = weight == ChangeWeight::Stop      ? colored(check.changes, StatusColors::Red)
+                  : weight == ChangeWeight::Warning ? colored(check.changes, StatusColors::DarkOrange)
+                                                    : escaped(check.changes);
+        changes = QStringLiteral("<br><b>Изменилось:</b> ") + changes;
+    }
+    return row(check.checkedAt.toLocalTime().toString(StampFormat),
+               QStringLiteral("%1. %2%3").arg(verdictHtml(check.snapshot), factsHtml(check.snapshot), changes));
+}
+
+// Checks that saw what the one before them saw, newest first, as one line.
+QString quietRow(const QList<const CheckRecord*>& quiet)
+{
+    const QDateTime newest = quiet.first()->checkedAt.toLocalTime();
+    if (quiet.size() == 1)
+        return row(newest.toString(StampFormat),
+                   QStringLiteral("%1. Без изменений.").arg(verdictHtml(quiet.first()->snapshot)));
+    const QDateTime oldest = quiet.last()->checkedAt.toLocalTime();
+    const QString days = oldest.date() == newest.date()
+                             ? newest.toString(DayFormat)
+                             : QStringLiteral("%1 — %2").arg(oldest.toString(DayFormat), newest.toString(DayFormat));
+    return QStringLiteral("<tr><td colspan=\"2\" style=\"color:gray\">%1 %2 без изменений, %3</td></tr>")
+        .arg(quiet.size())
+        .arg(checksWord(quiet.size()), days);
+}
 } // namespace
 
 namespace WatchTimeline
@@ -52,26 +101,32 @@ namespace WatchTimeline
 QString html(const WatchEntry& entry, const QList<CheckRecord>& checks)
 {
     QString html = QStringLiteral("<h3>%1 %2</h3>").arg(escaped(entry.number), escaped(entry.name));
-    html += QStringLiteral("<p>В списке с %1.").arg(entry.added.toLocalTime().toString(QStringLiteral("dd.MM.yyyy")));
+    html += QStringLiteral("<p>В списке с %1.").arg(entry.added.toLocalTime().toString(DayFormat));
     if (!entry.note.isEmpty())
         html += QStringLiteral(" Заметка: %1").arg(escaped(entry.note));
     html += QStringLiteral("</p>");
     if (checks.isEmpty())
         return html + QStringLiteral("<p>Ещё не проверялся.</p>");
-    html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"3\">");
-    for (auto check = checks.crbegin(); check != checks.crend(); ++check) {
-        QString changes;
-        if (!check->changes.isEmpty()) {
-            const ChangeWeight weight = SnapshotChanges::weightOf(check->changes);
-            changes = weight == ChangeWeight::Stop      ? colored(check->changes, StatusColors::Red)
-                      : weight == ChangeWeight::Warning ? colored(check->changes, StatusColors::DarkOrange)
-                                                        : escaped(check->changes);
-            changes = QStringLiteral("<br><b>Изменилось:</b> ") + changes;
-        }
-        html += QStringLiteral("<tr><td valign=\"top\"><nobr>%1</nobr></td><td>%2. %3%4</td></tr>")
-                    .arg(check->checkedAt.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")),
-                         verdictHtml(check->snapshot), factsHtml(check->snapshot), changes);
+    // A check is quiet when it answered, saw nothing new, and an earlier check that answered saw the same.
+    QList<bool> quiet;
+    bool answeredBefore = false;
+    for (const CheckRecord& check : checks) {
+        quiet.append(!check.snapshot.failed() && check.changes.isEmpty() && answeredBefore);
+        answeredBefore = answeredBefore || !check.snapshot.failed();
     }
+    html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"3\">");
+    QList<const CheckRecord*> run;
+    for (qsizetype at = checks.size() - 1; at >= 0; --at) {
+        if (quiet.at(at)) {
+            run.append(&checks.at(at));
+            continue;
+        }
+        if (!run.isEmpty())
+            html += quietRow(std::exchange(run, {}));
+        html += checkRow(checks.at(at));
+    }
+    if (!run.isEmpty())
+        html += quietRow(run);
     return html + QStringLiteral("</table>");
 }
 } // namespace WatchTimeline

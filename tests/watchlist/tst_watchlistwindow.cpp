@@ -2,33 +2,42 @@
 #include "listcheck/ListChecker.h"
 #include "listcheck/ListCheckWindow.h"
 #include "listcheck/RowReportActions.h"
+#include "platform/widgets/FileChoice.h"
 #include "registers/ServiceAddresses.h"
+#include "registers/Verdict.h"
 #include "tests/support/EntityAnswers.h"
 #include "tests/support/ErrorBoxCatcher.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSettings.h"
+#include "tests/support/RefusedPort.h"
 #include "tests/support/TestMain.h"
 #include "watchlist/WatchList.h"
 #include "watchlist/WatchListModel.h"
 #include "watchlist/WatchListWindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -104,6 +113,30 @@ private:
         QVERIFY(m_window->checkAllButton()->isEnabled());
         m_window->checkAllButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!m_list->checker().isRunning(), 20000);
+    }
+
+    // The cell of the number's row as the table shows it.
+    QString cell(const QString& number, int column, int role = Qt::DisplayRole) const
+    {
+        const QAbstractItemModel* model = m_window->table()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, WatchListModel::Number).data().toString() == number)
+                return model->index(row, column).data(role).toString();
+        }
+        return QStringLiteral("<no row>");
+    }
+
+    // Starts a check of every number whose Trader's journal answers only after a while, and waits for
+    // the others.
+    void startSlowCheck()
+    {
+        m_window->addNumbers({Entity, Liquidating, Trader});
+        LoopbackServer::Reply slow =
+            LoopbackServer::text(EntityAnswers::registerBody(RegisterCall::Events), "application/json");
+        slow.delayBeforeMs = 3000;
+        answer(RegisterCall::Events, Trader, slow);
+        m_window->checkAllButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_list->checker().done(), 2, 10000);
     }
 
     const WatchEntry* entry(const QString& number) const
@@ -202,6 +235,8 @@ private slots:
         QVERIFY(changed->changes.contains(QStringLiteral("02.12.2026 Назначение руководителя")));
         QVERIFY(!changed->changeSeen);
         QVERIFY(entry(Trader)->changes.isEmpty());
+        QCOMPARE(cell(Trader, WatchListModel::Changes), QStringLiteral("без изменений"));
+        QVERIFY(cell(Entity, WatchListModel::Changes).contains(QStringLiteral("начата ликвидация")));
         QCOMPARE(m_list->unseenChanges(), 1);
         QVERIFY(!unseen.isEmpty());
         QCOMPARE(unseen.last().at(0).toInt(), 1);
@@ -228,6 +263,15 @@ private slots:
         QCOMPARE(checks.size(), 2);
         QVERIFY(checks.last().snapshot.failed());
         QVERIFY(checks.last().snapshot.failure.contains(QStringLiteral("500")));
+        // The table keeps the verdict known before, and tells the failure beside it, with the verdict's
+        // words for one and its details in the tooltip.
+        QCOMPARE(cell(Entity, WatchListModel::LastVerdict), QStringLiteral("действует"));
+        const QString checked = cell(Entity, WatchListModel::Checked);
+        QVERIFY2(checked.contains(Verdicts::text(Verdict::Error)), qPrintable(checked));
+        const QString tip = cell(Entity, WatchListModel::Checked, Qt::ToolTipRole);
+        QVERIFY(tip.contains(QStringLiteral("ещё раз")));
+        QVERIFY2(tip.contains(checks.last().snapshot.failure), qPrintable(tip));
+        QCOMPARE(cell(Entity, WatchListModel::Changes), QStringLiteral("без изменений"));
 
         answer(RegisterCall::Events, Entity, LoopbackServer::text(journalWithNewHead(), "application/json"));
         checkAllAndWait();
@@ -254,6 +298,133 @@ private slots:
         QVERIFY(entry(Entity)->lastChecked.isValid());
         QVERIFY(!entry(Trader)->lastChecked.isValid());
         QCOMPARE(entry(Trader)->lastVerdict, QString());
+    }
+
+    // While a check runs, the rows it has not yet done say so; the others show their check.
+    void rowsBeingCheckedAreMarked()
+    {
+        QCOMPARE(cell(Entity, WatchListModel::Checked), QStringLiteral("<no row>"));
+        startSlowCheck();
+        QCOMPARE(cell(Trader, WatchListModel::Checked), QStringLiteral("проверяется…"));
+        QVERIFY(cell(Entity, WatchListModel::Checked).contains(QStringLiteral(".20")));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_list->checker().isRunning(), 20000);
+        QVERIFY(cell(Trader, WatchListModel::Checked).contains(QStringLiteral(".20")));
+    }
+
+    // Closing the window, by its frame or by Esc, while a check runs asks first: stopping ends the check
+    // and the window; going on keeps both.
+    void closingWhileCheckingAsks_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("close, stop") << false << true;
+        QTest::newRow("close, go on") << false << false;
+        QTest::newRow("Esc, stop") << true << true;
+        QTest::newRow("Esc, go on") << true << false;
+    }
+
+    void closingWhileCheckingAsks()
+    {
+        QFETCH(bool, byEscape);
+        QFETCH(bool, stop);
+        startSlowCheck();
+        QString question;
+        QTimer answerer;
+        answerer.setInterval(10);
+        connect(&answerer, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible())
+                return;
+            question = box->text();
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == (stop ? QStringLiteral("Остановить") : QStringLiteral("Продолжить проверку")))
+                    button->click();
+            }
+        });
+        answerer.start();
+        if (byEscape)
+            QTest::keyClick(m_window->table(), Qt::Key_Escape);
+        else
+            m_window->close();
+        answerer.stop();
+        QVERIFY2(question.contains(QStringLiteral("Остановить её и закрыть окно?")), qPrintable(question));
+        QCOMPARE(m_window->isVisible(), !stop);
+        QCOMPARE(m_list->checker().isRunning(), !stop);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_list->checker().isRunning(), 20000);
+        // With no check running, Esc closes at once.
+        if (!stop) {
+            ErrorBoxCatcher boxes;
+            QTest::keyClick(m_window->table(), Qt::Key_Escape);
+            QVERIFY(!m_window->isVisible());
+            QVERIFY(boxes.boxes().isEmpty());
+        }
+    }
+
+    // On a 1366 × 768 screen at 100 % and at 125 % (a screen of 1093 × 614 for the layout, less a panel):
+    // the window fits, the verdicts and the changes show their words, the note is in sight.
+    void fitsSmallScreens_data()
+    {
+        QTest::addColumn<QSize>("available");
+        QTest::newRow("1366 × 768 at 100 %") << QSize(1366, 728);
+        QTest::newRow("1366 × 768 at 125 %") << QSize(1093, 582);
+    }
+
+    void fitsSmallScreens()
+    {
+        QFETCH(QSize, available);
+        m_window->addNumbers({Entity, Liquidating, Trader});
+        checkAllAndWait();
+        answer(RegisterCall::ShortInfo, Entity, LoopbackServer::text(shortCardInLiquidation(), "application/json"));
+        answer(RegisterCall::Events, Entity, LoopbackServer::text(journalWithNewHead(), "application/json"));
+        checkAllAndWait();
+        // The frame a window manager adds.
+        const QSize window = available - QSize(16, 40);
+        QVERIFY2(m_window->minimumSizeHint().width() <= window.width()
+                     && m_window->minimumSizeHint().height() <= window.height(),
+                 qPrintable(QStringLiteral("%1 × %2")
+                                .arg(m_window->minimumSizeHint().width())
+                                .arg(m_window->minimumSizeHint().height())));
+        // As the window opened, and at the size of the small screen.
+        const auto nameShown = [this] {
+            const int width = m_window->table()->horizontalHeader()->sectionSize(WatchListModel::Name);
+            return width > m_window->table()->fontMetrics().horizontalAdvance(QStringLiteral("Наименование"));
+        };
+        QVERIFY(nameShown());
+        QVERIFY(m_window->width() <= m_window->screen()->availableGeometry().width());
+        QVERIFY(m_window->height() <= m_window->screen()->availableGeometry().height());
+        m_window->resize(window);
+        QTRY_COMPARE(m_window->size(), window);
+        QVERIFY(nameShown());
+
+        QTableView* table = m_window->table();
+        const QHeaderView* header = table->horizontalHeader();
+        QVERIFY2(header->sectionViewportPosition(WatchListModel::Note) + header->sectionSize(WatchListModel::Note)
+                     <= table->viewport()->width(),
+                 qPrintable(QString::number(table->viewport()->width())));
+        QVERIFY(header->sectionSize(WatchListModel::Note)
+                >= table->fontMetrics().horizontalAdvance(QStringLiteral("договор до марта")));
+        const QFontMetrics metrics = table->fontMetrics();
+        const auto fits = [&](int column, const QString& text) {
+            const int width = header->sectionSize(column) - 8;
+            const QRect needed = metrics.boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, text);
+            return needed.width() <= width && needed.height() <= table->rowHeight(0) - 4;
+        };
+        // Every verdict but the failure, which is told under "Проверен".
+        for (int value = int(Verdict::InvalidNumber); value <= int(Verdict::Undetermined); ++value) {
+            const QString words = Verdicts::text(static_cast<Verdict>(value));
+            if (static_cast<Verdict>(value) != Verdict::Error)
+                QVERIFY2(fits(WatchListModel::LastVerdict, words), qPrintable(words));
+        }
+        QVERIFY(fits(WatchListModel::Checked, WatchListModel::checkingText()));
+        for (const QString& number : {Entity, Liquidating, Trader}) {
+            QVERIFY(fits(WatchListModel::Checked, cell(number, WatchListModel::Checked)));
+            const QString changes = cell(number, WatchListModel::Changes);
+            QVERIFY2(fits(WatchListModel::Changes, changes),
+                     qPrintable(QStringLiteral("%1 in %2 × %3")
+                                    .arg(changes)
+                                    .arg(header->sectionSize(WatchListModel::Changes))
+                                    .arg(table->rowHeight(0))));
+        }
     }
 
     // The note is the user's own and stays across windows.
@@ -289,6 +460,45 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("УНП;Наименование;Вердикт")));
         QVERIFY(text.contains(QStringLiteral("192500022;")));
         QVERIFY(text.contains(QStringLiteral("действует")));
+        // Confirmed with a way to its folder.
+        QCOMPARE(m_window->status()->text(), FileChoice::savedNotice(exported));
+        QVERIFY(m_window->status()->openExternalLinks());
+    }
+
+    // A store that cannot be reached is told in plain words with what to do; the database's own words
+    // and where the list is kept are one click away.
+    void storeFailureIsPlain()
+    {
+        m_window.reset();
+        StoreLocation shared;
+        shared.kind = StoreLocation::Kind::Postgres;
+        shared.host = QStringLiteral("127.0.0.1");
+        shared.port = refusedPort();
+        shared.user = QStringLiteral("vectris");
+        shared.database = QStringLiteral("watch");
+        m_list = std::make_unique<WatchList>(loopbackSettings(*m_server), shared);
+        m_window = std::make_unique<WatchListWindow>(*m_list);
+        QString text;
+        QString details;
+        QTimer reader;
+        reader.setInterval(10);
+        connect(&reader, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible())
+                return;
+            text = box->text();
+            details = box->detailedText();
+            box->accept();
+        });
+        reader.start();
+        m_window->show();
+        QTRY_VERIFY(!text.isEmpty());
+        QVERIFY2(text.startsWith(QStringLiteral("Не удалось подключиться к базе PostgreSQL")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("«Хранилище…»")));
+        QVERIFY2(!text.contains(QStringLiteral("Connection refused"), Qt::CaseInsensitive), qPrintable(text));
+        QVERIFY2(details.contains(QStringLiteral("PostgreSQL: vectris@127.0.0.1")), qPrintable(details));
+        QVERIFY(details.size() > text.size() / 4);
+        QCOMPARE(m_window->count()->text(), QStringLiteral("Список не открыт."));
     }
 
     // A damaged list found as the program starts is moved aside and told at once over the main window,
@@ -332,6 +542,15 @@ private slots:
         QTRY_VERIFY(form.watchList()->isOpen());
         QCOMPARE(form.WatchListButton->text(), QStringLiteral("Мои\nконтрагенты"));
         QCOMPARE(form.WatchListButton->accessibleName(), QStringLiteral("Мои контрагенты"));
+        // The count at the end, and the header's commands still clear of the title in the narrowest window.
+        emit form.watchList()->unseenChanged(128);
+        QCOMPARE(form.WatchListButton->text(), QStringLiteral("Мои\nконтрагенты (128)"));
+        QCOMPARE(form.WatchListButton->accessibleName(), QStringLiteral("Мои контрагенты (128)"));
+        QTRY_VERIFY(form.headerActions()->parentWidget()->x()
+                    >= form.ToolBarLabel->x()
+                           + form.ToolBarLabel->fontMetrics().horizontalAdvance(form.ToolBarLabel->text()));
+        emit form.watchList()->unseenChanged(0);
+        QCOMPARE(form.WatchListButton->text(), QStringLiteral("Мои\nконтрагенты"));
         const QList<QWidget*> headerButtons = form.headerActions()->parentWidget()->findChildren<QWidget*>();
         QVERIFY(headerButtons.contains(form.WatchListButton));
 

@@ -210,6 +210,9 @@ private slots:
         QVERIFY(entry.lastFailed);
         QCOMPARE(entry.lastChecked, at(3));
         QCOMPARE(entry.lastVerdict, QStringLiteral("нет ответа"));
+        // The verdict known before the failure stays in sight, with why the check failed.
+        QCOMPARE(entry.knownVerdict, QStringLiteral("действует"));
+        QCOMPARE(entry.failure, WatchTest::failure().failure);
         QVERIFY(entry.changes.isEmpty());
         QVERIFY(entry.changeSeen);
         // The comparison goes on from the last good snapshot.
@@ -229,6 +232,8 @@ private slots:
         store->storeCheck(id, at(4), WatchTest::snapshot(), QStringLiteral("действует"), QString());
         entry = entryOf(*store, id);
         QVERIFY(!entry.lastFailed);
+        QCOMPARE(entry.knownVerdict, QStringLiteral("действует"));
+        QVERIFY(entry.failure.isEmpty());
         const auto connection = onSqlite() ? rawSqlite(m_location.sqliteFile) : StoreOpen::postgres(m_location);
         // One good snapshot and one failure, each stored once.
         QCOMPARE(single(connection->db(), QStringLiteral("SELECT COUNT(*) FROM snapshots")), QStringLiteral("2"));
@@ -487,6 +492,7 @@ private:
         QCOMPARE(entries[0].lastChecked, at(4));
         QVERIFY(entries[0].lastFailed);
         QCOMPARE(entries[0].lastVerdict, QStringLiteral("нет ответа"));
+        QVERIFY(!entries[0].failure.isEmpty());
         QCOMPARE(entries[0].changes, WatchTest::versionOneChange);
         QCOMPARE(entries[0].changedAt, at(3));
         QVERIFY(!entries[0].changeSeen);

@@ -1,0 +1,92 @@
+#include "watchlist/WatchTableColumns.h"
+
+#include "registers/Verdict.h"
+#include "watchlist/WatchListModel.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace
+{
+// The note's width in letters: a short note ("договор до марта") in one line.
+constexpr int NoteChars = 16;
+
+// The rows' height in lines of text.
+constexpr int RowLines = 3;
+
+// The narrowest width that shows every verdict's words in a row.
+int verdictWidth(const QFontMetrics& metrics)
+{
+    int widest = 0;
+    for (int value = int(Verdict::Pending); value <= int(Verdict::Undetermined); ++value) {
+        const auto verdict = static_cast<Verdict>(value);
+        if (verdict == Verdict::Error)
+            continue;
+        const QString text = Verdicts::text(verdict);
+        for (int width = metrics.horizontalAdvance(text) / 2;; width += 4) {
+            const QRect needed = metrics.boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, text);
+            if (needed.height() <= RowLines * metrics.lineSpacing() && needed.width() <= width) {
+                widest = std::max(widest, width);
+                break;
+            }
+        }
+    }
+    return widest;
+}
+} // namespace
+
+WatchTableColumns::WatchTableColumns(QTableView& table)
+    : QObject(&table)
+    , m_table(table)
+{
+    m_table.setWordWrap(true);
+    m_table.setTextElideMode(Qt::ElideRight);
+    m_table.verticalHeader()->hide();
+    m_table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table.verticalHeader()->setDefaultSectionSize(RowLines * m_table.fontMetrics().lineSpacing() + 8);
+    m_table.horizontalHeader()->setStretchLastSection(false);
+    m_table.horizontalHeader()->setSectionResizeMode(WatchListModel::Changes, QHeaderView::Stretch);
+    m_verdictWidth = verdictWidth(m_table.fontMetrics()) + 12;
+    // The viewport's own size, which the window's layout sets after the window's resize.
+    m_table.viewport()->installEventFilter(this);
+    fit();
+}
+
+bool WatchTableColumns::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_table.viewport() && event->type() == QEvent::Resize)
+        fit();
+    return QObject::eventFilter(watched, event);
+}
+
+void WatchTableColumns::fit()
+{
+    const QFontMetrics metrics = m_table.fontMetrics();
+    const int padding = 16;
+    const int number = metrics.horizontalAdvance(QStringLiteral("000000000")) + padding;
+    // A stamp's day and time in two lines (or "проверяется…"), under a header that shows its words and
+    // the sort arrow.
+    const auto stamp = [&](int column) {
+        const QString header = m_table.model()->headerData(column, Qt::Horizontal).toString();
+        return std::max({metrics.horizontalAdvance(QStringLiteral("00.00.0000")) + padding,
+                         metrics.horizontalAdvance(WatchListModel::checkingText()) + padding,
+                         metrics.horizontalAdvance(header) + 2 * padding});
+    };
+    const int checked = stamp(WatchListModel::Checked);
+    const int changedAt = stamp(WatchListModel::ChangedAt);
+    const int note = metrics.horizontalAdvance(QString(NoteChars, QChar(u'о'))) + padding;
+    m_table.setColumnWidth(WatchListModel::Number, number);
+    m_table.setColumnWidth(WatchListModel::LastVerdict, m_verdictWidth);
+    m_table.setColumnWidth(WatchListModel::Checked, checked);
+    m_table.setColumnWidth(WatchListModel::ChangedAt, changedAt);
+    m_table.setColumnWidth(WatchListModel::Note, note);
+    // The changes stretch; the name takes less than a third of what the fixed columns leave: its words
+    // are in the timeline's title too.
+    const int rest = m_table.viewport()->width() - number - m_verdictWidth - checked - changedAt - note;
+    const QString name = m_table.model()->headerData(WatchListModel::Name, Qt::Horizontal).toString();
+    m_table.setColumnWidth(WatchListModel::Name,
+                           std::max(metrics.horizontalAdvance(name) + 2 * padding, rest * 3 / 10));
+}
