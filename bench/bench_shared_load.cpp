@@ -6,6 +6,7 @@
 #include "dossier/DossierLoader.h"
 #include "listcheck/ListChecker.h"
 #include "registers/EntityRecords.h"
+#include "registers/RegisterService.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSettings.h"
 #include "tools/standin/SampleRegisters.h"
@@ -38,18 +39,21 @@ void sharedLoad(benchmark::State& state)
 
     for (auto _ : state) {
         server.clearRequests();
-        ListChecker list(settings);
+        // The program's one service, as the main window hands it to every feature.
+        const auto registers = std::make_shared<RegisterService>(settings);
+        ListChecker list(settings, nullptr, registers);
         QList<ListEntry> entries;
         for (int i = 0; i < ListCount; ++i)
             entries.append(ListEntry{numbers.at(i), {}});
         list.setEntries(entries);
-        WatchChecker watch(settings);
+        WatchChecker watch(settings, nullptr, registers);
         QList<WatchTarget> targets;
         for (int i = 0; i < WatchCount; ++i)
             targets.append(WatchTarget{i + 1, numbers.at(ListCount + i)});
         std::vector<std::unique_ptr<DossierLoader>> dossiers;
         for (int i = 0; i < Dossiers; ++i)
-            dossiers.push_back(std::make_unique<DossierLoader>(settings, numbers.at(ListCount + WatchCount + i)));
+            dossiers.push_back(
+                std::make_unique<DossierLoader>(settings, numbers.at(ListCount + WatchCount + i), nullptr, registers));
 
         QElapsedTimer clock;
         clock.start();
@@ -70,7 +74,7 @@ void sharedLoad(benchmark::State& state)
 
         const int calls = ListCount * 2 + WatchCount * (1 + int(WatchCalls::registerCalls().size()))
                           + Dossiers * (1 + int(EntityRecords::dossierCalls().size()));
-        const int limit = settings.listCheckRequestsInFlight;
+        const int limit = settings.requestsPerHost;
         const double idealSeconds = double(calls) * DelayMs / 1000.0 / limit;
         state.counters["calls"] = calls;
         state.counters["requests"] = server.requests().size();

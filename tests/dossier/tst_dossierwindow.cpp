@@ -2,9 +2,9 @@
 #include "dossier/DossierWindow.h"
 #include "listcheck/ListChecker.h"
 #include "listcheck/ListCheckWindow.h"
-#include "registers/CallScheduler.h"
 #include "registers/DossierTexts.h"
 #include "registers/EntityRecords.h"
+#include "registers/RegisterCalls.h"
 #include "tests/support/EntityAnswers.h"
 #include "tests/support/LoopbackSettings.h"
 #include "tests/support/TestMain.h"
@@ -434,7 +434,7 @@ void DossierWindowTest::atMostFourInFlight()
     m_server->on(TaxPath, counted(LoopbackServer::text(EntityAnswers::taxBody(), "text/xml; charset=UTF-8")));
 
     DossierWindow* window = open(options);
-    QCOMPARE(window->loader().scheduler().maxInFlight(), 4);
+    QCOMPARE(window->loader().calls().requestsPerHost(), 4);
     QVERIFY(waitLoaded(window));
     const QMutexLocker lock(&arrivals->mutex);
     QList<qint64> times = arrivals->times;
