@@ -481,7 +481,7 @@ void DossierWindowTest::closingCancels()
     window->close();
     QVERIFY(!window->isVisible());
     QVERIFY(!window->loader().isRunning());
-    QVERIFY(window->loader().scheduler().isIdle());
+    QVERIFY(window->loader().calls().isIdle());
     QVERIFY(!window->isLoaded());
     // The answers to what was asked arrive and are dropped; nothing more is asked.
     QTest::qWait(2500);
