@@ -226,6 +226,9 @@ private slots:
         list.setEntries(entries);
         list.start();
         QTRY_VERIFY(server.requests().size() >= 3 * settings.requestsPerHost);
+        // Batch calls wait at the gate for the next slots, as many as there are slots.
+        const QByteArray host = HostGate::hostOf(server.baseUrl().toUtf8());
+        QTRY_COMPARE(HostGate::shared().waiting(host), settings.requestsPerHost);
 
         // A lookup as the pages make theirs, on the window's thread.
         const int before = int(server.requests().size());
