@@ -247,6 +247,42 @@ private slots:
         QVERIFY(server.mostInFlight() <= settings.requestsPerHost);
     }
 
+    void dossierGoesBeforeBatchWork()
+    {
+        LoopbackServer server;
+        serve(server, 50);
+        const Settings settings = loopbackSettings(server);
+        const auto registers = std::make_shared<RegisterService>(settings);
+        const QStringList numbers = validNumbers(300);
+        ListChecker list(settings, nullptr, registers);
+        QList<ListEntry> entries;
+        for (const QString& number : numbers)
+            entries.append({number, {}});
+        list.setEntries(entries);
+        list.start();
+        QTRY_VERIFY(server.requests().size() >= 2 * settings.requestsPerHost);
+
+        // A number far down the list: its record, queued as batch work, is taken forward by the dossier.
+        const QString number = numbers.at(250);
+        const int before = int(server.requests().size());
+        const auto dossier = loadedDossier(settings, number, registers);
+        QVERIFY(dossier);
+        const QList<RecordedRequest> requests = server.requests();
+        int last = -1;
+        int asked = 0;
+        for (int i = before; i < requests.size(); ++i) {
+            if (requests.at(i).target.contains(number.toLatin1())) {
+                last = i;
+                ++asked;
+            }
+        }
+        list.cancel();
+        QCOMPARE(asked, DossierCalls);
+        // Only the batch calls already given a worker went before the dossier's.
+        QVERIFY2(last - before < DossierCalls + 2 * settings.requestsPerHost,
+                 qPrintable(QStringLiteral("the dossier's last request came %1 after").arg(last - before)));
+    }
+
     void retryAfterIsWaitedFor()
     {
         LoopbackServer server;
