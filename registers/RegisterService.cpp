@@ -4,7 +4,6 @@
 #include "registers/RegisterCalls.h"
 
 #include <QMetaObject>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -22,8 +21,7 @@ RegisterService::RegisterService(const Settings& settings)
     , m_cacheMs(qint64(std::max(0, settings.answerCacheSeconds)) * 1000)
 {
     HostGate::shared().setSlotsPerHost(m_requestsPerHost);
-    // Enough workers for both services' hosts and the pages' own, each with its slots and as many
-    // waiting at the gate.
+    // Enough workers for a few hosts, each with its slots busy and as many workers waiting at the gate.
     m_pool.setMaxThreadCount(std::max(8, 2 * m_requestsPerHost * 4));
     m_pool.setExpiryTimeout(5000);
 }
@@ -53,8 +51,9 @@ void RegisterService::ask(RegisterCalls* caller, const QString& key, Call call, 
     ++caller->m_pending;
     const Waiter waiter{caller, caller->m_generation, std::move(done)};
     if (!fresh) {
-        if (const ServiceAnswer* answer = kept(key)) {
-            QTimer::singleShot(0, caller, [this, waiter, answer = *answer] { deliver(waiter, answer); });
+        if (const ServiceAnswer* keptAnswer = kept(key)) {
+            // Handed over as an answer that came, never inside the asking.
+            QTimer::singleShot(0, caller, [this, waiter, answer = *keptAnswer] { deliver(waiter, answer); });
             return;
         }
     }
