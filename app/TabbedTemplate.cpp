@@ -7,6 +7,7 @@
 #include "platform/widgets/ErrorDisplay.h"
 #include "platform/widgets/FullSizeTabWidget.h"
 #include "platform/widgets/Pictures.h"
+#include "registers/RegisterService.h"
 #include "search/NameSearchPage.h"
 #include "taxpayer/NumberLookupPage.h"
 #include "watchlist/WatchList.h"
@@ -24,6 +25,7 @@
 TTabbedForm::TTabbedForm(const Settings& settings, QWidget* parent)
     : QWidget(parent)
     , m_settings(settings)
+    , m_registers(std::make_shared<RegisterService>(settings))
 {
     buildFrame();
     buildPages();

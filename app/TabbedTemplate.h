@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class DossierWindow;
@@ -16,6 +17,7 @@ class QFrame;
 class QLabel;
 class QTabWidget;
 class QToolButton;
+class RegisterService;
 class ReportActions;
 class WatchList;
 class WatchListWindow;
@@ -43,6 +45,8 @@ public:
     ~TTabbedForm() override;
 
     const Settings& settings() const { return m_settings; }
+    // The program's one way to the registers, handed to the list check, the watch list and the dossiers.
+    const std::shared_ptr<RegisterService>& registers() const { return m_registers; }
 
     // Frame
     QFrame* HeaderToolBar = nullptr;
@@ -98,6 +102,7 @@ private:
     void watchNumbers(const QStringList& numbers);
 
     Settings m_settings;
+    std::shared_ptr<RegisterService> m_registers;
     RequestSets m_requestSets;
     bool m_closed = false;
     ReportActions* m_reportActions = nullptr;

@@ -20,7 +20,7 @@
 // for a database.
 void TTabbedForm::buildWatchListCommand()
 {
-    m_watchList = new WatchList(m_settings, StoreLocations::load(*SettingsFile::open()), this);
+    m_watchList = new WatchList(m_settings, StoreLocations::load(*SettingsFile::open()), this, m_registers);
     WatchListButton = new QToolButton(HeaderToolBar);
     WatchListButton->setObjectName(QStringLiteral("WatchListButton"));
     WatchListButton->setAutoRaise(true);

@@ -105,7 +105,7 @@ void dossier(benchmark::State& state)
     const Settings settings = loopbackSettings(server);
     const QString number = EntityAnswers::facts().number;
     const int calls = int(EntityRecords::dossierCalls().size()) + 1;
-    const int inFlight = settings.listCheckRequestsInFlight;
+    const int inFlight = settings.requestsPerHost;
     const double idealSeconds = std::ceil(double(calls) / inFlight) * DelayMs / 1000.0;
 
     for (auto _ : state) {

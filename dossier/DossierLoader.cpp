@@ -1,18 +1,18 @@
 #include "dossier/DossierLoader.h"
 
-#include "registers/CallScheduler.h"
 #include "registers/EntityRecords.h"
+#include "registers/RegisterCalls.h"
 #include "registers/StateRegisterClient.h"
 #include "registers/TaxRegisterClient.h"
 
-DossierLoader::DossierLoader(const Settings& settings, const QString& number, QObject* parent)
+DossierLoader::DossierLoader(const Settings& settings, const QString& number, QObject* parent,
+                             std::shared_ptr<RegisterService> registers)
     : QObject(parent)
-    , m_addresses(settings)
-    , m_timeouts(settings.requestTimeouts)
-    , m_scheduler(new CallScheduler(settings.listCheckRequestsInFlight, this))
+    , m_calls(new RegisterCalls(registers ? std::move(registers) : std::make_shared<RegisterService>(settings),
+                                RequestPriority::Foreground, this))
     , m_dossier(Dossier::waitingFor(number))
 {
-    connect(m_scheduler, &CallScheduler::idle, this, [this] {
+    connect(m_calls, &RegisterCalls::idle, this, [this] {
         if (m_running)
             finish();
     });
@@ -21,38 +21,37 @@ DossierLoader::DossierLoader(const Settings& settings, const QString& number, QO
 DossierLoader::~DossierLoader()
 {
     // Nothing answered from here on reaches the dossier, which goes with this object.
-    m_scheduler->cancelAll();
+    m_calls->cancelAll();
 }
 
 void DossierLoader::start()
 {
     if (m_running)
-        m_scheduler->cancelAll();
+        m_calls->cancelAll();
     m_dossier = Dossier::waitingFor(m_dossier.number);
     m_running = true;
+    // "Обновить" and a load after one cut off want the registers' word of now.
+    const auto freshness = m_loadedOnce ? RegisterCalls::Freshness::AskAnew : RegisterCalls::Freshness::KeptWillDo;
+    m_loadedOnce = true;
     const QString number = m_dossier.number;
-    const ServiceAddresses addresses = m_addresses;
-    const RestTimeouts timeouts = m_timeouts;
     // The calls go in the order the window shows their sections; the tax register's record, which the
     // signs need as much as the card, second.
     const QList<RegisterCall> calls = EntityRecords::dossierCalls();
     for (int i = 0; i < calls.size(); ++i) {
         const RegisterCall call = calls.at(i);
-        m_scheduler->add(
-            [addresses, call, number, timeouts](const std::atomic<bool>* cancelled) {
-                return StateRegisterClient::get(addresses, call, number, timeouts, cancelled);
-            },
+        m_calls->registerCall(
+            call, number,
             [this, call](const ServiceAnswer& answer) {
                 emit sectionChanged(m_dossier.take(StateRegisterClient::read(call, answer)));
-            });
+            },
+            freshness);
         if (i == 0) {
-            m_scheduler->add(
-                [addresses, number, timeouts](const std::atomic<bool>* cancelled) {
-                    return ServiceCall::get(addresses.taxpayerRecord(number), timeouts, cancelled);
-                },
+            m_calls->taxpayerRecord(
+                number,
                 [this](const ServiceAnswer& answer) {
                     emit sectionChanged(m_dossier.take(TaxRegisterClient::read(answer)));
-                });
+                },
+                freshness);
         }
     }
 }
@@ -61,7 +60,7 @@ void DossierLoader::cancel()
 {
     if (!m_running)
         return;
-    m_scheduler->cancelAll();
+    m_calls->cancelAll();
     finish();
 }
 

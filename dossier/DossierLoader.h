@@ -6,25 +6,30 @@
 
 #include <QObject>
 
-class CallScheduler;
+#include <memory>
+
+class RegisterCalls;
+class RegisterService;
 
 // Loads one number's dossier: the state register's calls of a dossier and the taxpayer register's record,
-// all asked at once through a CallScheduler that keeps at most the list check's number of requests in
-// flight (and waits out a Retry-After). The answers are read on this object's thread as they come.
-// Destroying the loader ends the calls still running.
+// all asked at once through the program's RegisterService (made from the settings when none is given),
+// before batch work and after a lookup. The first load takes answers kept from a moment ago (a watch
+// check's); every later one asks anew. The answers are read on this object's thread as they come.
+// Destroying the loader ends its calls still running, and no one else's.
 class DossierLoader : public QObject
 {
     Q_OBJECT
 
 public:
-    DossierLoader(const Settings& settings, const QString& number, QObject* parent = nullptr);
+    DossierLoader(const Settings& settings, const QString& number, QObject* parent = nullptr,
+                  std::shared_ptr<RegisterService> registers = {});
     ~DossierLoader() override;
 
     const Dossier& dossier() const { return m_dossier; }
     bool isRunning() const { return m_running; }
-    CallScheduler& scheduler() const { return *m_scheduler; }
+    RegisterCalls& calls() const { return *m_calls; }
 
-    // Asks every call anew; a run still going is cancelled first.
+    // Asks every call (anew, but for the first load); a run still going is cancelled first.
     void start();
     // Ends what is still asked; its sections stay waiting and are not heard of again.
     void cancel();
@@ -38,9 +43,8 @@ signals:
 private:
     void finish();
 
-    ServiceAddresses m_addresses;
-    RestTimeouts m_timeouts;
-    CallScheduler* m_scheduler = nullptr;
+    RegisterCalls* m_calls = nullptr;
     Dossier m_dossier;
     bool m_running = false;
+    bool m_loadedOnce = false;
 };

@@ -56,9 +56,10 @@ int callCount()
 }
 } // namespace
 
-DossierWindow::DossierWindow(const Settings& settings, const QString& number, QWidget* parent)
+DossierWindow::DossierWindow(const Settings& settings, const QString& number, QWidget* parent,
+                             std::shared_ptr<RegisterService> registers)
     : QWidget(parent, Qt::Window)
-    , m_loader(new DossierLoader(settings, number, this))
+    , m_loader(new DossierLoader(settings, number, this, std::move(registers)))
     , m_thresholds(settings.dossierThresholds)
 {
     setObjectName(QStringLiteral("DossierWindow"));

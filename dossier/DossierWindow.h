@@ -10,7 +10,10 @@
 #include <QSet>
 #include <QWidget>
 
+#include <memory>
+
 class DossierLoader;
+class RegisterService;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -24,7 +27,9 @@ class DossierWindow : public QWidget
     Q_OBJECT
 
 public:
-    DossierWindow(const Settings& settings, const QString& number, QWidget* parent = nullptr);
+    // The calls go through `registers`, the program's one service; a service of its own when none.
+    DossierWindow(const Settings& settings, const QString& number, QWidget* parent = nullptr,
+                  std::shared_ptr<RegisterService> registers = {});
     ~DossierWindow() override;
 
     QString number() const;

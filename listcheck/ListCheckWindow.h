@@ -6,7 +6,10 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class ListChecker;
+class RegisterService;
 class ListCheckModel;
 class QComboBox;
 class QLabel;
@@ -25,7 +28,9 @@ class ListCheckWindow : public QWidget
     Q_OBJECT
 
 public:
-    explicit ListCheckWindow(const Settings& settings, QWidget* parent = nullptr);
+    // The calls go through `registers`, the program's one service; a service of its own when none.
+    explicit ListCheckWindow(const Settings& settings, QWidget* parent = nullptr,
+                             std::shared_ptr<RegisterService> registers = {});
     ~ListCheckWindow() override;
 
     // The window's parts, for the tests and the screenshots.

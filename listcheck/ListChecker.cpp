@@ -1,18 +1,17 @@
 #include "listcheck/ListChecker.h"
 
-#include "registers/CallScheduler.h"
+#include "registers/RegisterCalls.h"
 #include "registers/RegisterShortInfo.h"
 #include "registers/StateRegisterClient.h"
 #include "registers/TaxpayerNumber.h"
 #include "registers/TaxRegisterClient.h"
 
-ListChecker::ListChecker(const Settings& settings, QObject* parent)
+ListChecker::ListChecker(const Settings& settings, QObject* parent, std::shared_ptr<RegisterService> registers)
     : QObject(parent)
-    , m_addresses(settings)
-    , m_timeouts(settings.requestTimeouts)
-    , m_scheduler(new CallScheduler(settings.listCheckRequestsInFlight, this))
+    , m_calls(new RegisterCalls(registers ? std::move(registers) : std::make_shared<RegisterService>(settings),
+                                RequestPriority::Background, this))
 {
-    connect(m_scheduler, &CallScheduler::idle, this, [this] {
+    connect(m_calls, &RegisterCalls::idle, this, [this] {
         if (m_running)
             finishRun();
     });
@@ -22,7 +21,7 @@ ListChecker::~ListChecker() = default;
 
 int ListChecker::maxInFlight() const
 {
-    return m_scheduler->maxInFlight();
+    return m_calls->requestsPerHost();
 }
 
 void ListChecker::setEntries(const QList<ListEntry>& entries)
@@ -53,28 +52,21 @@ void ListChecker::start()
         if (m_rows[row].verdict == Verdict::Pending)
             queueRow(row);
     }
-    if (m_scheduler->isIdle())
+    if (m_calls->isIdle())
         finishRun();
 }
 
 void ListChecker::queueRow(int row)
 {
     const QString number = m_rows[row].number;
-    const ServiceAddresses addresses = m_addresses;
-    const RestTimeouts timeouts = m_timeouts;
-    if (!m_rows[row].taxDone) {
-        m_scheduler->add(
-            [addresses, number, timeouts](const std::atomic<bool>* cancelled) {
-                return ServiceCall::get(addresses.taxpayerRecord(number), timeouts, cancelled);
-            },
-            [this, row](const ServiceAnswer& answer) { recordTax(row, answer); });
-    }
+    const auto anew = RegisterCalls::Freshness::AskAnew;
+    if (!m_rows[row].taxDone)
+        m_calls->taxpayerRecord(
+            number, [this, row](const ServiceAnswer& answer) { recordTax(row, answer); }, anew);
     if (!m_rows[row].registerDone) {
-        m_scheduler->add(
-            [addresses, number, timeouts](const std::atomic<bool>* cancelled) {
-                return StateRegisterClient::get(addresses, RegisterCall::ShortInfo, number, timeouts, cancelled);
-            },
-            [this, row](const ServiceAnswer& answer) { recordRegister(row, answer); });
+        m_calls->registerCall(
+            RegisterCall::ShortInfo, number, [this, row](const ServiceAnswer& answer) { recordRegister(row, answer); },
+            anew);
     }
 }
 
@@ -82,7 +74,7 @@ void ListChecker::cancel()
 {
     if (!m_running)
         return;
-    m_scheduler->cancelAll();
+    m_calls->cancelAll();
     for (int row = 0; row < int(m_rows.size()); ++row) {
         if (m_rows[row].verdict == Verdict::Pending) {
             m_rows[row].verdict = Verdict::NotChecked;

@@ -9,19 +9,23 @@
 #include <QDateTime>
 #include <QObject>
 
+#include <memory>
 #include <vector>
 
-class CallScheduler;
+class RegisterCalls;
+class RegisterService;
 
-// Checks a list of numbers against both registers. The calls run on worker threads, at most
-// maxInFlight at a time (CallScheduler); their answers come back to this object's thread, so the
-// user-interface thread never waits for a service.
+// Checks a list of numbers against both registers, as batch work of the program's RegisterService
+// (made from the settings when none is given): the calls run on its workers, their answers come back
+// to this object's thread, so the user-interface thread never waits for a service. A start or a retry
+// asks the registers anew.
 class ListChecker : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit ListChecker(const Settings& settings, QObject* parent = nullptr);
+    explicit ListChecker(const Settings& settings, QObject* parent = nullptr,
+                         std::shared_ptr<RegisterService> registers = {});
     // Ends the calls still running at once.
     ~ListChecker() override;
 
@@ -52,9 +56,7 @@ private:
     void finishRow(int row);
     void finishRun();
 
-    ServiceAddresses m_addresses;
-    RestTimeouts m_timeouts;
-    CallScheduler* m_scheduler = nullptr;
+    RegisterCalls* m_calls = nullptr;
     std::vector<CheckRow> m_rows;
     bool m_running = false;
     QDateTime m_checkedAt;

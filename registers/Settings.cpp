@@ -6,6 +6,7 @@ Settings Settings::defaults()
     settings.taxPortalBase = QStringLiteral(VECTRIS_TAX_PORTAL_BASE);
     settings.stateRegisterBase = QStringLiteral(VECTRIS_STATE_REGISTER_BASE);
     settings.startPageBase = QStringLiteral(VECTRIS_START_PAGE_BASE);
-    settings.listCheckRequestsInFlight = VECTRIS_LIST_CHECK_IN_FLIGHT;
+    settings.requestsPerHost = VECTRIS_REQUESTS_PER_HOST;
+    settings.answerCacheSeconds = VECTRIS_ANSWER_CACHE_SECONDS;
     return settings;
 }

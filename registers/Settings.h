@@ -16,8 +16,8 @@ struct DossierThresholds
     int oldYears = 10;
 };
 
-// The three base addresses (scheme and host) of the services and pages the program shows, and how many
-// requests a list check keeps in flight.
+// The three base addresses (scheme and host) of the services and pages the program shows, how many
+// requests go to one host at once and how long an answer is kept.
 // They are fixed when the program is built; tests point a window at a loopback server instead.
 struct Settings
 {
@@ -27,8 +27,10 @@ struct Settings
     // What every reset of the request sets restores; the program keeps the defaults, tests that wait
     // for a time-out shorten them.
     RestTimeouts requestTimeouts;
-    // How many requests a list check, and a dossier, keeps in flight at most.
-    int listCheckRequestsInFlight = 4;
+    // How many requests the program keeps in flight to one service host at most, whatever asks them.
+    int requestsPerHost = 4;
+    // How long an answer of a register is taken again instead of asking anew (RegisterService).
+    int answerCacheSeconds = 300;
     // The program takes them from its settings file where the user has set them (app/StoredSettings).
     DossierThresholds dossierThresholds;
 

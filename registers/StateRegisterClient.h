@@ -31,7 +31,7 @@ ServiceAnswer get(const ServiceAddresses& addresses, RegisterCall call, const QS
 RegisterAnswer fetch(const ServiceAddresses& addresses, RegisterCall call, const QString& number,
                      const RestTimeouts& timeouts = {}, const std::atomic<bool>* cancelled = nullptr);
 
-// Reads an answer already had. A 429 or 503 reads as an error too; CallScheduler waits and asks again
+// Reads an answer already had. A 429 or 503 reads as an error too; RegisterService waits and asks again
 // before an answer gets here.
 RegisterAnswer read(RegisterCall call, const ServiceAnswer& answer);
 } // namespace StateRegisterClient

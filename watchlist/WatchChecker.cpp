@@ -1,13 +1,12 @@
 #include "watchlist/WatchChecker.h"
 
-#include "registers/CallScheduler.h"
+#include "registers/RegisterCalls.h"
 #include "watchlist/WatchCalls.h"
 
-WatchChecker::WatchChecker(const Settings& settings, QObject* parent)
+WatchChecker::WatchChecker(const Settings& settings, QObject* parent, std::shared_ptr<RegisterService> registers)
     : QObject(parent)
-    , m_addresses(settings)
-    , m_timeouts(settings.requestTimeouts)
-    , m_scheduler(new CallScheduler(settings.listCheckRequestsInFlight, this))
+    , m_calls(new RegisterCalls(registers ? std::move(registers) : std::make_shared<RegisterService>(settings),
+                                RequestPriority::Background, this))
 {
 }
 
@@ -15,7 +14,7 @@ WatchChecker::~WatchChecker() = default;
 
 int WatchChecker::maxInFlight() const
 {
-    return m_scheduler->maxInFlight();
+    return m_calls->requestsPerHost();
 }
 
 void WatchChecker::check(const QList<WatchTarget>& targets)
@@ -34,30 +33,27 @@ void WatchChecker::check(const QList<WatchTarget>& targets)
         pending.waitingFor = 1 + int(calls.size());
         ++m_total;
         const qint64 id = target.id;
-        const QString number = target.number;
-        const ServiceAddresses addresses = m_addresses;
-        const RestTimeouts timeouts = m_timeouts;
-        m_scheduler->add(
-            [addresses, number, timeouts](const std::atomic<bool>* cancelled) {
-                return ServiceCall::get(addresses.taxpayerRecord(number), timeouts, cancelled);
-            },
+        // A check is asked for: the registers are asked anew, and the answers kept for a dossier.
+        const auto anew = RegisterCalls::Freshness::AskAnew;
+        m_calls->taxpayerRecord(
+            target.number,
             [this, id](const ServiceAnswer& answer) {
                 if (auto pending = m_pending.find(id); pending != m_pending.end()) {
                     pending->tax = TaxRegisterClient::read(answer);
                     answered(id);
                 }
-            });
+            },
+            anew);
         for (const RegisterCall call : calls) {
-            m_scheduler->add(
-                [addresses, call, number, timeouts](const std::atomic<bool>* cancelled) {
-                    return StateRegisterClient::get(addresses, call, number, timeouts, cancelled);
-                },
+            m_calls->registerCall(
+                call, target.number,
                 [this, id, call](const ServiceAnswer& answer) {
                     if (auto pending = m_pending.find(id); pending != m_pending.end()) {
                         pending->answers.append(StateRegisterClient::read(call, answer));
                         answered(id);
                     }
-                });
+                },
+                anew);
         }
     }
     emit progressChanged(m_done, m_total);
@@ -88,7 +84,7 @@ void WatchChecker::cancel()
 {
     if (!isRunning())
         return;
-    m_scheduler->cancelAll();
+    m_calls->cancelAll();
     m_pending.clear();
     emit progressChanged(m_done, m_total);
     emit runningChanged(false);

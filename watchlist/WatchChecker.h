@@ -10,7 +10,10 @@
 #include <QHash>
 #include <QObject>
 
-class CallScheduler;
+#include <memory>
+
+class RegisterCalls;
+class RegisterService;
 
 // A number to check and the entry it belongs to.
 struct WatchTarget
@@ -19,15 +22,16 @@ struct WatchTarget
     QString number;
 };
 
-// Checks watched numbers with the same engine as the list check: every call of every number on worker
-// threads, at most settings.listCheckRequestsInFlight at a time, Retry-After waited for. Each number's
+// Checks watched numbers as batch work of the program's RegisterService (made from the settings when
+// none is given), as the list check does: every call asked anew, Retry-After waited for. Each number's
 // snapshot is handed over as soon as its last answer has come, so a check cut off keeps what was done.
 class WatchChecker : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit WatchChecker(const Settings& settings, QObject* parent = nullptr);
+    explicit WatchChecker(const Settings& settings, QObject* parent = nullptr,
+                          std::shared_ptr<RegisterService> registers = {});
     ~WatchChecker() override;
 
     // Adds the numbers to the run (a number already being checked is not asked twice).
@@ -58,9 +62,7 @@ private:
 
     void answered(qint64 id);
 
-    ServiceAddresses m_addresses;
-    RestTimeouts m_timeouts;
-    CallScheduler* m_scheduler = nullptr;
+    RegisterCalls* m_calls = nullptr;
     QHash<qint64, Pending> m_pending;
     int m_done = 0;
     int m_total = 0;

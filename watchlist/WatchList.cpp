@@ -8,11 +8,12 @@
 
 #include <stdexcept>
 
-WatchList::WatchList(const Settings& settings, const StoreLocation& location, QObject* parent)
+WatchList::WatchList(const Settings& settings, const StoreLocation& location, QObject* parent,
+                     std::shared_ptr<RegisterService> registers)
     : QObject(parent)
     , m_settings(settings)
     , m_location(location)
-    , m_checker(new WatchChecker(settings, this))
+    , m_checker(new WatchChecker(settings, this, std::move(registers)))
 {
     connect(m_checker, &WatchChecker::checked, this, &WatchList::store);
 }

@@ -16,7 +16,9 @@ class WatchList : public QObject
     Q_OBJECT
 
 public:
-    WatchList(const Settings& settings, const StoreLocation& location, QObject* parent = nullptr);
+    // The checks go through `registers`, the program's one service; a service of its own when none.
+    WatchList(const Settings& settings, const StoreLocation& location, QObject* parent = nullptr,
+              std::shared_ptr<RegisterService> registers = {});
     ~WatchList() override;
 
     // Opens the store unless it is open; false when it cannot be (failed() has said why). A damaged

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace
@@ -363,7 +364,15 @@ HttpAnswer HttpTransport::get(const HttpExchange& exchange)
     for (;;) {
         if (exchange.cancelled != nullptr && exchange.cancelled->load())
             throw TransportError(Code::Cancelled, "Request cancelled");
+        const QByteArray host = HostGate::hostOf(url);
+        std::optional<HostGate::Slot> slot;
+        if (!host.isEmpty()) {
+            slot.emplace(HostGate::shared(), host, exchange.priority, exchange.cancelled);
+            if (!slot->held())
+                throw TransportError(Code::Cancelled, "Request cancelled");
+        }
         HttpAnswer answer = m_handle->performHop(url, headers.get(), redirections == 0, exchange);
+        slot.reset();
         if (!exchange.followRedirects || !isRedirectStatus(answer.statusCode))
             return answer;
         const QByteArray location = BodyDecoder::headerValue(answer.headers, "Location").trimmed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/net/HostGate.h"
 #include "platform/net/HttpTimeouts.h"
 
 #include <QByteArray>
@@ -29,6 +30,8 @@ struct HttpExchange
     // Set by another thread to end the exchange within a moment, whatever step it is in; the exchange
     // then fails with TransportError::Code::Cancelled. Must outlive the exchange.
     const std::atomic<bool>* cancelled = nullptr;
+    // The turn of each hop for a slot of its host (HostGate::shared()), taken where the exchange is made.
+    RequestPriority priority = HostGate::threadPriority();
 };
 
 // The final answer of an exchange, after any redirections.
@@ -42,9 +45,10 @@ struct HttpAnswer
     QByteArray url;         // the address of the final hop
 };
 
-// HTTP and HTTPS over one libcurl handle. Owns no state between exchanges that a caller could see
-// except the handle itself; a new transport starts from nothing but the intermediate certificates that
-// TlsTrust keeps for the run. Safe to use from one thread at a time.
+// HTTP and HTTPS over one libcurl handle. Every hop holds a slot of its host in HostGate::shared(), so
+// the program never has more exchanges with one host at once than the gate allows. Owns no state between exchanges that
+// a caller could see except the handle itself; a new transport starts from nothing but the intermediate certificates
+// that TlsTrust keeps for the run. Safe to use from one thread at a time.
 class HttpTransport
 {
 public:

@@ -3,9 +3,9 @@
 #include "dossier/DossierWindow.h"
 #include "listcheck/ListChecker.h"
 #include "listcheck/ListCheckWindow.h"
-#include "registers/CallScheduler.h"
 #include "registers/DossierTexts.h"
 #include "registers/EntityRecords.h"
+#include "registers/RegisterCalls.h"
 #include "tests/support/EntityAnswers.h"
 #include "tests/support/LoopbackSettings.h"
 #include "tests/support/TestMain.h"
@@ -467,7 +467,7 @@ void DossierWindowTest::atMostFourInFlight()
     m_server->on(TaxPath, counted(LoopbackServer::text(EntityAnswers::taxBody(), "text/xml; charset=UTF-8")));
 
     DossierWindow* window = open(options);
-    QCOMPARE(window->loader().scheduler().maxInFlight(), 4);
+    QCOMPARE(window->loader().calls().requestsPerHost(), 4);
     QVERIFY(waitLoaded(window));
     const QMutexLocker lock(&arrivals->mutex);
     QList<qint64> times = arrivals->times;
@@ -514,7 +514,7 @@ void DossierWindowTest::closingCancels()
     window->close();
     QVERIFY(!window->isVisible());
     QVERIFY(!window->loader().isRunning());
-    QVERIFY(window->loader().scheduler().isIdle());
+    QVERIFY(window->loader().calls().isIdle());
     QVERIFY(!window->isLoaded());
     // The answers to what was asked arrive and are dropped; nothing more is asked.
     QTest::qWait(2500);

@@ -1,4 +1,3 @@
-#include "registers/CallScheduler.h"
 #include "registers/StateRegisterClient.h"
 #include "registers/TaxRegisterClient.h"
 #include "tests/support/LoopbackServer.h"
@@ -111,71 +110,6 @@ private slots:
         QVERIFY2(clock.elapsed() < 5000, "the call waited for the server instead of ending");
         QVERIFY(answer.source.cancelled);
         QVERIFY(!answer.ok());
-    }
-
-    void schedulerWaitsForRetryAfterAndKeepsTheLimit()
-    {
-        LoopbackServer server;
-        auto calls = std::make_shared<std::atomic<int>>(0);
-        auto running = std::make_shared<std::atomic<int>>(0);
-        auto most = std::make_shared<std::atomic<int>>(0);
-        server.onPrefix("/api/v2/egr/getBaseInfoByRegNum/", [calls, running, most](const RecordedRequest&) {
-            const int now = running->fetch_add(1) + 1;
-            int seen = most->load();
-            while (now > seen && !most->compare_exchange_weak(seen, now)) {}
-            QThread::msleep(50);
-            running->fetch_sub(1);
-            if (calls->fetch_add(1) == 0) {
-                LoopbackServer::Reply busy = LoopbackServer::status(429, "Too Many Requests");
-                busy.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("1")));
-                return busy;
-            }
-            return json(R"({"ngrn":1})");
-        });
-        const ServiceAddresses addresses(loopbackSettings(server));
-        CallScheduler scheduler(2);
-        QSignalSpy idle(&scheduler, &CallScheduler::idle);
-        QList<int> statuses;
-        for (int i = 0; i < 6; ++i) {
-            scheduler.add(
-                [addresses, i](const std::atomic<bool>* cancelled) {
-                    return ServiceCall::get(addresses.registerCall(RegisterCall::BaseInfo, QString::number(i)), {},
-                                            cancelled);
-                },
-                [&statuses](const ServiceAnswer& answer) { statuses.append(answer.status); });
-        }
-        QVERIFY(idle.wait(10000));
-        QCOMPARE(statuses, QList<int>(6, 200));
-        QCOMPARE(calls->load(), 7);
-        QVERIFY2(most->load() <= 2, qPrintable(QStringLiteral("%1 calls at once").arg(most->load())));
-    }
-
-    void cancelledSchedulerHearsNothingMore()
-    {
-        LoopbackServer server;
-        LoopbackServer::Reply slow = json("{}");
-        slow.delayBeforeMs = 10000;
-        server.onPrefix("/api/v2/egr/", [slow](const RecordedRequest&) { return slow; });
-        const ServiceAddresses addresses(loopbackSettings(server));
-        int heard = 0;
-        QElapsedTimer clock;
-        clock.start();
-        {
-            CallScheduler scheduler(4);
-            for (int i = 0; i < 8; ++i)
-                scheduler.add(
-                    [addresses](const std::atomic<bool>* cancelled) {
-                        return ServiceCall::get(addresses.registerCall(RegisterCall::Activity, Number), {}, cancelled);
-                    },
-                    [&heard](const ServiceAnswer&) { ++heard; });
-            QTRY_COMPARE(server.requests().size(), 4);
-            scheduler.cancelAll();
-            QTest::qWait(200);
-            QVERIFY(scheduler.isIdle());
-        } // the destructor waits for the calls that were running
-        QVERIFY2(clock.elapsed() < 6000, "ending the calls waited for the server");
-        QCOMPARE(heard, 0);
-        QCOMPARE(server.requests().size(), 4);
     }
 };
 

@@ -42,10 +42,11 @@ QByteArray chunkedBody(const QByteArray& body)
 }
 } // namespace
 
-LoopbackConnection::LoopbackConnection(QTcpSocket* socket, Answerer answerer, QObject* parent)
+LoopbackConnection::LoopbackConnection(QTcpSocket* socket, Answerer answerer, Ended ended, QObject* parent)
     : QObject(parent)
     , m_socket(socket)
     , m_answerer(std::move(answerer))
+    , m_ended(std::move(ended))
 {
     m_socket->setParent(this);
     connect(m_socket, &QTcpSocket::readyRead, this, &LoopbackConnection::readAvailable);
@@ -53,12 +54,29 @@ LoopbackConnection::LoopbackConnection(QTcpSocket* socket, Answerer answerer, QO
         if (m_state == State::Writing)
             writeSome();
     });
-    connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    connect(m_socket, &QTcpSocket::disconnected, this, [this] {
+        endRequest();
+        deleteLater();
+    });
     connect(&m_trickleTimer, &QTimer::timeout, this, &LoopbackConnection::trickleLine);
     if (m_socket->state() != QAbstractSocket::ConnectedState)
         deleteLater();
     else
         readAvailable();
+}
+
+LoopbackConnection::~LoopbackConnection()
+{
+    endRequest();
+}
+
+void LoopbackConnection::endRequest()
+{
+    if (!m_requestOpen)
+        return;
+    m_requestOpen = false;
+    if (m_ended)
+        m_ended();
 }
 
 void LoopbackConnection::readAvailable()
@@ -87,6 +105,7 @@ void LoopbackConnection::takeRequests()
     }
     const bool keepAlive =
         request.version == "HTTP/1.1" && request.header("Connection").compare("close", Qt::CaseInsensitive) != 0;
+    m_requestOpen = true;
     const LoopbackServer::Reply reply = m_answerer(request);
     if (reply.delayBeforeMs > 0) {
         m_state = State::Delaying;
@@ -174,6 +193,7 @@ void LoopbackConnection::writeSome()
 
 void LoopbackConnection::finishWriting()
 {
+    endRequest();
     if (m_budget >= 0) {
         // Part of the answer on purpose: nothing more until the client goes away.
         m_outgoing.clear();

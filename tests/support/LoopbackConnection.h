@@ -18,8 +18,11 @@ class LoopbackConnection : public QObject
 public:
     // Records the request and picks its reply.
     using Answerer = std::function<LoopbackServer::Reply(const RecordedRequest&)>;
+    // Told once a request taken has been answered in full, or its connection has gone.
+    using Ended = std::function<void()>;
 
-    LoopbackConnection(QTcpSocket* socket, Answerer answerer, QObject* parent);
+    LoopbackConnection(QTcpSocket* socket, Answerer answerer, Ended ended, QObject* parent);
+    ~LoopbackConnection() override;
 
 private:
     enum class State
@@ -46,9 +49,12 @@ private:
     void trickleLine();
     void writeSome();
     void finishWriting();
+    void endRequest();
 
     QTcpSocket* m_socket;
     Answerer m_answerer;
+    Ended m_ended;
+    bool m_requestOpen = false; // taken and not yet answered in full
     State m_state = State::Reading;
     QByteArray m_received;
 

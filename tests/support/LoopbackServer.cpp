@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <algorithm>
 #include <future>
 #include <mutex>
 #include <stdexcept>
@@ -30,6 +31,8 @@ public:
     QHash<QByteArray, Handler> routes;
     QHash<QByteArray, Handler> prefixRoutes;
     QList<RecordedRequest> requests;
+    int inFlight = 0;
+    int mostInFlight = 0;
 
     void run() override;
     Reply answer(const RecordedRequest& request);
@@ -49,7 +52,12 @@ void LoopbackServer::Private::run()
     QObject::connect(&listener, &QTcpServer::newConnection, &listener, [this, &listener] {
         while (QTcpSocket* socket = listener.nextPendingConnection()) {
             new LoopbackConnection(
-                socket, [this](const RecordedRequest& request) { return answer(request); }, &listener);
+                socket, [this](const RecordedRequest& request) { return answer(request); },
+                [this] {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    --inFlight;
+                },
+                &listener);
         }
     });
     listening.set_value(listener.serverPort());
@@ -61,6 +69,7 @@ LoopbackServer::Reply LoopbackServer::Private::answer(const RecordedRequest& req
     {
         std::lock_guard<std::mutex> lock(mutex);
         requests.append(request);
+        mostInFlight = std::max(mostInFlight, ++inFlight);
     }
     return replyFor(request);
 }
@@ -145,6 +154,19 @@ void LoopbackServer::clearRequests()
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->requests.clear();
+    d->mostInFlight = d->inFlight;
+}
+
+int LoopbackServer::inFlight() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->inFlight;
+}
+
+int LoopbackServer::mostInFlight() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->mostInFlight;
 }
 
 LoopbackServer::Reply LoopbackServer::text(const QByteArray& body, const QByteArray& contentType)

@@ -55,7 +55,13 @@ public:
     QString baseUrl() const; // "http://127.0.0.1:<port>"
 
     QList<RecordedRequest> requests() const;
+    // Also starts the count of the most requests in flight anew.
     void clearRequests();
+
+    // Requests taken and not yet answered in full (a delayed one counts while it waits), now and at
+    // most at once since the server started or its requests were cleared.
+    int inFlight() const;
+    int mostInFlight() const;
 
     // Short helpers for the usual answers.
     static Reply text(const QByteArray& body, const QByteArray& contentType = "text/plain; charset=utf-8");

@@ -84,6 +84,7 @@ private slots:
     void repliesAsTheyAreAsked_data();
     void repliesAsTheyAreAsked();
     void delaysTheAnswer();
+    void countsTheMostRequestsInFlight();
     void stallsAfterPartOfTheAnswer();
     void trickledHeadersNeverEnd();
     void refusedPortRefuses();
@@ -188,6 +189,32 @@ void LoopbackServerTest::delaysTheAnswer()
     QVERIFY2(timer.elapsed() >= 300, qPrintable(QString::number(timer.elapsed())));
     // The request is on record before its answer goes out.
     QCOMPARE(server.requests().size(), 1);
+}
+
+void LoopbackServerTest::countsTheMostRequestsInFlight()
+{
+    LoopbackServer server;
+    LoopbackServer::Reply slow = LoopbackServer::text("slow");
+    slow.delayBeforeMs = 300;
+    server.on("/text", slow);
+    {
+        Client first(server);
+        Client second(server);
+        Client third(server);
+        first.send(getText);
+        second.send(getText);
+        third.send(getText);
+        QTRY_COMPARE(server.inFlight(), 3);
+    }
+    // Clients that leave before their answers no longer count.
+    QTRY_COMPARE(server.inFlight(), 0);
+    QCOMPARE(server.mostInFlight(), 3);
+    Client one(server);
+    one.send(getText);
+    QVERIFY(one.readUntil("slow"));
+    QCOMPARE(server.mostInFlight(), 3);
+    server.clearRequests();
+    QCOMPARE(server.mostInFlight(), 0);
 }
 
 void LoopbackServerTest::stallsAfterPartOfTheAnswer()
