@@ -4,12 +4,16 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QStackedLayout>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QWindow>
 
 namespace
 {
+const QString loadingNotice = QStringLiteral("Загрузка…");
+
 // The engine gives addresses back in its own form: "http://host" gains its "/".
 bool sameAddress(const QUrl& a, const QUrl& b)
 {
@@ -24,16 +28,28 @@ WebBrowser::WebBrowser(const QString& initialAddress, QWidget* parent)
 {
     m_layers = new QStackedLayout(this);
     m_layers->setContentsMargins(0, 0, 0, 0);
-    m_notice = new QLabel(this);
+    // The notice: a line of text on the page's white, with a running bar while a page loads.
+    m_notice = new QWidget(this);
     m_notice->setObjectName(QStringLiteral("PageNotice"));
-    m_notice->setAlignment(Qt::AlignCenter);
     m_notice->setAutoFillBackground(true);
     m_notice->setBackgroundRole(QPalette::Base);
-    m_notice->setForegroundRole(QPalette::PlaceholderText);
-    QFont font = m_notice->font();
+    auto* noticeLayout = new QVBoxLayout(m_notice);
+    noticeLayout->addStretch(1);
+    m_noticeText = new QLabel(m_notice);
+    m_noticeText->setAlignment(Qt::AlignCenter);
+    m_noticeText->setForegroundRole(QPalette::PlaceholderText);
+    QFont font = m_noticeText->font();
     font.setPointSizeF(font.pointSizeF() * 1.25);
-    m_notice->setFont(font);
+    m_noticeText->setFont(font);
+    noticeLayout->addWidget(m_noticeText);
+    m_loadingBar = new QProgressBar(m_notice);
+    m_loadingBar->setRange(0, 0);
+    m_loadingBar->setTextVisible(false);
+    m_loadingBar->setFixedSize(200, 8);
+    noticeLayout->addWidget(m_loadingBar, 0, Qt::AlignHCenter);
+    noticeLayout->addStretch(1);
     m_layers->addWidget(m_notice);
+    showNotice(QString());
 }
 
 void WebBrowser::setURL(const QString& address)
@@ -49,7 +65,7 @@ void WebBrowser::Navigate()
 
 void WebBrowser::dropPageForNewAddress()
 {
-    drop(QStringLiteral("Загрузка…"));
+    drop(loadingNotice);
 }
 
 void WebBrowser::dropPage()
@@ -80,12 +96,14 @@ void WebBrowser::drop(const QString& notice)
 
 QString WebBrowser::notice() const
 {
-    return m_layers->currentWidget() == m_notice ? m_notice->text() : QString();
+    return m_layers->currentWidget() == m_notice ? m_noticeText->text() : QString();
 }
 
 void WebBrowser::showNotice(const QString& notice)
 {
-    m_notice->setText(notice);
+    m_noticeText->setText(notice);
+    // The bar runs only while a page is on its way; it stops with the notice out of sight.
+    m_loadingBar->setVisible(notice == loadingNotice);
     m_layers->setCurrentWidget(m_notice);
 }
 
@@ -99,7 +117,7 @@ void WebBrowser::load()
     m_loadingAddress = m_url;
     m_loadStarted = false;
     ++m_pageSerial;
-    showNotice(QStringLiteral("Загрузка…"));
+    showNotice(loadingNotice);
     if (m_view)
         WebEngine::instance()->load(m_view, QUrl(m_url));
     else if (window()->isVisible())

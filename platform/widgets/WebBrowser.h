@@ -9,6 +9,7 @@
 #include <functional>
 
 class QLabel;
+class QProgressBar;
 class QStackedLayout;
 class QWebEngineView;
 
@@ -90,7 +91,9 @@ private:
     bool m_loadStarted = false; // the engine has reported the start of the last load asked for
     int m_pageSerial = 0;
     QStackedLayout* m_layers = nullptr;
-    QLabel* m_notice = nullptr;
+    QWidget* m_notice = nullptr;
+    QLabel* m_noticeText = nullptr;
+    QProgressBar* m_loadingBar = nullptr;
     QWebEngineView* m_view = nullptr;
     QWidget* m_viewWidget = nullptr; // the same as m_view
     QWidget* m_awaitedWindow = nullptr; // the window whose first paint the engine waits for
