@@ -87,7 +87,7 @@ private:
     void showNotice(const QString& notice);
 
     QString m_url;
-    QString m_loadingAddress; // what the last load asked for, kept for an engine that starts later
+    QString m_loadingAddress;   // what the last load asked for, kept for an engine that starts later
     bool m_loadStarted = false; // the engine has reported the start of the last load asked for
     int m_pageSerial = 0;
     QStackedLayout* m_layers = nullptr;
@@ -95,7 +95,7 @@ private:
     QLabel* m_noticeText = nullptr;
     QProgressBar* m_loadingBar = nullptr;
     QWebEngineView* m_view = nullptr;
-    QWidget* m_viewWidget = nullptr; // the same as m_view
+    QWidget* m_viewWidget = nullptr;    // the same as m_view
     QWidget* m_awaitedWindow = nullptr; // the window whose first paint the engine waits for
     LoadState m_loadState = LoadState::NotLoaded;
     QDateTime m_loadEndedAt;

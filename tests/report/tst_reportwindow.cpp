@@ -341,9 +341,9 @@ void ReportWindowTest::newNumbersReportHasNoPageOfTheNumberBefore()
     const QString next = QStringLiteral("191000028");
     LoopbackServer& server = m_fixture.server();
     server.on("/egrn/QR.jsp", [](const RecordedRequest& request) {
-        LoopbackServer::Reply reply = LoopbackServer::text(
-            "<html><body><p>Выписка по номеру " + request.query().mid(2) + "</p></body></html>",
-            "text/html; charset=utf-8");
+        LoopbackServer::Reply reply =
+            LoopbackServer::text("<html><body><p>Выписка по номеру " + request.query().mid(2) + "</p></body></html>",
+                                 "text/html; charset=utf-8");
         if (request.query() != "N=191000015")
             reply.delayBeforeMs = 10000;
         return reply;
@@ -360,8 +360,8 @@ void ReportWindowTest::newNumbersReportHasNoPageOfTheNumberBefore()
     m_fixture.lookUp(next);
     QCOMPARE(m_fixture.window().lookupPage()->VUNP->text(), next);
     // Only the fragment of the debtor page's address changes; its page still loads anew.
-    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.window().lookupPage()->WebBrowser3->loadState(),
-                              WebBrowser::LoadState::Loaded, PageTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.window().lookupPage()->WebBrowser3->loadState(), WebBrowser::LoadState::Loaded,
+                              PageTimeoutMs);
     QCOMPARE(m_fixture.window().lookupPage()->WebBrowser1->loadState(), WebBrowser::LoadState::Loading);
     const QString text = saveReport(m_folder->filePath(QStringLiteral("справка.pdf")));
     QVERIFY(!text.isEmpty());

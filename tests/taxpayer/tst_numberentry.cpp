@@ -349,15 +349,42 @@ void NumberEntryTest::pastedTextIsCleanedBeforeTheLimit_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("enabled");
 
-    QTest::newRow("blanks around and between") << "Ctrl+V" << "" << " 191 000 030 " << "191000030" << true;
-    QTest::newRow("words and signs") << "Ctrl+V" << "" << "УНП: 191-000-030." << "191000030" << true;
-    QTest::newRow("over a selected number") << "Ctrl+V" << "190000017" << "191 000 030" << "191000030" << true;
-    QTest::newRow("more than nine digits") << "Ctrl+V" << "" << "1 2 3 4 5 6 7 8 9 0" << "123456789" << true;
-    QTest::newRow("fewer than nine digits") << "Ctrl+V" << "" << "191 000" << "191000" << false;
-    QTest::newRow("no digits") << "Ctrl+V" << "" << "нет" << "" << false;
-    QTest::newRow("Shift+Insert") << "Shift+Insert" << "" << " 191 000 030 " << "191000030" << true;
-    QTest::newRow("context menu") << "menu" << "" << " 191 000 030 " << "191000030" << true;
-    QTest::newRow("dropped") << "drop" << "" << " 191 000 030 " << "191000030" << true;
+    QTest::newRow("blanks around and between") << "Ctrl+V"
+                                               << ""
+                                               << " 191 000 030 "
+                                               << "191000030" << true;
+    QTest::newRow("words and signs") << "Ctrl+V"
+                                     << ""
+                                     << "УНП: 191-000-030."
+                                     << "191000030" << true;
+    QTest::newRow("over a selected number") << "Ctrl+V"
+                                            << "190000017"
+                                            << "191 000 030"
+                                            << "191000030" << true;
+    QTest::newRow("more than nine digits") << "Ctrl+V"
+                                           << ""
+                                           << "1 2 3 4 5 6 7 8 9 0"
+                                           << "123456789" << true;
+    QTest::newRow("fewer than nine digits") << "Ctrl+V"
+                                            << ""
+                                            << "191 000"
+                                            << "191000" << false;
+    QTest::newRow("no digits") << "Ctrl+V"
+                               << ""
+                               << "нет"
+                               << "" << false;
+    QTest::newRow("Shift+Insert") << "Shift+Insert"
+                                  << ""
+                                  << " 191 000 030 "
+                                  << "191000030" << true;
+    QTest::newRow("context menu") << "menu"
+                                  << ""
+                                  << " 191 000 030 "
+                                  << "191000030" << true;
+    QTest::newRow("dropped") << "drop"
+                             << ""
+                             << " 191 000 030 "
+                             << "191000030" << true;
 }
 
 void NumberEntryTest::pastedTextIsCleanedBeforeTheLimit()

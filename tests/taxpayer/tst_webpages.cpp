@@ -34,11 +34,11 @@ LoopbackServer::Reply extractFor(const RecordedRequest& request, int delayMs)
 
 LoopbackServer::Reply debtorPage(int delayMs)
 {
-    LoopbackServer::Reply reply = LoopbackServer::text(
-        "<html><head><title>Долги</title></head><body><p id=\"debt\"></p><script>"
-        "document.getElementById('debt').textContent = 'Задолженность по номеру ' + "
-        "/unp=(\\d*)/.exec(location.hash)[1] + ' отсутствует';</script></body></html>",
-        "text/html; charset=utf-8");
+    LoopbackServer::Reply reply =
+        LoopbackServer::text("<html><head><title>Долги</title></head><body><p id=\"debt\"></p><script>"
+                             "document.getElementById('debt').textContent = 'Задолженность по номеру ' + "
+                             "/unp=(\\d*)/.exec(location.hash)[1] + ' отсутствует';</script></body></html>",
+                             "text/html; charset=utf-8");
     reply.delayBeforeMs = delayMs;
     return reply;
 }
@@ -251,8 +251,7 @@ void WebPagesTest::slowLookupShowsNoOldPage()
         reply.delayBeforeMs = delayMs;
         return reply;
     });
-    m_fixture.server().on("/egrn/QR.jsp",
-                          [](const RecordedRequest& request) { return extractFor(request, delayMs); });
+    m_fixture.server().on("/egrn/QR.jsp", [](const RecordedRequest& request) { return extractFor(request, delayMs); });
     m_fixture.server().on("/debtor/", debtorPage(delayMs));
     // What the views show while the record is asked for, looked at from the request's own wait.
     QStringList seen;

@@ -40,13 +40,12 @@ void EnterPressesButtonTest::enterInAWindow_data()
     QTest::newRow("push button, keypad Enter")
         << "push" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "push clicked";
     QTest::newRow("tool button") << "tool" << int(Qt::Key_Return) << int(Qt::NoModifier) << "tool clicked";
-    QTest::newRow("checkable tool button") << "toggle" << int(Qt::Key_Return) << int(Qt::NoModifier)
-                                           << "toggle clicked on";
+    QTest::newRow("checkable tool button")
+        << "toggle" << int(Qt::Key_Return) << int(Qt::NoModifier) << "toggle clicked on";
     QTest::newRow("Ctrl+Return is not Enter") << "push" << int(Qt::Key_Return) << int(Qt::ControlModifier) << "";
-    QTest::newRow("field keeps its Enter") << "field" << int(Qt::Key_Return) << int(Qt::NoModifier)
-                                           << "field return";
-    QTest::newRow("table keeps its Enter") << "table" << int(Qt::Key_Return) << int(Qt::NoModifier)
-                                           << "table activated";
+    QTest::newRow("field keeps its Enter") << "field" << int(Qt::Key_Return) << int(Qt::NoModifier) << "field return";
+    QTest::newRow("table keeps its Enter")
+        << "table" << int(Qt::Key_Return) << int(Qt::NoModifier) << "table activated";
 }
 
 void EnterPressesButtonTest::enterInAWindow()

@@ -129,8 +129,10 @@ void WebBrowserTest::noticeStandsInForThePage_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("notice"); // once the load has ended; empty: the page is shown
-    QTest::newRow("page") << "/page" << "";
-    QTest::newRow("not found") << "/missing" << "Страница не загружена";
+    QTest::newRow("page") << "/page"
+                          << "";
+    QTest::newRow("not found") << "/missing"
+                               << "Страница не загружена";
 }
 
 void WebBrowserTest::noticeStandsInForThePage()
