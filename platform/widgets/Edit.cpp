@@ -121,19 +121,19 @@ void Edit::insertPasted(const QString& text)
 
 void Edit::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu* menu = createStandardContextMenu();
-    if (!menu)
+    QMenu* menu = OnPaste ? createStandardContextMenu() : nullptr;
+    if (!menu) {
+        QLineEdit::contextMenuEvent(event);
         return;
+    }
+    // The field's own menu, its paste command (known by the text the field gives it) through the filter.
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (OnPaste) {
-        // The standard menu's paste command, known by the text the field gives it.
-        for (QAction* action : menu->actions()) {
-            if (!action->text().startsWith(QLineEdit::tr("&Paste")))
-                continue;
-            disconnect(action, &QAction::triggered, nullptr, nullptr);
-            connect(action, &QAction::triggered, this,
-                    [this] { insertPasted(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
-        }
+    for (QAction* action : menu->actions()) {
+        if (!action->text().startsWith(QLineEdit::tr("&Paste")))
+            continue;
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this,
+                [this] { insertPasted(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
     }
     menu->popup(event->globalPos());
 }
