@@ -1,5 +1,7 @@
 #include "app/VisualStyle.h"
 
+#include "platform/widgets/FocusFrameStyle.h"
+
 #include <QApplication>
 #include <QOperatingSystemVersion>
 #include <QStyleFactory>
@@ -22,13 +24,13 @@ void applyVisualStyle()
     switch (visualStyleFor(version.majorVersion(), version.minorVersion())) {
     case VisualStyle::Windows10:
     case VisualStyle::Windows8:
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("windowsvista")));
+        QApplication::setStyle(new FocusFrameStyle(QStyleFactory::create(QStringLiteral("windowsvista"))));
         break;
     case VisualStyle::Windows7:
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("windows")));
+        QApplication::setStyle(new FocusFrameStyle(QStyleFactory::create(QStringLiteral("windows"))));
         break;
     }
 #else
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new FocusFrameStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
 #endif
 }

@@ -11,5 +11,5 @@ enum class VisualStyle
 VisualStyle visualStyleFor(int majorVersion, int minorVersion);
 
 // Applies the look of this system before any control is drawn: on Windows the one its version selects,
-// elsewhere Fusion.
+// elsewhere Fusion; either with a focus frame that is easy to see.
 void applyVisualStyle();

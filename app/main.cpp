@@ -5,6 +5,7 @@
 #include "app/VisualStyle.h"
 #include "platform/memory/LargeBuffers.h"
 #include "platform/net/TlsTrust.h"
+#include "platform/widgets/EnterPressesButton.h"
 #include "platform/widgets/FileChoice.h"
 #include "registers/SettingsFile.h"
 
@@ -24,6 +25,8 @@ int main(int argc, char** argv)
     // Qt's buttons and dialogs in the user's language, or in the program's Russian.
     QtTranslations::install(QLocale::system());
     applyVisualStyle();
+    // Enter presses the focused button, as Space does.
+    EnterPressesButton::install();
 #ifdef VECTRIS_DEMO_TRUSTED_ROOTS
     // A demo build against the stand-in over https, which has a root of its own.
     TlsTrust::setTrustedRootsFile(QStringLiteral(VECTRIS_DEMO_TRUSTED_ROOTS));

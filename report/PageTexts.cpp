@@ -2,6 +2,7 @@
 
 #include "platform/widgets/WebBrowser.h"
 
+#include <QPointer>
 #include <QTimer>
 
 PageTexts::PageTexts(int count, QObject* parent, Done done)
@@ -23,15 +24,21 @@ void PageTexts::read(const QList<View>& views, QObject* parent, Done done)
             continue;
         page.loaded = true;
         ++reader->m_pending;
-        browser->readPlainText(reader, [reader, i](const QString& text) { reader->take(i, text); });
+        // A text that comes once the view has been given another page is not this page's.
+        const QPointer<WebBrowser> guard(browser);
+        const int serial = browser->pageSerial();
+        browser->readPlainText(reader, [reader, i, guard, serial](const QString& text) {
+            reader->take(i, guard && guard->pageSerial() == serial ? std::optional<QString>(text) : std::nullopt);
+        });
     }
     // Passed on from the event loop even when no view has anything to read, as a read that waits would be.
     QTimer::singleShot(0, reader, [reader] { reader->finishIfComplete(); });
 }
 
-void PageTexts::take(int index, const QString& text)
+void PageTexts::take(int index, const std::optional<QString>& text)
 {
-    m_pages[index].text = text;
+    m_pages[index].loaded = text.has_value();
+    m_pages[index].text = text.value_or(QString());
     --m_pending;
     // Passed on from the event loop rather than from inside the engine's callback, since what follows
     // may open a modal dialog.

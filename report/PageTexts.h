@@ -6,13 +6,15 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class WebBrowser;
 
 // Reads the plain text of web views as they stand, which the engine hands over asynchronously, and
 // passes all of them on at once. A view whose last load did not succeed, or that never loaded, gives a
-// page marked as not loaded. The object deletes itself once it has passed the pages on; made as a child
-// of a window, it goes with the window and then passes nothing.
+// page marked as not loaded, and so does one that the view has left by the time its text comes. The
+// object deletes itself once it has passed the pages on; made as a child of a window, it goes with the
+// window and then passes nothing.
 class PageTexts : public QObject
 {
     Q_OBJECT
@@ -29,7 +31,7 @@ public:
 
 private:
     PageTexts(int count, QObject* parent, Done done);
-    void take(int index, const QString& text);
+    void take(int index, const std::optional<QString>& text); // none: the view has moved on
     void finishIfComplete();
 
     QList<ReportPage> m_pages;

@@ -92,6 +92,9 @@ void NumberLookupPage::buildNumberBar()
     EditButton1->setEnabled(false);
     Label1->setBuddy(Edit1);
     connect(Edit1, &QLineEdit::textChanged, this, [this] { showCheckDigitHint(*Edit1); });
+    // A pasted number keeps its digits only, all nine of them, and the button follows what it left.
+    Edit1->OnPaste = [](const QString& text) { return taxpayerNumberDigits(text); };
+    connect(Edit1, &Edit::pasted, this, [this] { EditButton1->setEnabled(isNineDigits(Edit1->text())); });
     barLayout->addWidget(Edit1);
     barLayout->addStretch(1);
 
@@ -106,8 +109,9 @@ void NumberLookupPage::Edit1KeyDown(QObject* /*Sender*/, quint16& /*Key*/, QChar
     if (KeyChar < QLatin1Char('0') || KeyChar > QLatin1Char('9'))
         KeyChar = QChar(QChar::Null);
     // The thresholds look at the length before this key, so the key that types the ninth digit
-    // enables the button.
-    const int lengthBefore = Edit1->text().size();
+    // enables the button. A digit typed over a selection replaces it: only the rest of the text counts.
+    const int replaced = KeyChar.isNull() ? 0 : int(Edit1->selectedText().size());
+    const int lengthBefore = int(Edit1->text().size()) - replaced;
     if (lengthBefore < numberLength - 1)
         EditButton1->setEnabled(false);
     if (lengthBefore == numberLength - 1)

@@ -138,7 +138,9 @@ private:
     void showRecordMenu(QWidget* widget, const QPoint& position);
 
     void cleanNumberField();
+    void awaitWebPages();
     void updateWebPages();
+    void dropWebPages();
     void hideDebtorTab();
     QStringList shownValues() const;
 

@@ -160,13 +160,20 @@ void NumberLookupPage::EditButton1Click(QObject* /*Sender*/)
     emit recordShown(false);
     for (const FieldRow& row : fieldRows)
         (this->*row.value)->setValue(QStringLiteral("-"));
+    awaitWebPages();
     m_requestSets.ResetRESTComponentsToDefaults();
     RESTClient1->setBaseURL(m_addresses.taxpayerRecord(Edit1->text()));
     RESTClient1->setAuthenticator(HTTPBasicAuthenticator1.get());
     RESTRequest1->setResource(QString());
     HTTPBasicAuthenticator1->setUsername(QString());
     HTTPBasicAuthenticator1->setPassword(QString());
-    RESTRequest1->Execute();
+    try {
+        RESTRequest1->Execute();
+    } catch (...) {
+        // No record, so no pages for the number either; the error box tells why.
+        dropWebPages();
+        throw;
+    }
     // The answer has been taken in without an error: what was shown, asked and when is kept for reports.
     const QString requested = RESTResponse1->FullRequestURI();
     m_lastRecord = LookupRecord{Edit1->text(), shownValues(), requested.isEmpty() ? RESTClient1->BaseURL() : requested,

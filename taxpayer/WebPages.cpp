@@ -36,6 +36,20 @@ void NumberLookupPage::updateWebPages()
     WebBrowser3->setURL(m_addresses.debtorPage(Edit1->text()));
 }
 
+// A new lookup has begun: the pages of the number before go at once, and the views say that new ones are
+// coming.
+void NumberLookupPage::awaitWebPages()
+{
+    WebBrowser1->dropPageForNewAddress();
+    WebBrowser3->dropPageForNewAddress();
+}
+
+void NumberLookupPage::dropWebPages()
+{
+    WebBrowser1->dropPage();
+    WebBrowser3->dropPage();
+}
+
 void NumberLookupPage::hideDebtorTab()
 {
     // A tab bar moves the selection off a tab that it hides. The page update leaves the selection where

@@ -1,7 +1,11 @@
 #include "platform/widgets/Edit.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -70,7 +74,7 @@ bool Edit::event(QEvent* event)
 void Edit::keyPressEvent(QKeyEvent* event)
 {
     if (!OnKeyDown || movesFocus(event)) { // a focus key reached here only when no widget took the focus
-        QLineEdit::keyPressEvent(event);
+        actOnKey(event);
         return;
     }
     const QString text = event->text();
@@ -84,7 +88,7 @@ void Edit::keyPressEvent(QKeyEvent* event)
     const QChar before = keyChar;
     OnKeyDown(key, keyChar, event->modifiers());
     if (keyChar == before) {
-        QLineEdit::keyPressEvent(event);
+        actOnKey(event);
         return;
     }
     // The same key without its character (or with the one the hook chose).
@@ -92,8 +96,77 @@ void Edit::keyPressEvent(QKeyEvent* event)
     QKeyEvent changed(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
                       event->nativeVirtualKey(), event->nativeModifiers(), newText, event->isAutoRepeat(),
                       event->count());
-    QLineEdit::keyPressEvent(&changed);
+    actOnKey(&changed);
     event->setAccepted(changed.isAccepted());
+}
+
+void Edit::actOnKey(QKeyEvent* event)
+{
+    if (OnPaste && event->matches(QKeySequence::Paste)) {
+        insertPasted(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void Edit::insertPasted(const QString& text)
+{
+    if (isReadOnly())
+        return;
+    // Inserted as the field inserts a paste: over the selection, then cut to the length limit.
+    insert(OnPaste(text));
+    emit pasted();
+}
+
+void Edit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = OnPaste ? createStandardContextMenu() : nullptr;
+    if (!menu) {
+        QLineEdit::contextMenuEvent(event);
+        return;
+    }
+    // The field's own menu, its paste command (known by the text the field gives it) through the filter.
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction* action : menu->actions()) {
+        if (!action->text().startsWith(QLineEdit::tr("&Paste")))
+            continue;
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this,
+                [this] { insertPasted(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
+    }
+    menu->popup(event->globalPos());
+}
+
+void Edit::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The middle button pastes the selection of another window, where the system has one.
+    if (OnPaste && event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()
+        && !isReadOnly()) {
+        deselect();
+        insertPasted(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void Edit::dropEvent(QDropEvent* event)
+{
+    if (!OnPaste || !event->mimeData()->hasText()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    // The same drop with the filtered text; the field puts it where it was dropped.
+    QMimeData filtered;
+    filtered.setText(OnPaste(event->mimeData()->text()));
+    QDropEvent changed(event->position(), event->possibleActions(), &filtered, event->buttons(), event->modifiers(),
+                       event->type());
+    QLineEdit::dropEvent(&changed);
+    event->setDropAction(changed.dropAction());
+    event->setAccepted(changed.isAccepted());
+    if (changed.isAccepted())
+        emit pasted();
 }
 
 void Edit::inputMethodEvent(QInputMethodEvent* event)

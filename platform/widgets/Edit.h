@@ -12,7 +12,8 @@ class QToolButton;
 // without it, so keys that carry no character (Backspace, arrows, clipboard shortcuts) work as usual.
 // The hook sees every key-down, Tab included. Text that comes as several characters at once (an input
 // method's commit, a key that carries more than one character) goes through the hook one character at a
-// time, as if typed. Pasted and dropped text does not.
+// time, as if typed. Pasted and dropped text does not: it goes whole through the paste filter, when
+// there is one, before the field's length limit applies.
 class Edit : public QLineEdit
 {
     Q_OBJECT
@@ -22,6 +23,9 @@ public:
 
     using KeyDownHandler = std::function<void(quint16& key, QChar& keyChar, Qt::KeyboardModifiers shift)>;
     KeyDownHandler OnKeyDown;
+    // Returns what to insert of a text pasted (by key, menu or middle button) or dropped.
+    using PasteFilter = std::function<QString(const QString& text)>;
+    PasteFilter OnPaste;
 
     // Creates the button inside the field's right end; it takes no focus and shows the arrow cursor.
     // The text keeps clear of it.
@@ -35,9 +39,16 @@ public:
     void setOutlineColor(const QColor& color);
     QColor outlineColor() const { return m_outline; }
 
+signals:
+    // A text has been pasted or dropped through the paste filter.
+    void pasted();
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -46,6 +57,9 @@ private:
     void placeButton();
     // Runs the hook for each character of the text and inserts the characters it keeps.
     void insertOneByOne(const QString& text, quint16 key, Qt::KeyboardModifiers modifiers);
+    // A key the field acts on: a paste key pastes through the filter.
+    void actOnKey(QKeyEvent* event);
+    void insertPasted(const QString& text);
 
     QToolButton* m_button = nullptr;
     QColor m_outline;

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QUrl>
+
 #include <functional>
 
 class QObject;
 class QString;
-class QUrl;
 class QWebEngineView;
 class QWidget;
 
@@ -26,6 +27,7 @@ public:
         };
         Stage stage = Stage::Started;
         int httpStatus = 0; // the answer's status when the engine told it; 0 when there was no answer
+        QUrl address;       // what the load asked for; where it ended, when it ends after a redirect
     };
     using ProgressHandler = std::function<void(const LoadProgress&)>;
 

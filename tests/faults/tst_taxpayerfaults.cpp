@@ -113,8 +113,11 @@ void TaxpayerFaultsTest::verifyFailedLookup(const QString& messagePattern)
     QVERIFY(box.ownedByWindow);
 
     QCOMPARE(shownRecord(window), dashes());
-    QCOMPARE(window.lookupPage()->WebBrowser1->URL(), m_extractUrl);
-    QCOMPARE(window.lookupPage()->WebBrowser3->URL(), m_debtorUrl);
+    // The pages of the number before are gone with its record.
+    for (WebBrowser* browser : {window.lookupPage()->WebBrowser1, window.lookupPage()->WebBrowser3}) {
+        QVERIFY(browser->URL().isEmpty());
+        QCOMPARE(browser->notice(), QStringLiteral("Страница не загружена"));
+    }
     QVERIFY(debtorTabVisible(window));
     QCOMPARE(window.lookupPage()->Edit1->text(), QString::fromLatin1(faultyNumber));
 
@@ -122,6 +125,8 @@ void TaxpayerFaultsTest::verifyFailedLookup(const QString& messagePattern)
     m_fixture.lookUp(QString::fromLatin1(goodNumber));
     QVERIFY2(m_fixture.boxes().boxes().isEmpty(), qPrintable(m_fixture.boxes().texts().join(" / ")));
     QCOMPARE(shownRecord(window), recordFields(QString::fromLatin1(goodNumber)));
+    QCOMPARE(window.lookupPage()->WebBrowser1->URL(), m_extractUrl);
+    QCOMPARE(window.lookupPage()->WebBrowser3->URL(), m_debtorUrl);
 }
 
 void TaxpayerFaultsTest::faultyAnswers_data()

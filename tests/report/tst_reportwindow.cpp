@@ -92,6 +92,7 @@ private slots:
     void savedReportHoldsTheCheck();
     void pageThatDidNotLoad_data();
     void pageThatDidNotLoad();
+    void newNumbersReportHasNoPageOfTheNumberBefore();
     void cancelledDialogWritesNothing();
     void failedSaveLeavesNothing_data();
     void failedSaveLeavesNothing();
@@ -359,6 +360,43 @@ void ReportWindowTest::pageThatDidNotLoad()
     QCOMPARE(text.count(CheckReports::pageNotLoaded()), 1);
     QCOMPARE(squeezedText.contains(squeezed(QStringLiteral("Краткая выписка из ЕГР"))), extractLoads);
     QVERIFY(squeezedText.contains(squeezed(QStringLiteral("Задолженность по платежам"))) != extractLoads);
+}
+
+// The pages of the number looked up before are not reported under the next one: the debtor page below
+// reads its number once, when it loads, and the next number's extract is slow to come.
+void ReportWindowTest::newNumbersReportHasNoPageOfTheNumberBefore()
+{
+    const QString next = QStringLiteral("191000028");
+    LoopbackServer& server = m_fixture.server();
+    server.on("/egrn/QR.jsp", [](const RecordedRequest& request) {
+        LoopbackServer::Reply reply =
+            LoopbackServer::text("<html><body><p>Выписка по номеру " + request.query().mid(2) + "</p></body></html>",
+                                 "text/html; charset=utf-8");
+        if (request.query() != "N=191000015")
+            reply.delayBeforeMs = 10000;
+        return reply;
+    });
+    server.on("/debtor/", LoopbackServer::text("<html><body><p id=\"debt\"></p><script>"
+                                               "document.getElementById('debt').textContent = 'Долгов у ' + "
+                                               "/unp=(\\d*)/.exec(location.hash)[1] + ' нет';</script></body></html>",
+                                               "text/html; charset=utf-8"));
+    lookUpAndWaitForPages();
+    QCOMPARE(m_fixture.window().lookupPage()->WebBrowser3->loadState(), WebBrowser::LoadState::Loaded);
+
+    server.on("/grp/getData", LoopbackServer::text(QByteArray(answer).replace(number.toLatin1(), next.toLatin1()),
+                                                   "text/xml; charset=utf-8"));
+    m_fixture.lookUp(next);
+    QCOMPARE(m_fixture.window().lookupPage()->VUNP->text(), next);
+    // Only the fragment of the debtor page's address changes; its page still loads anew.
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.window().lookupPage()->WebBrowser3->loadState(), WebBrowser::LoadState::Loaded,
+                              PageTimeoutMs);
+    QCOMPARE(m_fixture.window().lookupPage()->WebBrowser1->loadState(), WebBrowser::LoadState::Loading);
+    const QString text = saveReport(m_folder->filePath(QStringLiteral("справка.pdf")));
+    QVERIFY(!text.isEmpty());
+    QVERIFY2(squeezed(text).contains(squeezed(QStringLiteral("УНП: ") + next)), qPrintable(text));
+    QVERIFY2(!text.contains(number), qPrintable(text));
+    QVERIFY(squeezed(text).contains(squeezed(QStringLiteral("Страница «ЕГР-краткая» страница не загружена"))));
+    QVERIFY(squeezed(text).contains(squeezed(QStringLiteral("Долгов у ") + next + QStringLiteral(" нет"))));
 }
 
 void ReportWindowTest::cancelledDialogWritesNothing()

@@ -12,6 +12,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
 
 // Keys are written as one character each, or as a name in angle brackets.
 class NumberEntryTest : public QObject
@@ -30,6 +32,8 @@ private slots:
     void checkDigitHint();
     void numberKeepsClearOfTheButton();
     void pasteThenLookup();
+    void pastedTextIsCleanedBeforeTheLimit_data();
+    void pastedTextIsCleanedBeforeTheLimit();
     void cleanUp_data();
     void cleanUp();
 };
@@ -45,6 +49,8 @@ void press(QWidget* field, const QString& key)
                                                {"<Tab>", Qt::Key_Tab},      {"<Backtab>", Qt::Key_Backtab}};
     if (named.contains(key))
         QTest::keyClick(field, named.value(key));
+    else if (key == "<ShiftLeft>")
+        QTest::keyClick(field, Qt::Key_Left, Qt::ShiftModifier);
     else if (key == "<SelectAll>")
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     else
@@ -78,9 +84,15 @@ void NumberEntryTest::keyFilter_data()
         << "0100";
     QTest::newRow("letters, blanks and signs not inserted") << "" << QStringList{"a", " ", "-", "Я", "1", "٣"} << "1"
                                                             << "000000";
-    QTest::newRow("no typing over a selection at nine characters")
-        << "123456789" << QStringList{"<SelectAll>", "5"} << "123456789"
+    QTest::newRow("digit replaces a selection of all nine characters")
+        << "123456789" << QStringList{"<SelectAll>", "5"} << "5"
         << "00";
+    QTest::newRow("digit replaces one selected of nine characters, the ninth digit again")
+        << "123456789" << QStringList{"<ShiftLeft>", "0"} << "123456780"
+        << "01";
+    QTest::newRow("letter over a selection at nine characters dropped, selection kept")
+        << "123456789" << QStringList{"<SelectAll>", "x", "7"} << "7"
+        << "000";
     QTest::newRow("delete works at nine characters") << "123456789" << QStringList{"<Home>", "<Del>"} << "23456789"
                                                      << "00";
     QTest::newRow("tab at eight characters enables") << "12345678" << QStringList{"<Tab>"} << "12345678"
@@ -314,18 +326,110 @@ void NumberEntryTest::pasteThenLookup()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.lookupPage()->Edit1->setFocus();
-    QGuiApplication::clipboard()->setText(QStringLiteral("19-00 0017"));
+    QGuiApplication::clipboard()->setText(QStringLiteral(" 19-000 0017 "));
     QTest::keyClick(window.lookupPage()->Edit1, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(window.lookupPage()->Edit1->text(), QStringLiteral("19-00 001")); // not filtered, cut to nine
-    QVERIFY(!window.lookupPage()->EditButton1->isEnabled());                   // the paste key saw an empty field
+    QCOMPARE(window.lookupPage()->Edit1->text(), QStringLiteral("190000017"));
+    QVERIFY(window.lookupPage()->EditButton1->isEnabled()); // nine digits pasted
 
     ErrorBoxCatcher catcher(&window);
-    window.lookupPage()->EditButton1->setEnabled(true);
-    QTest::mouseClick(window.lookupPage()->EditButton1, Qt::LeftButton);
-    QCOMPARE(window.lookupPage()->Edit1->text(), QStringLiteral("1900001"));
+    QTest::keyClick(window.lookupPage()->Edit1, Qt::Key_Return);
     QCOMPARE(server.requests().size(), 1);
-    QCOMPARE(server.requests().first().target, QByteArray("/grp/getData?unp=1900001"));
+    QCOMPARE(server.requests().first().target, QByteArray("/grp/getData?unp=190000017"));
+    QCOMPARE(window.lookupPage()->VUNP->text(), QStringLiteral("190000017"));
     QVERIFY(catcher.boxes().isEmpty());
+}
+
+// Pasted and dropped text keeps its digits only, and only then is cut to nine: blanks, dashes and words
+// copied along with a number do not push its last digits out.
+void NumberEntryTest::pastedTextIsCleanedBeforeTheLimit_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("start"); // all of it selected before the paste
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("enabled");
+
+    QTest::newRow("blanks around and between") << "Ctrl+V"
+                                               << ""
+                                               << " 191 000 030 "
+                                               << "191000030" << true;
+    QTest::newRow("words and signs") << "Ctrl+V"
+                                     << ""
+                                     << "УНП: 191-000-030."
+                                     << "191000030" << true;
+    QTest::newRow("over a selected number") << "Ctrl+V"
+                                            << "190000017"
+                                            << "191 000 030"
+                                            << "191000030" << true;
+    QTest::newRow("more than nine digits") << "Ctrl+V"
+                                           << ""
+                                           << "1 2 3 4 5 6 7 8 9 0"
+                                           << "123456789" << true;
+    QTest::newRow("fewer than nine digits") << "Ctrl+V"
+                                            << ""
+                                            << "191 000"
+                                            << "191000" << false;
+    QTest::newRow("no digits") << "Ctrl+V"
+                               << ""
+                               << "нет"
+                               << "" << false;
+    QTest::newRow("Shift+Insert") << "Shift+Insert"
+                                  << ""
+                                  << " 191 000 030 "
+                                  << "191000030" << true;
+    QTest::newRow("context menu") << "menu"
+                                  << ""
+                                  << " 191 000 030 "
+                                  << "191000030" << true;
+    QTest::newRow("dropped") << "drop"
+                             << ""
+                             << " 191 000 030 "
+                             << "191000030" << true;
+}
+
+void NumberEntryTest::pastedTextIsCleanedBeforeTheLimit()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, start);
+    QFETCH(QString, pasted);
+    QFETCH(QString, text);
+    QFETCH(bool, enabled);
+
+    TTabbedForm window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Edit* field = window.lookupPage()->Edit1;
+    field->setFocus();
+    field->setText(start);
+    field->selectAll();
+    QGuiApplication::clipboard()->setText(pasted);
+    if (way == QLatin1String("Ctrl+V")) {
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    } else if (way == QLatin1String("Shift+Insert")) {
+        QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (way == QLatin1String("menu")) {
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(field, &event);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().startsWith(QLineEdit::tr("&Paste")))
+                paste = action;
+        QVERIFY(paste);
+        paste->trigger();
+        menu->close();
+    } else {
+        QMimeData data;
+        data.setText(pasted);
+        // A drop goes where the drag entered.
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &drop);
+    }
+    QCOMPARE(field->text(), text);
+    QCOMPARE(window.lookupPage()->EditButton1->isEnabled(), enabled);
 }
 
 void NumberEntryTest::cleanUp_data()

@@ -41,6 +41,7 @@ private:
     static LoadProgress progressOf(const QWebEngineLoadingInfo& info)
     {
         LoadProgress progress;
+        progress.address = info.url();
         switch (info.status()) {
         case QWebEngineLoadingInfo::LoadStartedStatus:
             return progress;

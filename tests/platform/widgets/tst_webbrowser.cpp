@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QVBoxLayout>
+#include <QWebEngineView>
 
 namespace
 {
@@ -26,6 +27,9 @@ private slots:
     void loads();
     void newLoadForgetsTheLastOne();
     void hiddenWindowWaitsForItsFirstPaint();
+    void noticeStandsInForThePage_data();
+    void noticeStandsInForThePage();
+    void droppedPageGoesWithItsView();
 
 private:
     LoopbackServer m_server;
@@ -118,6 +122,62 @@ void WebBrowserTest::hiddenWindowWaitsForItsFirstPaint()
     window.show();
     QTRY_COMPARE_WITH_TIMEOUT(browser->loadState(), WebBrowser::LoadState::Loaded, PageTimeoutMs);
     QCOMPARE(browser->httpStatus(), 200);
+}
+
+// Only a page that has loaded is shown; until then, and for a page that did not load, a notice is.
+void WebBrowserTest::noticeStandsInForThePage_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("notice"); // once the load has ended; empty: the page is shown
+    QTest::newRow("page") << "/page"
+                          << "";
+    QTest::newRow("not found") << "/missing"
+                               << "Страница не загружена";
+}
+
+void WebBrowserTest::noticeStandsInForThePage()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, notice);
+    m_server.on("/page", LoopbackServer::text("<html><body>Страница</body></html>", "text/html; charset=utf-8"));
+    WebBrowser browser;
+    browser.resize(300, 200);
+    browser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&browser));
+    QVERIFY(browser.notice().isEmpty());
+    browser.setURL(m_server.baseUrl() + path);
+    QCOMPARE(browser.notice(), QStringLiteral("Загрузка…"));
+    QTRY_VERIFY_WITH_TIMEOUT(ended(browser), PageTimeoutMs);
+    QCOMPARE(browser.notice(), notice);
+    QVERIFY(browser.view());
+    QCOMPARE(browser.view()->isVisibleTo(&browser), notice.isEmpty());
+}
+
+// A dropped page takes the engine's view along; the next address loads anew, even one that differs only
+// in its fragment, which a kept page would only move to.
+void WebBrowserTest::droppedPageGoesWithItsView()
+{
+    m_server.on("/page", LoopbackServer::text("<html><body>Страница</body></html>", "text/html; charset=utf-8"));
+    WebBrowser browser;
+    browser.show();
+    browser.setURL(m_server.baseUrl() + QStringLiteral("/page#!ul;unp=191000011"));
+    QTRY_COMPARE_WITH_TIMEOUT(browser.loadState(), WebBrowser::LoadState::Loaded, PageTimeoutMs);
+    const int serial = browser.pageSerial();
+
+    browser.dropPageForNewAddress();
+    QCOMPARE(browser.loadState(), WebBrowser::LoadState::NotLoaded);
+    QCOMPARE(browser.notice(), QStringLiteral("Загрузка…"));
+    QVERIFY(!browser.view());
+    QVERIFY(browser.URL().isEmpty());
+    QVERIFY(browser.loadEndedAt().isNull());
+    QVERIFY(browser.pageSerial() != serial);
+    browser.dropPage();
+    QCOMPARE(browser.notice(), QStringLiteral("Страница не загружена"));
+
+    browser.setURL(m_server.baseUrl() + QStringLiteral("/page#!ul;unp=191000028"));
+    QTRY_COMPARE_WITH_TIMEOUT(browser.loadState(), WebBrowser::LoadState::Loaded, PageTimeoutMs);
+    QVERIFY(browser.notice().isEmpty());
+    QCOMPARE(browser.view()->url().fragment(), QStringLiteral("!ul;unp=191000028"));
 }
 
 VECTRIS_TEST_MAIN(WebBrowserTest)
