@@ -1,22 +1,17 @@
 #include "dossier/DossierHtml.h"
 
 #include "registers/DossierTexts.h"
+#include "registers/HtmlText.h"
+#include "registers/Palette.h"
 
-#include <QColor>
 #include <QRegularExpression>
 #include <QUrl>
 
 namespace
 {
-QString escaped(const QString& text)
-{
-    return text.toHtmlEscaped();
-}
+using HtmlText::escaped;
 
-QString colored(quint32 argb)
-{
-    return QColor::fromRgba(argb).name(QColor::HexRgb);
-}
+const QString muted = Palette::css(Palette::Muted);
 
 QStringList pieces(const QString& text)
 {
@@ -41,24 +36,22 @@ QString fieldLines(const QList<DossierField>& fields)
 {
     QString html;
     for (const DossierField& field : fields) {
-        html += QStringLiteral("<p style=\"margin: 1px 0\"><span style=\"color: #555555\">") + escaped(field.caption)
-                + QStringLiteral(":</span> ") + escaped(field.value) + QStringLiteral("</p>");
+        html += QStringLiteral("<p style=\"margin: 1px 0\"><span style=\"color: ") + muted + QStringLiteral("\">")
+                + escaped(field.caption) + QStringLiteral(":</span> ") + escaped(field.value) + QStringLiteral("</p>");
     }
     return html;
 }
 
 QString subheading(const QString& text)
 {
-    return QStringLiteral("<p style=\"margin-top: 8px; margin-bottom: 2px; color: #555555\">") + escaped(text)
-           + QStringLiteral("</p>");
+    return QStringLiteral("<p style=\"margin-top: 8px; margin-bottom: 2px; color: ") + muted + QStringLiteral("\">")
+           + escaped(text) + QStringLiteral("</p>");
 }
 
 QString periodLine(const QDate& from, const QDate& to, bool current)
 {
     const QString period = DossierTexts::period(from, to, current);
-    return period.isEmpty()
-               ? QString()
-               : QStringLiteral("<br><span style=\"color: #555555\">") + escaped(period) + QStringLiteral("</span>");
+    return period.isEmpty() ? QString() : QStringLiteral("<br>") + HtmlText::muted(period);
 }
 
 QString nameBlock(const EntityName& name)
@@ -157,14 +150,14 @@ QString events(const Dossier& dossier)
         }
         // A new head or a new seat is what a reader of the journal looks for first.
         const bool standsOut = DossierTexts::standsOut(event);
-        html += standsOut ? QStringLiteral("<p style=\"margin: 0 0 5px 0; background-color: #fff1cc\"><b>")
+        html += standsOut ? QStringLiteral("<p style=\"margin: 0 0 5px 0; background-color: ")
+                                + Palette::css(Palette::Highlight) + QStringLiteral("\"><b>")
                           : QStringLiteral("<p style=\"margin: 0 0 5px 0\">");
         html += escaped(DossierTexts::day(event.date)) + QStringLiteral(" — ")
                 + escaped(event.name.isEmpty() ? event.code : event.name);
         html += standsOut ? QStringLiteral("</b>") : QString();
         if (!details.isEmpty())
-            html += QStringLiteral("<br><span style=\"color: #555555\">") + escaped(details.join(QStringLiteral(" · ")))
-                    + QStringLiteral("</span>");
+            html += QStringLiteral("<br>") + HtmlText::muted(details.join(QStringLiteral(" · ")));
         html += QStringLiteral("</p>");
     }
     return html;
@@ -173,7 +166,7 @@ QString events(const Dossier& dossier)
 QString stateLine(const DossierSection& section)
 {
     const SectionState state = section.state();
-    const QString color = state == SectionState::NotReceived ? QStringLiteral("#c00000") : QStringLiteral("#555555");
+    const QString color = Palette::css(state == SectionState::NotReceived ? Palette::Stop : Palette::Muted);
     return QStringLiteral("<p><i style=\"color: ") + color + QStringLiteral("\">")
            + escaped(DossierTexts::stateText(section)) + QStringLiteral("</i></p>");
 }
@@ -213,7 +206,8 @@ QString sources(const DossierSection& section, bool withDetails)
     QStringList lines;
     for (const DossierAnswer& answer : section.answers)
         lines << QStringLiteral("Источник: ") + escaped(DossierTexts::sourceText(answer.source));
-    QString html = QStringLiteral("<span style=\"color: #666666\">") + lines.join(QStringLiteral("<br>"));
+    QString html =
+        QStringLiteral("<span style=\"color: ") + muted + QStringLiteral("\">") + lines.join(QStringLiteral("<br>"));
     html += QStringLiteral(" · <a href=\"") + detailsLink() + QStringLiteral("\">")
             + (withDetails ? QStringLiteral("скрыть подробности") : QStringLiteral("подробнее"))
             + QStringLiteral("</a>");
@@ -234,7 +228,7 @@ QString signs(const QList<DossierSign>& signs)
     for (const DossierSign& sign : signs) {
         const bool strong = sign.kind == SignKind::Stop;
         html += QStringLiteral("<p style=\"margin: 1px 0\"><span style=\"color: ")
-                + colored(DossierSigns::color(sign.kind)) + QStringLiteral("\">● ")
+                + Palette::css(DossierSigns::color(sign.kind)) + QStringLiteral("\">● ")
                 + (strong ? QStringLiteral("<b>") : QString()) + escaped(sign.text)
                 + (strong ? QStringLiteral("</b>") : QString()) + QStringLiteral("</span></p>");
     }

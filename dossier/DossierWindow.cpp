@@ -5,6 +5,7 @@
 #include "dossier/SectionLabel.h"
 #include "registers/DossierTexts.h"
 #include "registers/EntityRecords.h"
+#include "registers/HtmlText.h"
 #include "registers/RegisterStates.h"
 
 #include <QCloseEvent>
@@ -232,13 +233,13 @@ void DossierWindow::showSummary()
     const Dossier& current = dossier();
     QString title =
         QStringLiteral("<span style=\"font-size: large\"><b>")
-        + (current.displayName().isEmpty() ? QStringLiteral("Досье") : current.displayName().toHtmlEscaped())
+        + (current.displayName().isEmpty() ? QStringLiteral("Досье") : HtmlText::escaped(current.displayName()))
         + QStringLiteral("</b></span><br>УНП ") + current.number;
     if (current.isLoaded(SectionKind::Card)) {
         const std::optional<quint32> color = RegisterStates::colorOf(current.card.category);
-        title += QStringLiteral(" · <span style=\"color: %1\">%2</span>")
-                     .arg(color ? QColor::fromRgba(*color).name() : QStringLiteral("#000000"),
-                          current.card.stateText.toHtmlEscaped());
+        title +=
+            QStringLiteral(" · ")
+            + (color ? HtmlText::colored(current.card.stateText, *color) : HtmlText::escaped(current.card.stateText));
     }
     m_title->setText(title);
     m_signs->setHtml(DossierHtml::signs(signs()));

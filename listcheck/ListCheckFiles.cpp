@@ -93,18 +93,11 @@ void ListCheckWindow::exportTo(const QString& path)
     table.kinds[ListCheckModel::RegisterDate] = ListExport::ColumnKind::Date;
     if (m_filter->currentData().toInt() >= 0)
         table.filter = m_filter->currentText();
-    for (int row = 0; row < m_proxy->rowCount(); ++row) {
-        const int source = m_proxy->mapToSource(m_proxy->index(row, 0)).row();
-        QStringList texts;
-        for (int column = 0; column < ListCheckModel::ColumnCount; ++column)
-            texts << ListCheckModel::text(m_checker->rows()[source], column);
-        table.rows.append(texts);
-    }
+    table.rows = ListExport::shownRows(*m_proxy, ListCheckModel::ColumnCount, [this](int source, int column) {
+        return ListCheckModel::text(m_checker->rows()[source], column);
+    });
     try {
-        if (QFileInfo(path).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) == 0)
-            ListExport::toXlsx(path, table);
-        else
-            ListExport::toCsv(path, table);
+        ListExport::save(path, table);
     } catch (const std::exception& error) {
         m_status->clear();
         warn(QStringLiteral("Не удалось сохранить файл «%1». Выберите другую папку или закройте файл, если он "

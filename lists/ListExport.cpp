@@ -2,6 +2,7 @@
 
 #include "registers/MomentText.h"
 
+#include <QAbstractProxyModel>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -58,6 +59,29 @@ void saveAtomically(const QString& path, const QByteArray& bytes)
 
 namespace ListExport
 {
+QList<QStringList> shownRows(const QAbstractProxyModel& view, int columnCount,
+                             const std::function<QString(int sourceRow, int column)>& textOf)
+{
+    QList<QStringList> rows;
+    rows.reserve(view.rowCount());
+    for (int row = 0; row < view.rowCount(); ++row) {
+        const int source = view.mapToSource(view.index(row, 0)).row();
+        QStringList texts;
+        for (int column = 0; column < columnCount; ++column)
+            texts << textOf(source, column);
+        rows.append(texts);
+    }
+    return rows;
+}
+
+void save(const QString& path, const Table& table)
+{
+    if (QFileInfo(path).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) == 0)
+        toXlsx(path, table);
+    else
+        toCsv(path, table);
+}
+
 QString withSuffix(const QString& path, const QString& suffix)
 {
     if (QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) == 0)

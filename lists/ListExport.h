@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QAbstractProxyModel;
+
 // The result table written to a file, its first line stamped with the date, time and time zone of the
 // check. Files are written atomically: a failure leaves the old file or none, never half of a new one.
 // Both throw std::runtime_error with a message for the user.
@@ -34,6 +38,13 @@ struct Table
 QString withSuffix(const QString& path, const QString& suffix);
 // The save dialog's choice for the format of the suffix ("xlsx", else CSV).
 QString saveDialogFilter(const QString& suffix);
+
+// The rows a sorted or filtered view shows, in its order: each row's texts by column, taken from the
+// row of the view's source model it stands for.
+QList<QStringList> shownRows(const QAbstractProxyModel& view, int columnCount,
+                             const std::function<QString(int sourceRow, int column)>& textOf);
+// Writes the table as a workbook when the path ends in ".xlsx", else as CSV.
+void save(const QString& path, const Table& table);
 
 // The stamp line's text: "<title> от 16.12.2026 09:40:12 UTC+03:00", and ", фильтр: ..." with
 // a filter.

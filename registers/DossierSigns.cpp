@@ -1,6 +1,7 @@
 #include "registers/DossierSigns.h"
 
 #include "registers/DossierTexts.h"
+#include "registers/Palette.h"
 #include "registers/RegisterStates.h"
 
 #include <algorithm>
@@ -266,17 +267,16 @@ QList<DossierSign> of(const Dossier& dossier, const QDate& today, const DossierT
 
 quint32 color(SignKind kind)
 {
-    // Darker than the states' own red, since a sign is a line of text to read, not a mark.
     switch (kind) {
     case SignKind::Stop:
-        return 0xFFC00000;
+        return Palette::Stop;
     case SignKind::Warning:
-        return StatusColors::DarkOrange;
+        return Palette::Warning;
     case SignKind::Good:
-        return StatusColors::Green;
+        return Palette::Good;
     case SignKind::Unchecked:
         break;
     }
-    return 0xFF606060;
+    return Palette::Unchecked;
 }
 } // namespace DossierSigns

@@ -2,6 +2,7 @@
 
 #include "registers/MomentText.h"
 #include "registers/RegisterStates.h"
+#include "registers/ShownTime.h"
 #include "registers/TaxpayerFields.h"
 
 namespace
@@ -31,7 +32,7 @@ namespace DossierTexts
 {
 QString day(const QDate& date)
 {
-    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    return ShownTime::day(date);
 }
 
 QString decision(const QString& given)
@@ -47,7 +48,7 @@ QString moment(const QDateTime& given)
 
 QString minute(const QDateTime& moment)
 {
-    return moment.isValid() ? moment.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")) : QString();
+    return ShownTime::stamp(moment);
 }
 
 QString period(const QDate& from, const QDate& to, bool current)

@@ -1,10 +1,10 @@
 #include "report/CheckReportHtml.h"
 
+#include "registers/HtmlText.h"
+#include "registers/Palette.h"
 #include "report/CheckReport.h"
 #include "report/DossierReportHtml.h"
 #include "report/ReportHeadline.h"
-
-#include <QColor>
 
 namespace
 {
@@ -33,13 +33,15 @@ QString headlineHtml(const CheckReport& report)
     if (!headline.name.isEmpty())
         html += QStringLiteral("<p style=\"margin: 6px 0 2px 0; font-size: x-large\"><b>") + preserved(headline.name)
                 + QStringLiteral("</b></p>");
-    const QString color = headline.color ? QColor::fromRgba(*headline.color).name() : QStringLiteral("#000000");
-    html += QStringLiteral("<p style=\"margin: 2px 0; font-size: large\"><b><span style=\"color: ") + color
-            + QStringLiteral("\">") + headline.verdict.toHtmlEscaped() + QStringLiteral("</span></b></p>");
+    html +=
+        QStringLiteral("<p style=\"margin: 2px 0; font-size: large\"><b>")
+        + (headline.color ? HtmlText::colored(headline.verdict, *headline.color) : HtmlText::escaped(headline.verdict))
+        + QStringLiteral("</b></p>");
     html += QStringLiteral("<p style=\"margin: 0\">") + headline.states.toHtmlEscaped() + QStringLiteral("</p>");
     for (const QString& stop : headline.stops)
-        html += QStringLiteral("<p style=\"margin: 0\"><b><span style=\"color: #c00000\">Стоп-признак: ")
-                + stop.toHtmlEscaped() + QStringLiteral("</span></b></p>");
+        html += QStringLiteral("<p style=\"margin: 0\"><b>")
+                + HtmlText::colored(QStringLiteral("Стоп-признак: ") + stop, Palette::Stop)
+                + QStringLiteral("</b></p>");
     return html + QStringLiteral("<p style=\"margin: 0 0 8px 0\"></p>");
 }
 

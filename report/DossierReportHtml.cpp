@@ -1,13 +1,11 @@
 #include "report/DossierReportHtml.h"
 
 #include "registers/DossierTexts.h"
+#include "registers/HtmlText.h"
 
 namespace
 {
-QString escaped(const QString& text)
-{
-    return text.toHtmlEscaped();
-}
+using HtmlText::escaped;
 
 QString heading(const QString& text)
 {

@@ -4,6 +4,7 @@
 #include "registers/MinskDay.h"
 #include "registers/RegisterShortInfo.h"
 #include "registers/RegisterStates.h"
+#include "registers/ShownTime.h"
 
 #include <algorithm>
 
@@ -29,7 +30,7 @@ void readEvents(const RegisterAnswer& answer, Snapshot& snapshot)
     std::sort(events.begin(), events.end(), [](const RegisterEvent& a, const RegisterEvent& b) { return a.id < b.id; });
     for (const RegisterEvent& event : events) {
         snapshot.eventIds.append(event.id);
-        snapshot.eventNames.append(event.date.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + event.name);
+        snapshot.eventNames.append(ShownTime::day(event.date) + QLatin1Char(' ') + event.name);
     }
 }
 

@@ -104,18 +104,10 @@ void WatchListWindow::exportTo(const QString& path)
     for (int column = 0; column < WatchListModel::ColumnCount; ++column)
         table.headers.append(m_model->headerData(column, Qt::Horizontal).toString());
     table.kinds = {ListExport::ColumnKind::Number};
-    for (int row = 0; row < m_proxy->rowCount(); ++row) {
-        const int source = m_proxy->mapToSource(m_proxy->index(row, 0)).row();
-        QStringList cells;
-        for (int column = 0; column < WatchListModel::ColumnCount; ++column)
-            cells.append(m_model->text(source, column));
-        table.rows.append(cells);
-    }
+    table.rows = ListExport::shownRows(*m_proxy, WatchListModel::ColumnCount,
+                                       [this](int source, int column) { return m_model->text(source, column); });
     try {
-        if (path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-            ListExport::toXlsx(path, table);
-        else
-            ListExport::toCsv(path, table);
+        ListExport::save(path, table);
         m_status->setText(FileChoice::savedNotice(path));
         m_status->setToolTip(QDir::toNativeSeparators(path));
     } catch (const std::exception& error) {

@@ -1,6 +1,8 @@
 #include "watchlist/WatchListModel.h"
 
+#include "registers/Palette.h"
 #include "registers/RegisterStates.h"
+#include "registers/ShownTime.h"
 #include "registers/Verdict.h"
 #include "watchlist/SnapshotChanges.h"
 
@@ -11,7 +13,6 @@
 
 namespace
 {
-const QString StampFormat = QStringLiteral("dd.MM.yyyy HH:mm");
 
 // The stored verdict words back to their color.
 std::optional<quint32> verdictColor(const QString& words)
@@ -35,9 +36,9 @@ std::optional<QColor> changeColor(const QString& changes)
         return std::nullopt;
     switch (SnapshotChanges::weightOf(changes)) {
     case ChangeWeight::Stop:
-        return QColor(QRgb(StatusColors::Red));
+        return QColor(QRgb(Palette::Stop));
     case ChangeWeight::Warning:
-        return QColor(QRgb(StatusColors::DarkOrange));
+        return QColor(QRgb(Palette::Warning));
     case ChangeWeight::Notice:
         break;
     }
@@ -95,8 +96,7 @@ QString WatchListModel::text(int row, int column) const
     case Checked: {
         if (m_checking.contains(entry.id))
             return checkingText();
-        const QString stamp =
-            entry.lastChecked.isValid() ? entry.lastChecked.toLocalTime().toString(StampFormat) : QString();
+        const QString stamp = ShownTime::stamp(entry.lastChecked);
         return entry.lastFailed ? stamp + QStringLiteral(", ") + Verdicts::text(Verdict::Error) : stamp;
     }
     case Changes:
@@ -104,7 +104,7 @@ QString WatchListModel::text(int row, int column) const
             return QStringLiteral("без изменений");
         return entry.changes;
     case ChangedAt:
-        return entry.changedAt.isValid() ? entry.changedAt.toLocalTime().toString(StampFormat) : QString();
+        return ShownTime::stamp(entry.changedAt);
     case Note:
         return entry.note;
     default:
@@ -166,7 +166,7 @@ QString WatchListModel::toolTip(int row, int column) const
     if (column == Checked && entry.lastFailed && !m_checking.contains(entry.id))
         return QStringLiteral("Проверка %1 не удалась: %2.\nВердикт и изменения — по последней проверке, на которую "
                               "реестры ответили. Проверьте этого контрагента ещё раз позже.")
-            .arg(entry.lastChecked.toLocalTime().toString(StampFormat), entry.failure);
+            .arg(ShownTime::stamp(entry.lastChecked), entry.failure);
     if (column == LastVerdict && entry.lastFailed && !entry.knownVerdict.isEmpty())
         return QStringLiteral("%1 — по последней удавшейся проверке").arg(entry.knownVerdict);
     return text(row, column);

@@ -1,28 +1,19 @@
 #include "watchlist/WatchTimeline.h"
 
+#include "registers/HtmlText.h"
+#include "registers/Palette.h"
 #include "registers/RegisterStates.h"
+#include "registers/ShownTime.h"
 #include "registers/Verdict.h"
 #include "watchlist/SnapshotChanges.h"
 #include "watchlist/WatchCalls.h"
-
-#include <QColor>
 
 #include <utility>
 
 namespace
 {
-QString escaped(const QString& text)
-{
-    return text.toHtmlEscaped();
-}
-
-QString colored(const QString& text, quint32 argb)
-{
-    return QStringLiteral("<span style=\"color:%1\">%2</span>").arg(QColor(QRgb(argb)).name(), escaped(text));
-}
-
-const QString DayFormat = QStringLiteral("dd.MM.yyyy");
-const QString StampFormat = QStringLiteral("dd.MM.yyyy HH:mm");
+using HtmlText::colored;
+using HtmlText::escaped;
 
 QString verdictHtml(const Snapshot& snapshot)
 {
@@ -70,12 +61,12 @@ QString checkRow(const CheckRecord& check)
     QString changes;
     if (!check.changes.isEmpty()) {
         const ChangeWeight weight = SnapshotChanges::weightOf(check.changes);
-        changes = weight == ChangeWeight::Stop      ? colored(check.changes, StatusColors::Red)
-                  : weight == ChangeWeight::Warning ? colored(check.changes, StatusColors::DarkOrange)
+        changes = weight == ChangeWeight::Stop      ? colored(check.changes, Palette::Stop)
+                  : weight == ChangeWeight::Warning ? colored(check.changes, Palette::Warning)
                                                     : escaped(check.changes);
         changes = QStringLiteral("<br><b>Изменилось:</b> ") + changes;
     }
-    return row(check.checkedAt.toLocalTime().toString(StampFormat),
+    return row(ShownTime::stamp(check.checkedAt),
                QStringLiteral("%1. %2%3").arg(verdictHtml(check.snapshot), factsHtml(check.snapshot), changes));
 }
 
@@ -84,12 +75,12 @@ QString quietRow(const QList<const CheckRecord*>& quiet)
 {
     const QDateTime newest = quiet.first()->checkedAt.toLocalTime();
     if (quiet.size() == 1)
-        return row(newest.toString(StampFormat),
+        return row(ShownTime::stamp(newest),
                    QStringLiteral("%1. Без изменений.").arg(verdictHtml(quiet.first()->snapshot)));
     const QDateTime oldest = quiet.last()->checkedAt.toLocalTime();
-    const QString days = oldest.date() == newest.date()
-                             ? newest.toString(DayFormat)
-                             : QStringLiteral("%1 — %2").arg(oldest.toString(DayFormat), newest.toString(DayFormat));
+    const QString days = oldest.date() == newest.date() ? ShownTime::day(newest.date())
+                                                        : QStringLiteral("%1 — %2").arg(ShownTime::day(oldest.date()),
+                                                                                        ShownTime::day(newest.date()));
     return QStringLiteral("<tr><td colspan=\"2\" style=\"color:gray\">%1 %2 без изменений, %3</td></tr>")
         .arg(quiet.size())
         .arg(checksWord(quiet.size()), days);
@@ -101,7 +92,7 @@ namespace WatchTimeline
 QString html(const WatchEntry& entry, const QList<CheckRecord>& checks)
 {
     QString html = QStringLiteral("<h3>%1 %2</h3>").arg(escaped(entry.number), escaped(entry.name));
-    html += QStringLiteral("<p>В списке с %1.").arg(entry.added.toLocalTime().toString(DayFormat));
+    html += QStringLiteral("<p>В списке с %1.").arg(ShownTime::day(entry.added.toLocalTime().date()));
     if (!entry.note.isEmpty())
         html += QStringLiteral(" Заметка: %1").arg(escaped(entry.note));
     html += QStringLiteral("</p>");

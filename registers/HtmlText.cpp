@@ -1,0 +1,21 @@
+#include "registers/HtmlText.h"
+
+#include "registers/Palette.h"
+
+namespace HtmlText
+{
+QString escaped(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+QString colored(const QString& text, quint32 argb)
+{
+    return QStringLiteral("<span style=\"color: %1\">%2</span>").arg(Palette::css(argb), escaped(text));
+}
+
+QString muted(const QString& text)
+{
+    return colored(text, Palette::Muted);
+}
+} // namespace HtmlText
