@@ -23,7 +23,8 @@ int verdictWidth(const QFontMetrics& metrics)
     int widest = 0;
     for (int value = int(Verdict::Pending); value <= int(Verdict::Undetermined); ++value) {
         const auto verdict = static_cast<Verdict>(value);
-        if (verdict == Verdict::Error)
+        // A failure is told under "Проверен"; a wrong check digit never enters the list.
+        if (verdict == Verdict::Error || verdict == Verdict::InvalidNumber)
             continue;
         const QString text = Verdicts::text(verdict);
         for (int width = metrics.horizontalAdvance(text) / 2;; width += 4) {

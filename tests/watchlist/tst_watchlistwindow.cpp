@@ -409,10 +409,12 @@ private slots:
             const QRect needed = metrics.boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, text);
             return needed.width() <= width && needed.height() <= table->rowHeight(0) - 4;
         };
-        // Every verdict but the failure, which is told under "Проверен".
+        // Every verdict but the failure, which is told under "Проверен", and a wrong check digit, which
+        // never enters the list.
         for (int value = int(Verdict::InvalidNumber); value <= int(Verdict::Undetermined); ++value) {
-            const QString words = Verdicts::text(static_cast<Verdict>(value));
-            if (static_cast<Verdict>(value) != Verdict::Error)
+            const auto verdict = static_cast<Verdict>(value);
+            const QString words = Verdicts::text(verdict);
+            if (verdict != Verdict::Error && verdict != Verdict::InvalidNumber)
                 QVERIFY2(fits(WatchListModel::LastVerdict, words), qPrintable(words));
         }
         QVERIFY(fits(WatchListModel::Checked, WatchListModel::checkingText()));
