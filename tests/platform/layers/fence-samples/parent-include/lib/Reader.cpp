@@ -1,2 +1,2 @@
-#include "other/Words.h"
 #include "../other/Words.h"
+#include "other/Words.h"
