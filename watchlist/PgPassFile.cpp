@@ -44,7 +44,7 @@ namespace PgPassFile
 {
 QString path()
 {
-    const QString given = qEnvironmentVariable("PGPASSFILE");
+    QString given = qEnvironmentVariable("PGPASSFILE");
     if (!given.isEmpty())
         return given;
 #ifdef Q_OS_WIN

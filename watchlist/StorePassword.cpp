@@ -64,7 +64,7 @@ QString moveOutOf(QSettings& settings)
     const QString password = settings.value(legacyPasswordKey).toString();
     if (!settings.contains(legacyPasswordKey))
         return QString();
-    const QString told = password.isEmpty() ? QString() : keep(StoreLocations::load(settings), password);
+    QString told = password.isEmpty() ? QString() : keep(StoreLocations::load(settings), password);
     settings.remove(legacyPasswordKey);
     settings.sync();
     return told;

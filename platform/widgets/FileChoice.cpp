@@ -27,7 +27,7 @@ FolderMemory& memory()
 
 QString defaultFolder()
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QFileInfo(documents).isDir())
         return documents;
     return QDir::homePath();
@@ -89,7 +89,7 @@ void setFolderMemory(std::function<QString()> read, std::function<void(const QSt
 
 QString openFile(QWidget* parent, const QString& title, const QString& filter)
 {
-    const QString path = QFileDialog::getOpenFileName(parent, title, startFolder(), filter);
+    QString path = QFileDialog::getOpenFileName(parent, title, startFolder(), filter);
     if (!path.isEmpty())
         rememberFolderOf(path);
     return path;
@@ -97,8 +97,7 @@ QString openFile(QWidget* parent, const QString& title, const QString& filter)
 
 QString saveFile(QWidget* parent, const QString& title, const QString& suggestedName, const QString& filter)
 {
-    const QString path =
-        QFileDialog::getSaveFileName(parent, title, QDir(startFolder()).filePath(suggestedName), filter);
+    QString path = QFileDialog::getSaveFileName(parent, title, QDir(startFolder()).filePath(suggestedName), filter);
     if (!path.isEmpty())
         rememberFolderOf(path);
     return path;
