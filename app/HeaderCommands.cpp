@@ -3,13 +3,68 @@
 #include "dossier/DossierWindow.h"
 #include "listcheck/ListCheckWindow.h"
 #include "platform/widgets/ErrorDisplay.h"
+#include "platform/widgets/WebBrowser.h"
 #include "report/ReportActions.h"
+#include "report/ShownLookup.h"
 #include "taxpayer/NumberLookupPage.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QFrame>
 #include <QToolButton>
+
+namespace
+{
+ShownPage::Load loadOf(WebBrowser::LoadState state)
+{
+    switch (state) {
+    case WebBrowser::LoadState::Loading:
+        return ShownPage::Load::Loading;
+    case WebBrowser::LoadState::Loaded:
+        return ShownPage::Load::Loaded;
+    case WebBrowser::LoadState::Failed:
+        return ShownPage::Load::Failed;
+    case WebBrowser::LoadState::NotLoaded:
+        break;
+    }
+    return ShownPage::Load::NotLoaded;
+}
+
+ShownPage shownPage(const LookupPage& page)
+{
+    const WebBrowser& browser = *page.browser;
+    return {page.title,
+            page.sourceName,
+            browser.URL(),
+            browser.httpStatus(),
+            browser.loadEndedAt(),
+            loadOf(browser.loadState()),
+            browser.view() != nullptr,
+            browser.pageSerial()};
+}
+
+// What the report is handed of the lookup page: plain data read from it when asked, and its word when
+// the record or a page's load changes. It goes with the page.
+ShownLookup* handOver(NumberLookupPage& lookup)
+{
+    const auto pages = [&lookup] {
+        QList<ShownPage> result;
+        for (const LookupPage& page : lookup.pages())
+            result.append(shownPage(page));
+        return result;
+    };
+    const auto readText = [&lookup](int index, QObject* context, ShownLookup::TextDone done) {
+        const QList<LookupPage> pages = lookup.pages();
+        if (index >= 0 && index < pages.size())
+            pages.at(index).browser->readPlainText(context, std::move(done));
+    };
+    auto* shown = new ShownLookup([&lookup] { return lookup.lastRecord(); }, pages, readText, &lookup);
+    QObject::connect(&lookup, &NumberLookupPage::recordShown, shown, &ShownLookup::recordShown);
+    for (const LookupPage& page : lookup.pages())
+        QObject::connect(page.browser, &WebBrowser::loadStateChanged, shown, &ShownLookup::pageLoadChanged);
+    return shown;
+}
+} // namespace
 
 // The commands at the header's right end: "Мои контрагенты", the watch list; "Проверка списка", which
 // opens the list check's window; "Досье" of the lookup's record, and "Справка ▾", the check report of
@@ -46,7 +101,8 @@ void TTabbedForm::buildHeaderCommands()
         });
     });
 
-    m_reportActions = new ReportActions(*TabItem2, HeaderToolBar);
+    m_reportActions = new ReportActions(*handOver(*TabItem2), HeaderToolBar);
+    TabItem2->addRecordAction(m_reportActions->copyAction());
     ReportButton = m_reportActions->button();
     m_headerActionsLayout->addWidget(ReportButton);
     // The report takes the sections and signs of the number's dossier where one has been loaded.

@@ -1,49 +1,36 @@
 #include "report/LookupReport.h"
 
-#include "platform/widgets/WebBrowser.h"
 #include "report/PageTexts.h"
-#include "taxpayer/NumberLookupPage.h"
+#include "report/ShownLookup.h"
 
 #include <QTimer>
 
 #include <memory>
 
-namespace
-{
-bool isLoading(const WebBrowser& browser)
-{
-    return browser.loadState() == WebBrowser::LoadState::Loading;
-}
-} // namespace
-
 namespace LookupReport
 {
-QList<ReportSource> sources(const NumberLookupPage& lookup)
+QList<ReportSource> sources(const ShownLookup& lookup)
 {
-    const LookupRecord& record = lookup.lastRecord();
+    const LookupRecord record = lookup.record();
     QList<ReportSource> result = {
         ReportSource{QStringLiteral("Государственный реестр плательщиков (иных обязанных лиц) МНС"), record.address,
                      record.status, record.answeredAt},
     };
-    for (const LookupPage& page : lookup.pages())
-        result.append(ReportSource{page.sourceName, page.browser->URL(), page.browser->httpStatus(),
-                                   page.browser->loadEndedAt()});
+    for (const ShownPage& page : lookup.pages())
+        result.append(ReportSource{page.sourceName, page.address, page.status, page.loadEndedAt});
     return result;
 }
 
-void make(NumberLookupPage& lookup, const std::function<void(const CheckReport&)>& done)
+void make(ShownLookup& lookup, const std::function<void(const CheckReport&)>& done)
 {
-    QList<PageTexts::View> views;
-    for (const LookupPage& page : lookup.pages())
-        views.append({page.title, page.browser});
-    const LookupRecord record = lookup.lastRecord();
+    const LookupRecord record = lookup.record();
     const QList<ReportSource> loads = sources(lookup);
-    PageTexts::read(views, &lookup, [record, loads, done](const QList<ReportPage>& pages) {
+    PageTexts::read(lookup, &lookup, [record, loads, done](const QList<ReportPage>& pages) {
         done(CheckReports::forNumber(record.number, record.values, pages, loads, record.answeredAt));
     });
 }
 
-void whenPagesEnded(NumberLookupPage& lookup, std::chrono::milliseconds limit, const std::function<void()>& done)
+void whenPagesEnded(ShownLookup& lookup, std::chrono::milliseconds limit, const std::function<void()>& done)
 {
     // The wait's connections and timers live in a context of their own, dropped when the wait ends; the
     // pages and the limit may both end it within one turn of the loop, and only the first counts.
@@ -56,16 +43,14 @@ void whenPagesEnded(NumberLookupPage& lookup, std::chrono::milliseconds limit, c
         wait->deleteLater();
         done();
     };
-    const QList<LookupPage> pages = lookup.pages();
-    const auto check = [pages, finish] {
-        for (const LookupPage& page : pages) {
-            if (isLoading(*page.browser))
+    const auto check = [&lookup, finish] {
+        for (const ShownPage& page : lookup.pages()) {
+            if (page.load == ShownPage::Load::Loading)
                 return;
         }
         finish();
     };
-    for (const LookupPage& page : pages)
-        QObject::connect(page.browser, &WebBrowser::loadStateChanged, wait, check);
+    QObject::connect(&lookup, &ShownLookup::pageLoadChanged, wait, check);
     QTimer::singleShot(limit, wait, finish);
     // Pages that have already ended are not waited for, but done still comes from the event loop.
     QTimer::singleShot(0, wait, check);

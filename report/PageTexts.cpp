@@ -1,9 +1,21 @@
 #include "report/PageTexts.h"
 
-#include "platform/widgets/WebBrowser.h"
+#include "report/ShownLookup.h"
 
 #include <QPointer>
 #include <QTimer>
+
+namespace
+{
+// Whether the view at index still shows the page it showed when its serial was taken.
+bool stillShows(const ShownLookup* lookup, int index, int serial)
+{
+    if (!lookup)
+        return false;
+    const QList<ShownPage> pages = lookup->pages();
+    return index < pages.size() && pages.at(index).serial == serial;
+}
+} // namespace
 
 PageTexts::PageTexts(int count, QObject* parent, Done done)
     : QObject(parent)
@@ -12,23 +24,23 @@ PageTexts::PageTexts(int count, QObject* parent, Done done)
 {
 }
 
-void PageTexts::read(const QList<View>& views, QObject* parent, Done done)
+void PageTexts::read(const ShownLookup& lookup, QObject* parent, Done done)
 {
-    auto* reader = new PageTexts(views.size(), parent, std::move(done));
-    for (int i = 0; i < views.size(); ++i) {
-        const View& view = views.at(i);
+    const QList<ShownPage> shown = lookup.pages();
+    auto* reader = new PageTexts(shown.size(), parent, std::move(done));
+    for (int i = 0; i < shown.size(); ++i) {
+        const ShownPage& view = shown.at(i);
         ReportPage& page = reader->m_pages[i];
         page.title = view.title;
-        WebBrowser* browser = view.browser;
-        if (!browser || !browser->view() || browser->loadState() != WebBrowser::LoadState::Loaded)
+        if (!view.readable || view.load != ShownPage::Load::Loaded)
             continue;
         page.loaded = true;
         ++reader->m_pending;
         // A text that comes once the view has been given another page is not this page's.
-        const QPointer<WebBrowser> guard(browser);
-        const int serial = browser->pageSerial();
-        browser->readPlainText(reader, [reader, i, guard, serial](const QString& text) {
-            reader->take(i, guard && guard->pageSerial() == serial ? std::optional<QString>(text) : std::nullopt);
+        const QPointer<const ShownLookup> guard(&lookup);
+        const int serial = view.serial;
+        lookup.readText(i, reader, [reader, i, guard, serial](const QString& text) {
+            reader->take(i, stillShows(guard, i, serial) ? std::optional<QString>(text) : std::nullopt);
         });
     }
     // Passed on from the event loop even when no view has anything to read, as a read that waits would be.

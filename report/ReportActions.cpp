@@ -5,7 +5,7 @@
 #include "registers/DossierSigns.h"
 #include "report/LookupReport.h"
 #include "report/ReportDocument.h"
-#include "taxpayer/NumberLookupPage.h"
+#include "report/ShownLookup.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -28,7 +28,7 @@ QString askForFileName(QWidget* parent, const QString& suggestedPath)
 }
 } // namespace
 
-ReportActions::ReportActions(NumberLookupPage& lookup, QWidget* buttonParent)
+ReportActions::ReportActions(ShownLookup& lookup, QWidget* buttonParent)
     : QObject(&lookup)
     , m_lookup(lookup)
     , m_chooseFileName(askForFileName)
@@ -51,20 +51,19 @@ ReportActions::ReportActions(NumberLookupPage& lookup, QWidget* buttonParent)
     m_button->setFixedHeight(44);
 
     const auto guarded = [this](void (ReportActions::*command)()) {
-        return [this, command] { ErrorDisplay::runGuarded(&m_lookup, [this, command] { (this->*command)(); }); };
+        return [this, command] { ErrorDisplay::runGuarded(m_button, [this, command] { (this->*command)(); }); };
     };
     connect(m_pdf, &QAction::triggered, this, guarded(&ReportActions::savePdf));
     connect(m_print, &QAction::triggered, this, guarded(&ReportActions::print));
     connect(m_copy, &QAction::triggered, this, guarded(&ReportActions::copyFields));
-    m_lookup.addRecordAction(m_copy);
 
-    connect(&m_lookup, &NumberLookupPage::recordShown, this, &ReportActions::setEnabled);
+    connect(&m_lookup, &ShownLookup::recordShown, this, &ReportActions::setEnabled);
     setEnabled(false);
 }
 
 QWidget* ReportActions::window() const
 {
-    return m_lookup.window();
+    return m_button->window();
 }
 
 void ReportActions::setEnabled(bool enabled)
@@ -92,20 +91,20 @@ CheckReport ReportActions::withDossier(CheckReport report) const
 
 QString ReportActions::suggestedPath() const
 {
-    const LookupRecord& record = m_lookup.lastRecord();
+    const LookupRecord record = m_lookup.record();
     return QDir(FileChoice::startFolder())
         .filePath(CheckReports::suggestedFileName(record.number, record.answeredAt.date()));
 }
 
 void ReportActions::savePdf()
 {
-    if (!m_lookup.lastRecord().isValid())
+    if (!m_lookup.record().isValid())
         return;
     const QString path = m_chooseFileName(window(), suggestedPath());
     if (path.isEmpty())
         return;
     LookupReport::make(m_lookup, [this, path](const CheckReport& report) {
-        ErrorDisplay::runGuarded(&m_lookup, [&] {
+        ErrorDisplay::runGuarded(m_button, [&] {
             ReportDocument::savePdf(withDossier(report), path);
             FileChoice::rememberFolderOf(path);
             FileChoice::confirmSaved(window(), path);
@@ -116,16 +115,16 @@ void ReportActions::savePdf()
 
 void ReportActions::print()
 {
-    if (!m_lookup.lastRecord().isValid())
+    if (!m_lookup.record().isValid())
         return;
     LookupReport::make(m_lookup, [this](const CheckReport& report) {
-        ErrorDisplay::runGuarded(&m_lookup, [&] { ReportDocument::printWithDialog(withDossier(report), window()); });
+        ErrorDisplay::runGuarded(m_button, [&] { ReportDocument::printWithDialog(withDossier(report), window()); });
     });
 }
 
 void ReportActions::copyFields()
 {
-    const LookupRecord& record = m_lookup.lastRecord();
+    const LookupRecord record = m_lookup.record();
     if (!record.isValid())
         return;
     const CheckReport report = CheckReports::forNumber(record.number, record.values, {}, {}, record.answeredAt);
@@ -137,16 +136,18 @@ void ReportActions::reportWhenPagesEnded(Kind kind)
     // How long a report asked for along with its lookup waits for the pages before it is made with what
     // there is.
     constexpr std::chrono::seconds pageWait(15);
-    const LookupRecord shown = m_lookup.lastRecord();
+    const LookupRecord shown = m_lookup.record();
     if (!shown.isValid())
         return;
     QPointer<ReportActions> self(this);
     LookupReport::whenPagesEnded(m_lookup, pageWait, [self, shown, kind] {
         // Another lookup started meanwhile: the report asked for is no longer what the page shows.
-        if (!self || self->m_lookup.lastRecord().answeredAt != shown.answeredAt
-            || self->m_lookup.lastRecord().number != shown.number)
+        if (!self)
             return;
-        ErrorDisplay::runGuarded(&self->m_lookup, [self, kind] {
+        const LookupRecord now = self->m_lookup.record();
+        if (now.answeredAt != shown.answeredAt || now.number != shown.number)
+            return;
+        ErrorDisplay::runGuarded(self->m_button, [self, kind] {
             if (kind == Kind::SavePdf)
                 self->savePdf();
             else

@@ -9,16 +9,17 @@
 #include <functional>
 #include <optional>
 
-class NumberLookupPage;
+class ShownLookup;
 struct CheckReport;
 class QAction;
 class QMenu;
 class QToolButton;
 class QWidget;
 
-// The check report's commands for the number lookup's last record: "Справка (PDF)", "Печать" and
-// "Копировать сведения" from a button for the header, the last one also from the record's context menu.
-// All are enabled once a lookup has shown a record.
+// The check report's commands for the number lookup's last record, as the window hands it over:
+// "Справка (PDF)", "Печать" and "Копировать сведения" from a button for the header (the window offers the
+// last one in the record's context menu too). All are enabled once a lookup has shown a record. Dialogs
+// and error boxes belong to the button's window.
 class ReportActions : public QObject
 {
     Q_OBJECT
@@ -31,7 +32,7 @@ public:
         Print
     };
 
-    ReportActions(NumberLookupPage& lookup, QWidget* buttonParent);
+    ReportActions(ShownLookup& lookup, QWidget* buttonParent);
 
     QToolButton* button() const { return m_button; }
     QAction* pdfAction() const { return m_pdf; }
@@ -73,7 +74,7 @@ private:
     QWidget* window() const;
     CheckReport withDossier(CheckReport report) const;
 
-    NumberLookupPage& m_lookup;
+    ShownLookup& m_lookup;
     QToolButton* m_button = nullptr;
     QMenu* m_menu = nullptr;
     QAction* m_pdf = nullptr;

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "registers/LookupRecord.h"
 #include "registers/ServiceAddresses.h"
 #include "registers/Settings.h"
-#include "taxpayer/LookupRecord.h"
+#include "taxpayer/LookupPage.h"
 
 #include <QList>
 #include <QWidget>

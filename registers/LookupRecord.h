@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-class WebBrowser;
-
 // What the last number lookup that showed a record showed, and what the taxpayer register answered to
 // it, so that a report can say later what was asked, when, and with what status.
 struct LookupRecord
@@ -17,12 +15,4 @@ struct LookupRecord
     QDateTime answeredAt;
 
     bool isValid() const { return answeredAt.isValid(); }
-};
-
-// A web page the lookup shows beside the record: its tab, what it is as a source, and its view.
-struct LookupPage
-{
-    QString title;      // the tab's caption, "ЕГР-краткая"
-    QString sourceName; // "Страница «ЕГР-краткая»: краткая выписка из ЕГР"
-    WebBrowser* browser = nullptr;
 };
