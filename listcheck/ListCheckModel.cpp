@@ -22,21 +22,6 @@ std::optional<quint32> registerColor(const RegisterInfo& info)
     return color;
 }
 
-// The tax register's state colored as the state register's of the same kind.
-std::optional<quint32> taxColor(const TaxRecord& record)
-{
-    switch (TaxpayerStatus::of(record)) {
-    case TaxStatus::Active:
-        return RegisterStates::colorOf(StateCategory::Active);
-    case TaxStatus::InLiquidation:
-        return RegisterStates::colorOf(StateCategory::Ending);
-    case TaxStatus::Liquidated:
-        return RegisterStates::colorOf(StateCategory::Ceased);
-    default:
-        return std::nullopt;
-    }
-}
-
 // What the verdict cell tells on hovering: the reason of a failure, or the verdict itself.
 QString verdictTip(const CheckRow& row)
 {
@@ -143,7 +128,7 @@ QVariant ListCheckModel::data(const QModelIndex& index, int role) const
         else if (index.column() == RegisterStatus)
             color = registerColor(row.stateRegister);
         else if (index.column() == TaxStatus)
-            color = taxColor(row.tax);
+            color = TaxpayerStatus::colorOf(TaxpayerStatus::of(row.tax));
         return color ? QVariant(QColor::fromRgba(*color)) : QVariant();
     }
     default:

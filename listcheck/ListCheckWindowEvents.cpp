@@ -2,14 +2,13 @@
 
 #include "listcheck/ListChecker.h"
 #include "platform/widgets/DetailsMessage.h"
+#include "platform/widgets/StopQuestion.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTimer>
@@ -20,14 +19,7 @@ void ListCheckWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    QMessageBox box(QMessageBox::Question, windowTitle(),
-                    QStringLiteral("Проверка списка ещё идёт. Остановить её и закрыть окно?"), QMessageBox::NoButton,
-                    this);
-    QPushButton* stop = box.addButton(QStringLiteral("Остановить"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("Продолжить проверку"), QMessageBox::RejectRole);
-    box.setDefaultButton(stop);
-    box.exec();
-    if (box.clickedButton() != stop) {
+    if (!StopQuestion::askToStop(this, QStringLiteral("Проверка списка ещё идёт. Остановить её и закрыть окно?"))) {
         event->ignore();
         return;
     }

@@ -1,5 +1,6 @@
 #include "registers/TaxpayerStatus.h"
 
+#include "registers/RegisterStates.h"
 #include "registers/TaxpayerExtraction.h"
 
 namespace
@@ -62,5 +63,21 @@ TaxStatus of(const TaxRecord& record)
     if (code == u"L")
         return TaxStatus::Liquidated;
     return fromText(record.statusText);
+}
+
+std::optional<quint32> colorOf(TaxStatus status)
+{
+    switch (status) {
+    case TaxStatus::Active:
+        return RegisterStates::colorOf(StateCategory::Active);
+    case TaxStatus::InLiquidation:
+        return RegisterStates::colorOf(StateCategory::Ending);
+    case TaxStatus::Liquidated:
+        return RegisterStates::colorOf(StateCategory::Ceased);
+    case TaxStatus::NotFound:
+    case TaxStatus::Unknown:
+        break;
+    }
+    return std::nullopt;
 }
 } // namespace TaxpayerStatus

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
+
+#include <optional>
 
 // What the taxpayer register says of a number, read with the extraction of the number lookup.
 struct TaxRecord
@@ -30,4 +33,7 @@ TaxRecord read(int status, const QString& answer);
 // From CKODSOST where it holds a known code (1 active, M or Z in liquidation, L liquidated), else
 // from the VKODS text.
 TaxStatus of(const TaxRecord& record);
+
+// The colour of the state register's state of the same kind; none for a state that says neither.
+std::optional<quint32> colorOf(TaxStatus status);
 } // namespace TaxpayerStatus

@@ -44,21 +44,6 @@ StateRegisterState stateRegisterState(const CheckReport& report)
     return state;
 }
 
-std::optional<quint32> taxColor(TaxStatus status)
-{
-    switch (status) {
-    case TaxStatus::Active:
-        return RegisterStates::colorOf(StateCategory::Active);
-    case TaxStatus::InLiquidation:
-        return RegisterStates::colorOf(StateCategory::Ending);
-    case TaxStatus::Liquidated:
-        return RegisterStates::colorOf(StateCategory::Ceased);
-    case TaxStatus::NotFound:
-    case TaxStatus::Unknown:
-        break;
-    }
-    return std::nullopt;
-}
 } // namespace
 
 namespace ReportHeadlines
@@ -92,7 +77,7 @@ ReportHeadline of(const CheckReport& report)
         // Without a dossier the report knows the tax register's state only; the state register's stands
         // in its extract page below.
         headline.verdict = QStringLiteral("МНС: ") + taxText;
-        headline.color = taxColor(taxStatus);
+        headline.color = TaxpayerStatus::colorOf(taxStatus);
         headline.states = QStringLiteral("Состояние в ЕГР — на странице «ЕГР-краткая» ниже; досье не загружалось");
     }
     for (const DossierSign& sign : report.signs) {

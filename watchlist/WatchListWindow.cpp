@@ -1,6 +1,7 @@
 #include "watchlist/WatchListWindow.h"
 
 #include "platform/widgets/DetailsMessage.h"
+#include "platform/widgets/StopQuestion.h"
 #include "registers/TaxpayerNumber.h"
 #include "watchlist/StoreLocations.h"
 #include "watchlist/WatchList.h"
@@ -15,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -170,15 +170,8 @@ void WatchListWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    QMessageBox box(QMessageBox::Question, windowTitle(),
-                    QStringLiteral("Проверка контрагентов ещё идёт. Остановить её и закрыть окно?"),
-                    QMessageBox::NoButton, this);
-    box.setInformativeText(QStringLiteral("Уже проверенные контрагенты останутся сохранены."));
-    QPushButton* stop = box.addButton(QStringLiteral("Остановить"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("Продолжить проверку"), QMessageBox::RejectRole);
-    box.setDefaultButton(stop);
-    box.exec();
-    if (box.clickedButton() != stop) {
+    if (!StopQuestion::askToStop(this, QStringLiteral("Проверка контрагентов ещё идёт. Остановить её и закрыть окно?"),
+                                 QStringLiteral("Уже проверенные контрагенты останутся сохранены."))) {
         event->ignore();
         return;
     }
