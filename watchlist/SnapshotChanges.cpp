@@ -93,7 +93,7 @@ QList<SnapshotChange> between(const Snapshot& before, const Snapshot& after)
         return changes;
     addStateChange(before, after, changes);
     if (before.liquidationDecision.isEmpty() && !after.liquidationDecision.isEmpty() && !endingBefore(before))
-        changes.append({ChangeWeight::Stop, QStringLiteral("решение о ликвидации № ") + after.liquidationDecision});
+        changes.append({ChangeWeight::Stop, QStringLiteral("решение о ликвидации: ") + after.liquidationDecision});
     if (before.name != after.name && !before.name.isEmpty() && !after.name.isEmpty())
         changes.append({ChangeWeight::Warning, QStringLiteral("переименован: ") + quoted(before.name)
                                                    + QStringLiteral(" → ") + quoted(after.name)});

@@ -88,7 +88,7 @@ private slots:
                                                                 << int(ChangeWeight::Warning);
         QTest::newRow("liquidation decision")
             << Change([](Snapshot& s) { s.liquidationDecision = QStringLiteral("Решение № 7 от 01.12.2026"); })
-            << QStringList{QStringLiteral("‼ решение о ликвидации № Решение № 7 от 01.12.2026")}
+            << QStringList{QStringLiteral("‼ решение о ликвидации: Решение № 7 от 01.12.2026")}
             << int(ChangeWeight::Stop);
         QTest::newRow("another activity") << Change([](Snapshot& s) {
             s.activityCode = QStringLiteral("62010");

@@ -139,7 +139,7 @@ private slots:
             changeCurrent(answers, RegisterCall::BaseInfo, [](QJsonObject& row) {
                 row.insert(QStringLiteral("vnrlkv"), QStringLiteral("Решение № 21 от 10.12.2026"));
             });
-        }) << QStringList{QStringLiteral("‼ решение о ликвидации № Решение № 21 от 10.12.2026")};
+        }) << QStringList{QStringLiteral("‼ решение о ликвидации: Решение № 21 от 10.12.2026")};
         const QString renamed = QStringLiteral("Общество с ограниченной ответственностью \"Родник Холдинг\"");
         QTest::newRow("rename") << Patch([renamed](CheckAnswers& answers) {
             changeCurrent(answers, RegisterCall::ShortInfo,
@@ -179,7 +179,7 @@ private slots:
         QTest::newRow("the fixture's partner in liquidation")
             << Patch([](CheckAnswers& answers) { answers = answersOf(EntityAnswers::Kind::InLiquidation); })
             << QStringList{QStringLiteral("‼ начата ликвидация; статус ЕГР: Действующий → В процессе ликвидации"),
-                           QStringLiteral("‼ решение о ликвидации № Решение № 17 от 15.09.2025"),
+                           QStringLiteral("‼ решение о ликвидации: Решение № 17 от 15.09.2025"),
                            QStringLiteral("‼ налоговый статус: Действующий → В процессе ликвидации"),
                            QStringLiteral("новые события: 15.09.2025 Принятие решения о ликвидации")};
     }
