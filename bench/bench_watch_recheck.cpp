@@ -1,7 +1,7 @@
 // The watch list's re-check against the stand-in registers: watch_recheck/1000 checks 1 000 watched
-// numbers (the taxpayer register, the state register's card, seat and activity, and its journal: five
-// calls a number), every answer 100 ms late and four requests in flight, against the ideal of
-// 1000 × 5 × 100 ms ÷ 4 = 125 s. Every check is stored in an SQLite file as it ends.
+// numbers (the taxpayer register, the state register's short and base cards, seat and activity, and its
+// journal: six calls a number), every answer 100 ms late and four requests in flight, against the ideal
+// of 1000 × 6 × 100 ms ÷ 4 = 150 s. Every check is stored in an SQLite file as it ends.
 
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSettings.h"

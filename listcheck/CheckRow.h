@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registers/Partner.h"
 #include "registers/RegisterShortInfo.h"
 #include "registers/TaxpayerStatus.h"
 #include "registers/Verdict.h"
@@ -11,7 +12,9 @@
 struct CheckRow
 {
     QString number;
-    QString place; // where the number stood in the list
+    QString place;   // where the number stood in the list
+    Partner partner; // what both registers answered, read by PartnerReader
+    // Derived from the partner as its answers come.
     TaxRecord tax;
     RegisterInfo stateRegister;
     bool taxDone = false;

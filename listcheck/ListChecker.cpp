@@ -1,5 +1,6 @@
 #include "listcheck/ListChecker.h"
 
+#include "registers/PartnerReader.h"
 #include "registers/RegisterCalls.h"
 #include "registers/RegisterShortInfo.h"
 #include "registers/StateRegisterClient.h"
@@ -34,6 +35,7 @@ void ListChecker::setEntries(const QList<ListEntry>& entries)
         CheckRow row;
         row.number = entry.number;
         row.place = entry.place;
+        row.partner.number = entry.number;
         if (!TaxpayerNumber::hasValidCheckDigit(entry.number))
             row.verdict = Verdict::InvalidNumber;
         m_rows.push_back(row);
@@ -99,6 +101,7 @@ void ListChecker::retryFailed()
             checkRow.registerDone = false;
         checkRow.taxError.clear();
         checkRow.registerError.clear();
+        checkRow.partner.failures.clear();
         checkRow.verdict = Verdict::Pending;
         emit rowChanged(row);
     }
@@ -111,8 +114,9 @@ void ListChecker::recordTax(int row, const ServiceAnswer& answer)
     const TaxAnswer tax = TaxRegisterClient::read(answer);
     checkRow.taxDone = true;
     checkRow.taxError = tax.ok() ? QString() : QStringLiteral("МНС: ") + tax.error;
+    PartnerReader::take(checkRow.partner, tax);
     if (tax.ok())
-        checkRow.tax = tax.record;
+        checkRow.tax = checkRow.partner.taxRecord;
     finishRow(row);
 }
 
@@ -122,9 +126,9 @@ void ListChecker::recordRegister(int row, const ServiceAnswer& answer)
     const RegisterAnswer registered = StateRegisterClient::read(RegisterCall::ShortInfo, answer);
     checkRow.registerDone = true;
     checkRow.registerError = registered.ok() ? QString() : QStringLiteral("ЕГР: ") + registered.error;
+    PartnerReader::take(checkRow.partner, registered);
     if (registered.ok())
-        checkRow.stateRegister =
-            registered.current() ? RegisterShortInfo::fromRow(*registered.current()) : RegisterInfo();
+        checkRow.stateRegister = RegisterShortInfo::of(checkRow.partner);
     finishRow(row);
 }
 

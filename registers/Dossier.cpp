@@ -1,13 +1,11 @@
 #include "registers/Dossier.h"
 
-#include "registers/TaxpayerExtraction.h"
-#include "registers/TaxpayerFields.h"
+#include "registers/PartnerReader.h"
 
 #include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <exception>
 
 namespace
 {
@@ -21,54 +19,17 @@ DossierSource sourceOf(const RegisterAnswer& answer)
     return sourceOf(answer.source, Dossiers::sourceName(answer.call));
 }
 
-DossierAnswer notReceived(const RegisterAnswer& answer, const QString& reason)
+SectionState sectionState(PartnerTaking::Outcome outcome)
 {
-    return DossierAnswer{sourceOf(answer), SectionState::NotReceived, reason};
-}
-
-// Current rows first, then the others newest first, as EntityRecords gives one call's rows; two calls'
-// rows (a legal entity's names and a sole trader's) are put in that order together.
-template <typename Row>
-void currentFirst(QList<Row>& rows)
-{
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-        if (a.current != b.current)
-            return a.current;
-        return a.from > b.from;
-    });
-}
-
-// The rows a reader made of an answer, or why there are none.
-template <typename Rows>
-DossierAnswer readInto(const RegisterAnswer& answer, Rows (*reader)(const RegisterAnswer&), Rows& into)
-{
-    if (!answer.ok())
-        return notReceived(answer, answer.error);
-    if (answer.nothingRegistered)
-        return DossierAnswer{sourceOf(answer), SectionState::NothingRegistered, QString()};
-    try {
-        const Rows rows = reader(answer);
-        if (rows.isEmpty())
-            return DossierAnswer{sourceOf(answer), SectionState::NothingRegistered, QString()};
-        into += rows;
-    } catch (const std::exception& failure) {
-        return notReceived(answer, QString::fromUtf8(failure.what()));
+    switch (outcome) {
+    case PartnerTaking::Outcome::Loaded:
+        return SectionState::Loaded;
+    case PartnerTaking::Outcome::NothingRegistered:
+        return SectionState::NothingRegistered;
+    case PartnerTaking::Outcome::NotReceived:
+        break;
     }
-    return DossierAnswer{sourceOf(answer), SectionState::Loaded, QString()};
-}
-
-DossierAnswer readCard(const RegisterAnswer& answer, EntityCard& card)
-{
-    if (!answer.ok())
-        return notReceived(answer, answer.error);
-    if (answer.nothingRegistered || answer.current() == nullptr)
-        return DossierAnswer{sourceOf(answer), SectionState::NothingRegistered, QString()};
-    try {
-        card = EntityRecords::card(answer);
-    } catch (const std::exception& failure) {
-        return notReceived(answer, QString::fromUtf8(failure.what()));
-    }
-    return DossierAnswer{sourceOf(answer), SectionState::Loaded, QString()};
+    return SectionState::NotReceived;
 }
 } // namespace
 
@@ -117,29 +78,9 @@ QString Dossier::displayName() const
 SectionKind Dossier::take(const RegisterAnswer& answer)
 {
     const SectionKind kind = Dossiers::sectionOf(answer.call);
-    DossierAnswer taken;
-    switch (kind) {
-    case SectionKind::Card:
-        taken = readCard(answer, card);
-        break;
-    case SectionKind::Names:
-        taken = readInto(answer, &EntityRecords::names, names);
-        currentFirst(names);
-        break;
-    case SectionKind::Addresses:
-        taken = readInto(answer, &EntityRecords::addresses, addresses);
-        break;
-    case SectionKind::Activities:
-        taken = readInto(answer, &EntityRecords::activities, activities);
-        break;
-    case SectionKind::Events:
-        taken = readInto(answer, &EntityRecords::events, events);
-        break;
-    case SectionKind::TaxRecord:
-        break;
-    }
+    const PartnerTaking taken = PartnerReader::take(*this, answer);
     QList<DossierAnswer>& answers = sections[int(kind)].answers;
-    answers.append(taken);
+    answers.append(DossierAnswer{sourceOf(answer), sectionState(taken.outcome), taken.reason});
     // The call that had the section's rows is named first.
     std::stable_sort(answers.begin(), answers.end(), [](const DossierAnswer& a, const DossierAnswer& b) {
         return a.state == SectionState::Loaded && b.state != SectionState::Loaded;
@@ -149,21 +90,9 @@ SectionKind Dossier::take(const RegisterAnswer& answer)
 
 SectionKind Dossier::take(const TaxAnswer& answer)
 {
-    DossierAnswer taken{sourceOf(answer.source, Dossiers::taxSourceName()), SectionState::Loaded, QString()};
-    if (!answer.ok()) {
-        taken.state = SectionState::NotReceived;
-        taken.reason = answer.error;
-    } else if (!answer.record.found) {
-        taken.state = SectionState::NothingRegistered;
-    } else {
-        taxRecord = answer.record;
-        const QString body = ServiceCall::bodyText(answer.source);
-        taxValues.clear();
-        // The register writes its values as XML text; they are shown (and escaped again) as plain text.
-        for (const QString& element : TaxpayerFields::elementNames())
-            taxValues << Dossiers::xmlDecoded(TaxpayerExtraction::elementValue(body, element));
-    }
-    sections[int(SectionKind::TaxRecord)].answers.append(taken);
+    const PartnerTaking taken = PartnerReader::take(*this, answer);
+    sections[int(SectionKind::TaxRecord)].answers.append(
+        DossierAnswer{sourceOf(answer.source, Dossiers::taxSourceName()), sectionState(taken.outcome), taken.reason});
     return SectionKind::TaxRecord;
 }
 

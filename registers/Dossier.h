@@ -1,6 +1,6 @@
 #pragma once
 
-#include "registers/EntityRecords.h"
+#include "registers/Partner.h"
 #include "registers/StateRegisterClient.h"
 #include "registers/TaxRegisterClient.h"
 
@@ -58,20 +58,11 @@ struct DossierSection
     bool isComplete() const { return answers.size() >= expectedAnswers; }
 };
 
-// What both registers say of one number, section by section, each with its source. Plain values, so that
-// a dossier can be copied to wherever it is shown or printed.
-struct Dossier
+// A partner's facts (Partner) shown section by section, each with its source. Plain values, so that a
+// dossier can be copied to wherever it is shown or printed.
+struct Dossier : Partner
 {
-    QString number;
     QList<DossierSection> sections; // by SectionKind
-
-    EntityCard card;
-    QList<EntityName> names; // current first, then the others newest first
-    QList<EntityAddress> addresses;
-    QList<EntityActivity> activities;
-    QList<RegisterEvent> events; // newest first
-    TaxRecord taxRecord;
-    QStringList taxValues; // the record's ten values in the order of TaxpayerFields, "-" for one not given
 
     // Every section waiting for its answers.
     static Dossier waitingFor(const QString& number);

@@ -2,6 +2,8 @@
 
 #include "registers/RegisterRows.h"
 
+struct Partner;
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,6 +24,9 @@ namespace RegisterShortInfo
 {
 // The card of a row; found.
 RegisterInfo fromRow(const RegisterRow& row);
+
+// The short card a partner's facts make: its card's state and dates ("yyyy-MM-dd") and its current names.
+RegisterInfo of(const Partner& partner);
 
 // Reads an answer of status below 500 (RegisterRowReader::read): not found when nothing is registered.
 // Throws std::runtime_error for another status or a body that is no such JSON.

@@ -48,6 +48,14 @@ void addStateChange(const Snapshot& before, const Snapshot& after, QList<Snapsho
     }
 }
 
+// A partner already ending or gone: a liquidation decision seen now is no news (snapshots stored before
+// the decision was read have none).
+bool endingBefore(const Snapshot& before)
+{
+    const StateCategory category = RegisterStates::categoryOf(before.stateCode);
+    return before.registerFound && (category == StateCategory::Ending || category == StateCategory::Ceased);
+}
+
 void addTaxChange(const Snapshot& before, const Snapshot& after, QList<SnapshotChange>& changes)
 {
     if (before.taxFound == after.taxFound && before.taxStatusCode == after.taxStatusCode
@@ -84,13 +92,15 @@ QList<SnapshotChange> between(const Snapshot& before, const Snapshot& after)
     if (before.failed() || after.failed())
         return changes;
     addStateChange(before, after, changes);
-    if (before.liquidationDecision.isEmpty() && !after.liquidationDecision.isEmpty())
-        changes.append({ChangeWeight::Stop, QStringLiteral("решение о ликвидации № ") + after.liquidationDecision});
+    if (before.liquidationDecision.isEmpty() && !after.liquidationDecision.isEmpty() && !endingBefore(before))
+        changes.append({ChangeWeight::Stop, QStringLiteral("решение о ликвидации: ") + after.liquidationDecision});
     if (before.name != after.name && !before.name.isEmpty() && !after.name.isEmpty())
         changes.append({ChangeWeight::Warning, QStringLiteral("переименован: ") + quoted(before.name)
                                                    + QStringLiteral(" → ") + quoted(after.name)});
     if (before.address != after.address && !before.address.isEmpty() && !after.address.isEmpty())
         changes.append({ChangeWeight::Warning, QStringLiteral("новый адрес: ") + after.address});
+    else if (before.taxAddress != after.taxAddress && !before.taxAddress.isEmpty() && !after.taxAddress.isEmpty())
+        changes.append({ChangeWeight::Warning, QStringLiteral("новый адрес (МНС): ") + after.taxAddress});
     if (before.activityCode != after.activityCode && !after.activityCode.isEmpty())
         changes.append({ChangeWeight::Notice,
                         QStringLiteral("ОКЭД: ")

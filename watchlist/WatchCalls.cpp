@@ -1,64 +1,24 @@
 #include "watchlist/WatchCalls.h"
 
-#include "registers/EntityRecords.h"
-#include "registers/MinskDay.h"
-#include "registers/RegisterShortInfo.h"
-#include "registers/RegisterStates.h"
+#include "registers/PartnerReader.h"
 #include "registers/ShownTime.h"
 
 #include <algorithm>
 
 namespace
 {
-void readShortInfo(const RegisterAnswer& answer, Snapshot& snapshot)
+QString isoDay(const QDate& day)
 {
-    snapshot.registerFound = !answer.nothingRegistered && answer.current() != nullptr;
-    if (!snapshot.registerFound)
-        return;
-    const RegisterInfo info = RegisterShortInfo::fromRow(*answer.current());
-    snapshot.stateCode = info.statusCode.trimmed();
-    snapshot.stateText = info.statusText.isEmpty() ? RegisterStates::textOf(snapshot.stateCode) : info.statusText;
-    snapshot.registered = MinskDay::isoText(info.from);
-    snapshot.excluded = MinskDay::isoText(info.to);
-    const RegisterRow& row = *answer.current();
-    snapshot.name = !info.name.isEmpty() ? info.name : row.text(QStringLiteral("vfio"));
+    return day.isValid() ? day.toString(Qt::ISODate) : QString();
 }
 
-void readEvents(const RegisterAnswer& answer, Snapshot& snapshot)
+void fillEvents(const Partner& partner, Snapshot& snapshot)
 {
-    QList<RegisterEvent> events = EntityRecords::events(answer);
+    QList<RegisterEvent> events = partner.events;
     std::sort(events.begin(), events.end(), [](const RegisterEvent& a, const RegisterEvent& b) { return a.id < b.id; });
     for (const RegisterEvent& event : events) {
         snapshot.eventIds.append(event.id);
         snapshot.eventNames.append(ShownTime::day(event.date) + QLatin1Char(' ') + event.name);
-    }
-}
-
-void readAnswer(const RegisterAnswer& answer, Snapshot& snapshot)
-{
-    switch (answer.call) {
-    case RegisterCall::ShortInfo:
-        readShortInfo(answer, snapshot);
-        break;
-    case RegisterCall::Address: {
-        const QList<EntityAddress> addresses = EntityRecords::addresses(answer);
-        if (!addresses.isEmpty())
-            snapshot.address = addresses.first().text;
-        break;
-    }
-    case RegisterCall::Activity: {
-        const QList<EntityActivity> activities = EntityRecords::activities(answer);
-        if (!activities.isEmpty()) {
-            snapshot.activityCode = activities.first().code;
-            snapshot.activityName = activities.first().name;
-        }
-        break;
-    }
-    case RegisterCall::Events:
-        readEvents(answer, snapshot);
-        break;
-    default:
-        break;
     }
 }
 } // namespace
@@ -67,31 +27,46 @@ namespace WatchCalls
 {
 QList<RegisterCall> registerCalls()
 {
-    return {RegisterCall::ShortInfo, RegisterCall::Address, RegisterCall::Activity, RegisterCall::Events};
+    return {RegisterCall::ShortInfo, RegisterCall::BaseInfo, RegisterCall::Address, RegisterCall::Activity,
+            RegisterCall::Events};
+}
+
+Snapshot snapshotOf(const Partner& partner)
+{
+    Snapshot snapshot;
+    if (partner.isReceived(PartnerPart::TaxRecord)) {
+        const TaxRecord& tax = partner.taxRecord;
+        snapshot.taxFound = tax.found;
+        snapshot.taxStatusCode = tax.statusCode;
+        snapshot.taxStatusText = tax.statusText;
+        snapshot.taxName = tax.shortName;
+        snapshot.taxAddress = partner.taxValue(QStringLiteral("VPADRES"));
+        snapshot.taxStatusChanged = tax.statusChanged;
+    }
+    const EntityCard& card = partner.card;
+    snapshot.registerFound = card.found;
+    if (card.found) {
+        snapshot.stateCode = card.stateCode;
+        snapshot.stateText = card.stateText;
+        snapshot.registered = isoDay(card.registered);
+        snapshot.excluded = isoDay(card.excluded);
+        snapshot.liquidationDecision = card.liquidationDecision;
+        snapshot.name = partner.currentName();
+    }
+    if (!partner.addresses.isEmpty())
+        snapshot.address = partner.addresses.first().text;
+    if (!partner.activities.isEmpty()) {
+        snapshot.activityCode = partner.activities.first().code;
+        snapshot.activityName = partner.activities.first().name;
+    }
+    fillEvents(partner, snapshot);
+    snapshot.failure = partner.failures.join(QStringLiteral("; "));
+    return snapshot;
 }
 
 Snapshot snapshotOf(const TaxAnswer& tax, const QList<RegisterAnswer>& answers)
 {
-    Snapshot snapshot;
-    QStringList failures;
-    if (tax.ok()) {
-        snapshot.taxFound = tax.record.found;
-        snapshot.taxStatusCode = tax.record.statusCode;
-        snapshot.taxStatusText = tax.record.statusText;
-        snapshot.taxName = tax.record.shortName;
-        snapshot.taxStatusChanged = tax.record.statusChanged;
-    } else {
-        failures.append(QStringLiteral("налоговый реестр: ") + tax.error);
-    }
-    for (const RegisterAnswer& answer : answers) {
-        if (answer.ok())
-            readAnswer(answer, snapshot);
-        else
-            failures.append(QStringLiteral("ЕГР (") + ServiceAddresses::callName(answer.call) + QStringLiteral("): ")
-                            + answer.error);
-    }
-    snapshot.failure = failures.join(QStringLiteral("; "));
-    return snapshot;
+    return snapshotOf(PartnerReader::read(QString(), tax, answers));
 }
 
 TaxStatus taxStatusOf(const Snapshot& snapshot)

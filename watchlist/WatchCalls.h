@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registers/Partner.h"
 #include "registers/StateRegisterClient.h"
 #include "registers/TaxRegisterClient.h"
 #include "registers/Verdict.h"
@@ -7,14 +8,17 @@
 
 #include <QList>
 
-// One check of a watched number: the taxpayer register's record and the state register's short card,
-// seat, activity and event journal, and what they make together.
+// One check of a watched number: the taxpayer register's record and the state register's short card
+// (the current name), base card (state, dates and a liquidation decision), seat, activity and event
+// journal, read into a Partner, and the snapshot that partner makes.
 namespace WatchCalls
 {
 // The state register's calls of a check, besides the taxpayer register's one.
 QList<RegisterCall> registerCalls();
 
-// The snapshot of the answers; an answer that could not be had is named in its failure.
+// The facts a check compares; an answer that could not be had is named in its failure.
+Snapshot snapshotOf(const Partner& partner);
+// The snapshot of the answers, read by PartnerReader.
 Snapshot snapshotOf(const TaxAnswer& tax, const QList<RegisterAnswer>& answers);
 
 // The taxpayer register's state in a snapshot.

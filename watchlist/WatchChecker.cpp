@@ -1,5 +1,6 @@
 #include "watchlist/WatchChecker.h"
 
+#include "registers/PartnerReader.h"
 #include "registers/RegisterCalls.h"
 #include "watchlist/WatchCalls.h"
 
@@ -29,7 +30,7 @@ void WatchChecker::check(const QList<WatchTarget>& targets)
         if (m_pending.contains(target.id))
             continue;
         Pending& pending = m_pending[target.id];
-        pending.number = target.number;
+        pending.partner.number = target.number;
         pending.waitingFor = 1 + int(calls.size());
         ++m_total;
         const qint64 id = target.id;
@@ -39,7 +40,7 @@ void WatchChecker::check(const QList<WatchTarget>& targets)
             target.number,
             [this, id](const ServiceAnswer& answer) {
                 if (auto pending = m_pending.find(id); pending != m_pending.end()) {
-                    pending->tax = TaxRegisterClient::read(answer);
+                    PartnerReader::take(pending->partner, TaxRegisterClient::read(answer));
                     answered(id);
                 }
             },
@@ -49,7 +50,7 @@ void WatchChecker::check(const QList<WatchTarget>& targets)
                 call, target.number,
                 [this, id, call](const ServiceAnswer& answer) {
                     if (auto pending = m_pending.find(id); pending != m_pending.end()) {
-                        pending->answers.append(StateRegisterClient::read(call, answer));
+                        PartnerReader::take(pending->partner, StateRegisterClient::read(call, answer));
                         answered(id);
                     }
                 },
@@ -67,7 +68,7 @@ void WatchChecker::answered(qint64 id)
     Pending& pending = m_pending[id];
     if (--pending.waitingFor > 0)
         return;
-    const Snapshot snapshot = WatchCalls::snapshotOf(pending.tax, pending.answers);
+    const Snapshot snapshot = WatchCalls::snapshotOf(pending.partner);
     m_pending.remove(id);
     ++m_done;
     const bool last = m_pending.isEmpty();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registers/Partner.h"
 #include "registers/ServiceAddresses.h"
 #include "registers/Settings.h"
 #include "registers/StateRegisterClient.h"
@@ -54,10 +55,8 @@ signals:
 private:
     struct Pending
     {
-        QString number;
         int waitingFor = 0;
-        TaxAnswer tax;
-        QList<RegisterAnswer> answers;
+        Partner partner; // each answer taken as it comes
     };
 
     void answered(qint64 id);

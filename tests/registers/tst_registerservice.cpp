@@ -201,10 +201,11 @@ private slots:
 
         const auto dossier = loadedDossier(settings, number, registers);
         QVERIFY(dossier);
-        // The taxpayer record and the journal are not asked again.
+        // The taxpayer record, the base card and the journal are not asked again.
         QCOMPARE(requestsFor(server, "/grp/getData"), 1);
         QCOMPARE(requestsFor(server, "/api/v2/egr/getEventByRegNum/" + number.toLatin1()), 1);
-        QCOMPARE(server.requests().size(), watchCalls + DossierCalls - 2);
+        QCOMPARE(requestsFor(server, "/api/v2/egr/getBaseInfoByRegNum/" + number.toLatin1()), 1);
+        QCOMPARE(server.requests().size(), watchCalls + DossierCalls - 3);
 
         // A check asked for again asks anew.
         watch.check({{1, number}});

@@ -20,6 +20,7 @@ private:
         snapshot.taxStatusCode = QStringLiteral("1");
         snapshot.taxStatusText = QStringLiteral("Действующий");
         snapshot.taxName = QStringLiteral("ООО «Ромашка»");
+        snapshot.taxAddress = QStringLiteral("г. Минск, ул. Немига, д. 5");
         snapshot.registerFound = true;
         snapshot.stateCode = QStringLiteral("1");
         snapshot.stateText = QStringLiteral("Действующий");
@@ -76,6 +77,19 @@ private slots:
             s.address = QStringLiteral("г. Брест, ул. Советская, д. 1");
         }) << QStringList{QStringLiteral("новый адрес: г. Брест, ул. Советская, д. 1")}
                               << int(ChangeWeight::Warning);
+        QTest::newRow("move seen by the tax register only")
+            << Change([](Snapshot& s) { s.taxAddress = QStringLiteral("г. Брест, ул. Советская, д. 1"); })
+            << QStringList{QStringLiteral("новый адрес (МНС): г. Брест, ул. Советская, д. 1")}
+            << int(ChangeWeight::Warning);
+        QTest::newRow("move seen by both registers, said once") << Change([](Snapshot& s) {
+            s.address = QStringLiteral("224000, г. Брест, ул. Советская, д. 1");
+            s.taxAddress = QStringLiteral("г. Брест, ул. Советская, д. 1");
+        }) << QStringList{QStringLiteral("новый адрес: 224000, г. Брест, ул. Советская, д. 1")}
+                                                                << int(ChangeWeight::Warning);
+        QTest::newRow("liquidation decision")
+            << Change([](Snapshot& s) { s.liquidationDecision = QStringLiteral("Решение № 7 от 01.12.2026"); })
+            << QStringList{QStringLiteral("‼ решение о ликвидации: Решение № 7 от 01.12.2026")}
+            << int(ChangeWeight::Stop);
         QTest::newRow("another activity") << Change([](Snapshot& s) {
             s.activityCode = QStringLiteral("62010");
             s.activityName = QStringLiteral("Компьютерное программирование");
@@ -121,6 +135,20 @@ private slots:
         const QString text = SnapshotChanges::text(SnapshotChanges::between(active(), after));
         QCOMPARE(text, expected.join(QStringLiteral("; ")));
         QCOMPARE(int(SnapshotChanges::weightOf(text)), weight);
+    }
+
+    // Facts a stored snapshot may lack, as those written before they were read, are no news when they
+    // first appear: the decision of a partner already ending, a tax address not had before.
+    void factsFirstReadAreNoNews()
+    {
+        Snapshot before = active();
+        before.stateCode = QStringLiteral("3");
+        before.stateText = QStringLiteral("В процессе ликвидации");
+        before.taxAddress.clear();
+        Snapshot after = before;
+        after.liquidationDecision = QStringLiteral("Решение № 7 от 01.12.2026");
+        after.taxAddress = QStringLiteral("г. Минск, ул. Немига, д. 5");
+        QVERIFY(SnapshotChanges::between(before, after).isEmpty());
     }
 
     // A failed check is never compared: neither against the last good one, nor as the one before.

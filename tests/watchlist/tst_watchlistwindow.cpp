@@ -80,6 +80,16 @@ QByteArray shortCardInLiquidation()
                             {QStringLiteral("vnsostk"), QStringLiteral("В процессе ликвидации")}});
     return QJsonDocument(QJsonArray{card}).toJson(QJsonDocument::Compact);
 }
+// The base card, where the check reads the state from, saying the same.
+QByteArray baseCardInLiquidation()
+{
+    QJsonArray rows = QJsonDocument::fromJson(EntityAnswers::registerBody(RegisterCall::BaseInfo)).array();
+    QJsonObject card = rows.first().toObject();
+    card.insert(QStringLiteral("nsi00219"),
+                QJsonObject{{QStringLiteral("nksost"), 3},
+                            {QStringLiteral("vnsostk"), QStringLiteral("В процессе ликвидации")}});
+    return QJsonDocument(QJsonArray{card}).toJson(QJsonDocument::Compact);
+}
 } // namespace
 
 // The watch list's window against a loopback server that plays both registers, its store a file of
@@ -205,7 +215,7 @@ private slots:
     {
         m_window->addNumbers({Entity, Liquidating, Trader});
         checkAllAndWait();
-        QCOMPARE(m_server->requests().size(), 3 * 5);
+        QCOMPARE(m_server->requests().size(), 3 * 6);
         QCOMPARE(entry(Entity)->lastVerdict, QStringLiteral("действует"));
         QVERIFY(entry(Entity)->name.contains(QStringLiteral("Родник Логистик Групп")));
         QVERIFY(entry(Liquidating)->lastVerdict.contains(QStringLiteral("ликвидация")));
@@ -226,6 +236,7 @@ private slots:
         m_window->addNumbers({Entity, Trader});
         checkAllAndWait();
         answer(RegisterCall::ShortInfo, Entity, LoopbackServer::text(shortCardInLiquidation(), "application/json"));
+        answer(RegisterCall::BaseInfo, Entity, LoopbackServer::text(baseCardInLiquidation(), "application/json"));
         answer(RegisterCall::Events, Entity, LoopbackServer::text(journalWithNewHead(), "application/json"));
         QSignalSpy unseen(m_list.get(), &WatchList::unseenChanged);
         checkAllAndWait();
@@ -375,6 +386,7 @@ private slots:
         m_window->addNumbers({Entity, Liquidating, Trader});
         checkAllAndWait();
         answer(RegisterCall::ShortInfo, Entity, LoopbackServer::text(shortCardInLiquidation(), "application/json"));
+        answer(RegisterCall::BaseInfo, Entity, LoopbackServer::text(baseCardInLiquidation(), "application/json"));
         answer(RegisterCall::Events, Entity, LoopbackServer::text(journalWithNewHead(), "application/json"));
         checkAllAndWait();
         // The frame a window manager adds.

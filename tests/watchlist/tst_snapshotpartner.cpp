@@ -1,0 +1,206 @@
+#include "registers/ServiceAddresses.h"
+#include "tests/support/EntityAnswers.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/LoopbackSettings.h"
+#include "watchlist/SnapshotChanges.h"
+#include "watchlist/WatchCalls.h"
+#include "watchlist/WatchChecker.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+
+// The bodies the registers answer one check with, by call, and the tax register's record.
+struct CheckAnswers
+{
+    QMap<int, QByteArray> bodies;
+    QByteArray tax;
+};
+
+using Patch = std::function<void(CheckAnswers&)>;
+Q_DECLARE_METATYPE(Patch)
+
+namespace
+{
+const QString Number = QStringLiteral("192500022");
+
+CheckAnswers answersOf(EntityAnswers::Kind kind)
+{
+    CheckAnswers answers;
+    for (int call = int(RegisterCall::ShortInfo); call <= int(RegisterCall::Events); ++call)
+        answers.bodies[call] = EntityAnswers::registerBody(RegisterCall(call), {kind, EntityAnswers::Shape::Arrays});
+    answers.tax = EntityAnswers::taxBody(kind);
+    return answers;
+}
+
+// Changes the rows in force of a call's answer (a row without marks, as the short card's, is one).
+void changeCurrent(CheckAnswers& answers, RegisterCall call, const std::function<void(QJsonObject&)>& change)
+{
+    QJsonArray rows = QJsonDocument::fromJson(answers.bodies[int(call)]).array();
+    for (auto row = rows.begin(); row != rows.end(); ++row) {
+        QJsonObject object = row->toObject();
+        if (object.value(QStringLiteral("cact")).toString(QStringLiteral("+")) != u"+")
+            continue;
+        change(object);
+        *row = object;
+    }
+    answers.bodies[int(call)] = QJsonDocument(rows).toJson(QJsonDocument::Compact);
+}
+
+void changeTax(CheckAnswers& answers, const char* element, const QString& value)
+{
+    QString xml = QString::fromUtf8(answers.tax);
+    const QString open = QStringLiteral("<%1>").arg(QLatin1String(element));
+    const QString close = QStringLiteral("</%1>").arg(QLatin1String(element));
+    const qsizetype from = xml.indexOf(open) + open.size();
+    xml.replace(from, xml.indexOf(close) - from, value);
+    answers.tax = xml.toUtf8();
+}
+
+void changeState(CheckAnswers& answers)
+{
+    for (const RegisterCall call : {RegisterCall::ShortInfo, RegisterCall::BaseInfo}) {
+        changeCurrent(answers, call, [](QJsonObject& row) {
+            row.insert(QStringLiteral("nsi00219"),
+                       QJsonObject{{"nksost", 3}, {"vnsostk", QStringLiteral("В процессе ликвидации")}});
+        });
+    }
+}
+} // namespace
+
+// Snapshots made by the watch check's own calls against loopback answers, read by the one partner reader:
+// every kind of change the watch list reports fires from what the registers answer.
+class SnapshotPartnerTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // One watch check of the number against a server answering these bodies.
+    static Snapshot checked(const CheckAnswers& answers, QList<QByteArray>* askedPaths = nullptr)
+    {
+        LoopbackServer server;
+        const ServiceAddresses addresses(loopbackSettings(server));
+        for (auto body = answers.bodies.cbegin(); body != answers.bodies.cend(); ++body) {
+            const QByteArray path =
+                addresses.registerCall(RegisterCall(body.key()), Number).mid(server.baseUrl().size()).toUtf8();
+            server.on(path, body->isEmpty() ? LoopbackServer::status(204, "No Content")
+                                            : LoopbackServer::text(*body, "application/json;charset=UTF-8"));
+        }
+        server.on("/grp/getData", LoopbackServer::text(answers.tax, "text/xml; charset=UTF-8"));
+        WatchChecker checker(loopbackSettings(server));
+        Snapshot snapshot;
+        snapshot.failure = QStringLiteral("no check ended");
+        QObject::connect(&checker, &WatchChecker::checked,
+                         [&snapshot](qint64, const QDateTime&, const Snapshot& made) { snapshot = made; });
+        QSignalSpy ended(&checker, &WatchChecker::runningChanged);
+        checker.check({WatchTarget{1, Number}});
+        if (checker.isRunning() && !ended.wait(30000))
+            return snapshot;
+        if (askedPaths) {
+            for (const RecordedRequest& request : server.requests())
+                askedPaths->append(request.path());
+        }
+        return snapshot;
+    }
+
+private slots:
+    // The check asks the short card for the name and the base card for the liquidation decision.
+    void checkAsksBothCards()
+    {
+        QList<QByteArray> paths;
+        const Snapshot snapshot = checked(answersOf(EntityAnswers::Kind::InLiquidation), &paths);
+        QCOMPARE(paths.size(), 1 + int(WatchCalls::registerCalls().size()));
+        QCOMPARE(paths.size(), 6);
+        QVERIFY(!snapshot.failed());
+        QCOMPARE(snapshot.liquidationDecision, QStringLiteral("Решение № 17 от 15.09.2025"));
+        QCOMPARE(snapshot.stateCode, QStringLiteral("3"));
+        QCOMPARE(snapshot.name, EntityAnswers::facts({EntityAnswers::Kind::InLiquidation}).fullName);
+        QCOMPARE(snapshot.taxAddress, QStringLiteral("г. Минск, ул. Солнечная, д. 17, корп. 2, офис 301"));
+        QCOMPARE(snapshot.registered, QStringLiteral("2009-01-20"));
+        QCOMPARE(snapshot.activityCode, QStringLiteral("49410"));
+        QCOMPARE(snapshot.eventIds.size(), 9);
+    }
+
+    void changesFire_data()
+    {
+        QTest::addColumn<Patch>("patch");
+        QTest::addColumn<QStringList>("expected"); // the lines, heaviest first
+
+        const EntityAnswers::Facts legal = EntityAnswers::facts();
+        QTest::newRow("same answers") << Patch([](CheckAnswers&) {}) << QStringList();
+        QTest::newRow("state") << Patch(changeState)
+                               << QStringList{QStringLiteral(
+                                      "‼ начата ликвидация; статус ЕГР: Действующий → В процессе ликвидации")};
+        QTest::newRow("liquidation decision") << Patch([](CheckAnswers& answers) {
+            changeCurrent(answers, RegisterCall::BaseInfo, [](QJsonObject& row) {
+                row.insert(QStringLiteral("vnrlkv"), QStringLiteral("Решение № 21 от 10.12.2026"));
+            });
+        }) << QStringList{QStringLiteral("‼ решение о ликвидации: Решение № 21 от 10.12.2026")};
+        const QString renamed = QStringLiteral("Общество с ограниченной ответственностью \"Родник Холдинг\"");
+        QTest::newRow("rename") << Patch([renamed](CheckAnswers& answers) {
+            changeCurrent(answers, RegisterCall::ShortInfo,
+                          [renamed](QJsonObject& row) { row.insert(QStringLiteral("vnaim"), renamed); });
+        })
+                                << QStringList{QStringLiteral("переименован: «") + legal.fullName
+                                               + QStringLiteral("» → «") + renamed + QStringLiteral("»")};
+        QTest::newRow("move")
+            << Patch([](CheckAnswers& answers) {
+                   changeCurrent(answers, RegisterCall::Address, [](QJsonObject& row) {
+                       row.insert(QStringLiteral("vulitsa"), QStringLiteral("Заводская"));
+                       row.insert(QStringLiteral("vdom"), QStringLiteral("9"));
+                   });
+               })
+            << QStringList{
+                   QStringLiteral("новый адрес: 220089, Беларусь, г. Минск, ул. Заводская, д. 9, корп. 2, офис 301")};
+        QTest::newRow("move seen by the tax register only") << Patch([](CheckAnswers& answers) {
+            changeTax(answers, "VPADRES", QStringLiteral("г. Минск, ул. Заводская, д. 9"));
+        }) << QStringList{QStringLiteral("новый адрес (МНС): г. Минск, ул. Заводская, д. 9")};
+        QTest::newRow("new event") << Patch([](CheckAnswers& answers) {
+            QJsonArray rows = QJsonDocument::fromJson(answers.bodies[int(RegisterCall::Events)]).array();
+            rows.append(QJsonObject{{"ngr04004", 5010},
+                                    {"nsi00223", QJsonObject{{"nkop", 21700}, {"vnop", "Назначение руководителя"}}},
+                                    {"dfrom", "2026-12-15T21:00:00.000+00:00"}});
+            answers.bodies[int(RegisterCall::Events)] = QJsonDocument(rows).toJson(QJsonDocument::Compact);
+        }) << QStringList{QStringLiteral("новые события: 16.12.2026 Назначение руководителя")};
+        QTest::newRow("tax state") << Patch([](CheckAnswers& answers) {
+            changeTax(answers, "CKODSOST", QStringLiteral("M"));
+            changeTax(answers, "VKODS", QStringLiteral("В процессе ликвидации"));
+        }) << QStringList{QStringLiteral("‼ налоговый статус: Действующий → В процессе ликвидации")};
+        QTest::newRow("ОКЭД") << Patch([](CheckAnswers& answers) {
+            changeCurrent(answers, RegisterCall::Activity, [](QJsonObject& row) {
+                row.insert(QStringLiteral("nsi00114"),
+                           QJsonObject{{"vkvdn", "52100"}, {"vnvdnp", "Складирование и хранение"}});
+            });
+        }) << QStringList{QStringLiteral("ОКЭД: 49410 → 52100 Складирование и хранение")};
+        QTest::newRow("the fixture's partner in liquidation")
+            << Patch([](CheckAnswers& answers) { answers = answersOf(EntityAnswers::Kind::InLiquidation); })
+            << QStringList{QStringLiteral("‼ начата ликвидация; статус ЕГР: Действующий → В процессе ликвидации"),
+                           QStringLiteral("‼ решение о ликвидации: Решение № 17 от 15.09.2025"),
+                           QStringLiteral("‼ налоговый статус: Действующий → В процессе ликвидации"),
+                           QStringLiteral("новые события: 15.09.2025 Принятие решения о ликвидации")};
+    }
+
+    void changesFire()
+    {
+        QFETCH(Patch, patch);
+        QFETCH(QStringList, expected);
+        const CheckAnswers first = answersOf(EntityAnswers::Kind::LegalEntity);
+        CheckAnswers second = first;
+        patch(second);
+        const Snapshot before = checked(first);
+        const Snapshot after = checked(second);
+        QVERIFY2(!before.failed() && !after.failed(), qPrintable(before.failure + after.failure));
+        QVERIFY(before.registerFound && after.registerFound);
+        QStringList lines;
+        for (const SnapshotChange& change : SnapshotChanges::between(before, after))
+            lines << (change.weight == ChangeWeight::Stop ? QStringLiteral("‼ ") : QString()) + change.text;
+        QCOMPARE(lines, expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(SnapshotPartnerTest)
+#include "tst_snapshotpartner.moc"
