@@ -58,7 +58,10 @@ WatchTableColumns::WatchTableColumns(QTableView& table)
 
 bool WatchTableColumns::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_table.viewport() && event->type() == QEvent::Resize)
+    // While the table is being destroyed its viewport may still be resized, when the table is no table
+    // any more: only a table that still is one is fitted.
+    if (event->type() == QEvent::Resize && watched->parent() == &m_table
+        && qobject_cast<QTableView*>(watched->parent()) != nullptr)
         fit();
     return QObject::eventFilter(watched, event);
 }
