@@ -2,9 +2,6 @@
 
 #include "registers/PartnerReader.h"
 
-#include <QHash>
-#include <QRegularExpression>
-
 #include <algorithm>
 
 namespace
@@ -107,25 +104,10 @@ const QList<SectionKind>& kinds()
 
 SectionKind sectionOf(RegisterCall call)
 {
-    switch (call) {
-    case RegisterCall::ShortInfo:
-    case RegisterCall::BaseInfo:
-        return SectionKind::Card;
-    case RegisterCall::JurNames:
-    case RegisterCall::AllJurNames:
-    case RegisterCall::IpFio:
-    case RegisterCall::AllIpFio:
-        return SectionKind::Names;
-    case RegisterCall::Address:
-    case RegisterCall::AllAddress:
-        return SectionKind::Addresses;
-    case RegisterCall::Activity:
-    case RegisterCall::AllActivity:
-        return SectionKind::Activities;
-    case RegisterCall::Events:
-        return SectionKind::Events;
-    }
-    return SectionKind::Card;
+    // A section for each part of the partner, in the same order.
+    static_assert(int(SectionKind::Card) == int(PartnerPart::Card)
+                  && int(SectionKind::TaxRecord) == int(PartnerPart::TaxRecord));
+    return SectionKind(int(PartnerReader::partOf(call)));
 }
 
 QString sourceName(RegisterCall call)
@@ -157,37 +139,6 @@ QString taxSourceName()
     return QStringLiteral("МНС, реестр плательщиков");
 }
 
-QString xmlDecoded(const QString& text)
-{
-    static const QRegularExpression entity(QStringLiteral("&(#[0-9]+|#x[0-9A-Fa-f]+|quot|amp|lt|gt|apos);"));
-    QString result;
-    qsizetype done = 0;
-    for (auto match = entity.globalMatch(text); match.hasNext();) {
-        const QRegularExpressionMatch found = match.next();
-        const QString name = found.captured(1);
-        QString decoded;
-        if (name.startsWith(QLatin1Char('#'))) {
-            bool ok = false;
-            const uint code = name.startsWith(u"#x") ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
-            if (ok && code > 0 && code <= 0x10FFFF)
-                decoded = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
-        } else {
-            static const QHash<QString, QString> named = {{QStringLiteral("quot"), QStringLiteral("\"")},
-                                                          {QStringLiteral("amp"), QStringLiteral("&")},
-                                                          {QStringLiteral("lt"), QStringLiteral("<")},
-                                                          {QStringLiteral("gt"), QStringLiteral(">")},
-                                                          {QStringLiteral("apos"), QStringLiteral("'")}};
-            decoded = named.value(name);
-        }
-        if (decoded.isEmpty())
-            continue;
-        result += QStringView(text).mid(done, found.capturedStart() - done);
-        result += decoded;
-        done = found.capturedEnd();
-    }
-    result += QStringView(text).mid(done);
-    return result;
-}
 
 QString title(SectionKind kind)
 {

@@ -90,6 +90,4 @@ QString title(SectionKind kind);
 // taxSourceName(), "МНС, реестр плательщиков".
 QString sourceName(RegisterCall call);
 QString taxSourceName();
-// The taxpayer register's text with XML's entities decoded: "&quot;" becomes '"', "&amp;" '&', "&#1040;" 'А'.
-QString xmlDecoded(const QString& text);
 } // namespace Dossiers

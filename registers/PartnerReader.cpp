@@ -1,6 +1,5 @@
 #include "registers/PartnerReader.h"
 
-#include "registers/Dossier.h"
 #include "registers/MinskDay.h"
 #include "registers/RegisterStates.h"
 #include "registers/ServiceAddresses.h"
@@ -175,7 +174,7 @@ PartnerTaking take(Partner& partner, const TaxAnswer& answer)
     partner.taxValues.clear();
     // The register writes its values as XML text; they are shown (and escaped again) as plain text.
     for (const QString& element : TaxpayerFields::elementNames())
-        partner.taxValues << Dossiers::xmlDecoded(TaxpayerExtraction::elementValue(body, element));
+        partner.taxValues << TaxpayerExtraction::xmlDecoded(TaxpayerExtraction::elementValue(body, element));
     return taking(part, Outcome::Loaded);
 }
 

@@ -2,6 +2,9 @@
 
 #include "registers/TaxpayerFields.h"
 
+#include <QHash>
+#include <QRegularExpression>
+
 namespace TaxpayerExtraction
 {
 const QStringList& elementNames()
@@ -30,5 +33,37 @@ QString withFirstTwoQuotesDecoded(QString name)
             name.replace(at, entity.size(), QLatin1Char('"'));
     }
     return name;
+}
+
+QString xmlDecoded(const QString& text)
+{
+    static const QRegularExpression entity(QStringLiteral("&(#[0-9]+|#x[0-9A-Fa-f]+|quot|amp|lt|gt|apos);"));
+    QString result;
+    qsizetype done = 0;
+    for (auto match = entity.globalMatch(text); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        const QString name = found.captured(1);
+        QString decoded;
+        if (name.startsWith(QLatin1Char('#'))) {
+            bool ok = false;
+            const uint code = name.startsWith(u"#x") ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
+            if (ok && code > 0 && code <= 0x10FFFF)
+                decoded = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        } else {
+            static const QHash<QString, QString> named = {{QStringLiteral("quot"), QStringLiteral("\"")},
+                                                          {QStringLiteral("amp"), QStringLiteral("&")},
+                                                          {QStringLiteral("lt"), QStringLiteral("<")},
+                                                          {QStringLiteral("gt"), QStringLiteral(">")},
+                                                          {QStringLiteral("apos"), QStringLiteral("'")}};
+            decoded = named.value(name);
+        }
+        if (decoded.isEmpty())
+            continue;
+        result += QStringView(text).mid(done, found.capturedStart() - done);
+        result += decoded;
+        done = found.capturedEnd();
+    }
+    result += QStringView(text).mid(done);
+    return result;
 }
 } // namespace TaxpayerExtraction

@@ -15,4 +15,8 @@ QString elementValue(const QString& answer, const QString& name);
 
 // The first two "&quot;" entities become double quotes; any further ones stay as they are.
 QString withFirstTwoQuotesDecoded(QString name);
+
+// The text with every XML entity decoded once: "&quot;" becomes '"', "&amp;" '&', "&#1040;" 'А'. What the
+// program's own windows show; the lookup's record keeps its own rule above.
+QString xmlDecoded(const QString& text);
 } // namespace TaxpayerExtraction
