@@ -85,10 +85,13 @@ struct FilledList
                 if (round == 40 + i % 10) {
                     Snapshot failed;
                     failed.failure = QStringLiteral("ЕГР не ответил");
-                    store->storeCheck(entries[i].id, at(round), failed, QStringLiteral("нет ответа"), QString());
+                    store->storeCheck(entries[i].id, at(round), failed, Verdict::Error, {});
                 } else {
-                    store->storeCheck(entries[i].id, at(round), snapshotOf(i, variant), QStringLiteral("действует"),
-                                      changed ? QStringLiteral("Адрес") : QString());
+                    const QList<SnapshotChange> changes =
+                        changed ? QList<SnapshotChange>{{ChangeKind::Moved, ChangeWeight::Warning, QString(),
+                                                         snapshotOf(i, variant).address}}
+                                : QList<SnapshotChange>();
+                    store->storeCheck(entries[i].id, at(round), snapshotOf(i, variant), Verdict::Active, changes);
                 }
             }
         }
@@ -135,10 +138,10 @@ void unchangedCheck(benchmark::State& state)
     const qint64 id = store->entries().constFirst().id;
     const Snapshot snapshot = snapshotOf(1, 0);
     int round = 0;
-    store->storeCheck(id, at(round++), snapshot, QStringLiteral("действует"), QString());
+    store->storeCheck(id, at(round++), snapshot, Verdict::Active, {});
     const qint64 before = fileSizeAfterCheckpoint(location.sqliteFile);
     for (auto _ : state)
-        store->storeCheck(id, at(round++), snapshot, QStringLiteral("действует"), QString());
+        store->storeCheck(id, at(round++), snapshot, Verdict::Active, {});
     const qint64 after = fileSizeAfterCheckpoint(location.sqliteFile);
     state.counters["bytes_per_check"] = double(after - before) / double(state.iterations());
 }

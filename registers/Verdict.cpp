@@ -25,6 +25,47 @@ Verdict of(TaxStatus tax, bool inStateRegister, const QString& registerCode)
     return Verdict::Undetermined;
 }
 
+QString code(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::Pending:
+        return QStringLiteral("pending");
+    case Verdict::InvalidNumber:
+        return QStringLiteral("invalid-number");
+    case Verdict::NotChecked:
+        return QStringLiteral("not-checked");
+    case Verdict::Error:
+        return QStringLiteral("error");
+    case Verdict::Active:
+        return QStringLiteral("active");
+    case Verdict::Winding:
+        return QStringLiteral("winding");
+    case Verdict::Closed:
+        return QStringLiteral("closed");
+    case Verdict::Suspended:
+        return QStringLiteral("suspended");
+    case Verdict::NotFound:
+        return QStringLiteral("not-found");
+    case Verdict::NotInStateRegister:
+        return QStringLiteral("not-in-state-register");
+    case Verdict::NotInTaxRegister:
+        return QStringLiteral("not-in-tax-register");
+    case Verdict::Undetermined:
+        return QStringLiteral("undetermined");
+    }
+    return QString();
+}
+
+std::optional<Verdict> fromCode(const QString& code)
+{
+    for (int value = int(Verdict::Pending); value <= int(Verdict::Undetermined); ++value) {
+        const auto verdict = static_cast<Verdict>(value);
+        if (Verdicts::code(verdict) == code)
+            return verdict;
+    }
+    return std::nullopt;
+}
+
 QString text(Verdict verdict)
 {
     switch (verdict) {

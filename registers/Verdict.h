@@ -31,6 +31,11 @@ namespace Verdicts
 // which outweighs a suspended one.
 Verdict of(TaxStatus tax, bool inStateRegister, const QString& registerCode);
 
+// The verdict's stable name for storage ("active", "winding"…), never changed once released, whatever
+// the words become; fromCode gives none for a code it does not know.
+QString code(Verdict verdict);
+std::optional<Verdict> fromCode(const QString& code);
+
 // The verdict's words, the same in every window. A wrong check digit reads "неверный УНП: не сходится
 // контрольная цифра"; a failed check "не удалось проверить", whatever the reason (failureDetails()).
 QString text(Verdict verdict);

@@ -1,5 +1,6 @@
 #include "watchlist/SnapshotChanges.h"
 
+#include "registers/Palette.h"
 #include "registers/RegisterStates.h"
 #include "watchlist/WatchCalls.h"
 
@@ -9,7 +10,7 @@
 
 namespace
 {
-// Stop lines begin with one of these words, so that a stored text tells its weight again.
+// A stop line in plain text begins with this.
 const QString StopMark = QStringLiteral("‼ ");
 
 QString quoted(const QString& text)
@@ -17,10 +18,12 @@ QString quoted(const QString& text)
     return text.isEmpty() ? QStringLiteral("—") : QStringLiteral("«") + text + QStringLiteral("»");
 }
 
-QString stateWords(const Snapshot& snapshot)
+// The state as the register words it (its dictionary when the card gave no text); empty when the number
+// is not in the register.
+QString stateFact(const Snapshot& snapshot)
 {
     if (!snapshot.registerFound)
-        return QStringLiteral("нет в ЕГР");
+        return QString();
     const QString text = snapshot.stateText.isEmpty() ? RegisterStates::textOf(snapshot.stateCode) : snapshot.stateText;
     return text.isEmpty() ? QStringLiteral("код ") + snapshot.stateCode : text;
 }
@@ -32,20 +35,17 @@ void addStateChange(const Snapshot& before, const Snapshot& after, QList<Snapsho
     const StateCategory was = RegisterStates::categoryOf(before.stateCode);
     const StateCategory now =
         after.registerFound ? RegisterStates::categoryOf(after.stateCode) : StateCategory::Undetermined;
-    const QString line =
-        QStringLiteral("статус ЕГР: ") + stateWords(before) + QStringLiteral(" → ") + stateWords(after);
-    if (!after.registerFound && before.registerFound) {
-        changes.append({ChangeWeight::Stop, QStringLiteral("больше не найден в ЕГР")});
-    } else if (now == StateCategory::Ending && was != StateCategory::Ending) {
-        const bool bankruptcy = after.stateCode.trimmed() == QLatin1String("4");
-        changes.append(
-            {ChangeWeight::Stop,
-             (bankruptcy ? QStringLiteral("начато банкротство; ") : QStringLiteral("начата ликвидация; ")) + line});
-    } else if (now == StateCategory::Ceased) {
-        changes.append({ChangeWeight::Stop, QStringLiteral("прекратил существование; ") + line});
-    } else {
-        changes.append({ChangeWeight::Warning, line});
-    }
+    SnapshotChange change{ChangeKind::State, ChangeWeight::Stop, stateFact(before), stateFact(after)};
+    if (!after.registerFound && before.registerFound)
+        change.kind = ChangeKind::GoneFromRegister;
+    else if (now == StateCategory::Ending && was != StateCategory::Ending)
+        change.kind = after.stateCode.trimmed() == QLatin1String("4") ? ChangeKind::BankruptcyStarted
+                                                                      : ChangeKind::LiquidationStarted;
+    else if (now == StateCategory::Ceased)
+        change.kind = ChangeKind::Ceased;
+    else
+        change.weight = ChangeWeight::Warning;
+    changes.append(change);
 }
 
 // A partner already ending or gone: a liquidation decision seen now is no news (snapshots stored before
@@ -61,14 +61,12 @@ void addTaxChange(const Snapshot& before, const Snapshot& after, QList<SnapshotC
     if (before.taxFound == after.taxFound && before.taxStatusCode == after.taxStatusCode
         && before.taxStatusText == after.taxStatusText)
         return;
-    const auto words = [](const Snapshot& snapshot) {
-        return snapshot.taxFound ? snapshot.taxStatusText : QStringLiteral("нет в налоговом реестре");
-    };
+    const auto fact = [](const Snapshot& snapshot) { return snapshot.taxFound ? snapshot.taxStatusText : QString(); };
     const TaxStatus now = WatchCalls::taxStatusOf(after);
     const bool ending =
         now == TaxStatus::InLiquidation || now == TaxStatus::Liquidated || (before.taxFound && !after.taxFound);
-    changes.append({ending ? ChangeWeight::Stop : ChangeWeight::Warning,
-                    QStringLiteral("налоговый статус: ") + words(before) + QStringLiteral(" → ") + words(after)});
+    changes.append(
+        {ChangeKind::TaxState, ending ? ChangeWeight::Stop : ChangeWeight::Warning, fact(before), fact(after)});
 }
 
 void addNewEvents(const Snapshot& before, const Snapshot& after, QList<SnapshotChange>& changes)
@@ -80,7 +78,13 @@ void addNewEvents(const Snapshot& before, const Snapshot& after, QList<SnapshotC
             named.append(i < after.eventNames.size() ? after.eventNames.at(i) : after.eventIds.at(i));
     }
     if (!named.isEmpty())
-        changes.append({ChangeWeight::Warning, QStringLiteral("новые события: ") + named.join(QStringLiteral(", "))});
+        changes.append({ChangeKind::NewEvents, ChangeWeight::Warning, QString(), named.join(QLatin1Char('\n'))});
+}
+
+QString stateLine(const SnapshotChange& change)
+{
+    const auto words = [](const QString& state) { return state.isEmpty() ? QStringLiteral("нет в ЕГР") : state; };
+    return QStringLiteral("статус ЕГР: ") + words(change.before) + QStringLiteral(" → ") + words(change.after);
 }
 } // namespace
 
@@ -93,19 +97,16 @@ QList<SnapshotChange> between(const Snapshot& before, const Snapshot& after)
         return changes;
     addStateChange(before, after, changes);
     if (before.liquidationDecision.isEmpty() && !after.liquidationDecision.isEmpty() && !endingBefore(before))
-        changes.append({ChangeWeight::Stop, QStringLiteral("решение о ликвидации: ") + after.liquidationDecision});
+        changes.append({ChangeKind::LiquidationDecision, ChangeWeight::Stop, QString(), after.liquidationDecision});
     if (before.name != after.name && !before.name.isEmpty() && !after.name.isEmpty())
-        changes.append({ChangeWeight::Warning, QStringLiteral("переименован: ") + quoted(before.name)
-                                                   + QStringLiteral(" → ") + quoted(after.name)});
+        changes.append({ChangeKind::Renamed, ChangeWeight::Warning, before.name, after.name});
     if (before.address != after.address && !before.address.isEmpty() && !after.address.isEmpty())
-        changes.append({ChangeWeight::Warning, QStringLiteral("новый адрес: ") + after.address});
+        changes.append({ChangeKind::Moved, ChangeWeight::Warning, before.address, after.address});
     else if (before.taxAddress != after.taxAddress && !before.taxAddress.isEmpty() && !after.taxAddress.isEmpty())
-        changes.append({ChangeWeight::Warning, QStringLiteral("новый адрес (МНС): ") + after.taxAddress});
+        changes.append({ChangeKind::TaxRegisterMoved, ChangeWeight::Warning, before.taxAddress, after.taxAddress});
     if (before.activityCode != after.activityCode && !after.activityCode.isEmpty())
-        changes.append({ChangeWeight::Notice,
-                        QStringLiteral("ОКЭД: ")
-                            + (before.activityCode.isEmpty() ? QStringLiteral("—") : before.activityCode)
-                            + QStringLiteral(" → ") + after.activityCode + QLatin1Char(' ') + after.activityName});
+        changes.append({ChangeKind::Activity, ChangeWeight::Notice, before.activityCode,
+                        after.activityCode + QLatin1Char(' ') + after.activityName});
     addNewEvents(before, after, changes);
     addTaxChange(before, after, changes);
     std::stable_sort(changes.begin(), changes.end(),
@@ -113,19 +114,71 @@ QList<SnapshotChange> between(const Snapshot& before, const Snapshot& after)
     return changes;
 }
 
+QString describe(const SnapshotChange& change)
+{
+    switch (change.kind) {
+    case ChangeKind::State:
+        return stateLine(change);
+    case ChangeKind::LiquidationStarted:
+        return QStringLiteral("начата ликвидация; ") + stateLine(change);
+    case ChangeKind::BankruptcyStarted:
+        return QStringLiteral("начато банкротство; ") + stateLine(change);
+    case ChangeKind::Ceased:
+        return QStringLiteral("прекратил существование; ") + stateLine(change);
+    case ChangeKind::GoneFromRegister:
+        return QStringLiteral("больше не найден в ЕГР");
+    case ChangeKind::LiquidationDecision:
+        return QStringLiteral("решение о ликвидации: ") + change.after;
+    case ChangeKind::Renamed:
+        return QStringLiteral("переименован: ") + quoted(change.before) + QStringLiteral(" → ") + quoted(change.after);
+    case ChangeKind::Moved:
+        return QStringLiteral("новый адрес: ") + change.after;
+    case ChangeKind::TaxRegisterMoved:
+        return QStringLiteral("новый адрес (МНС): ") + change.after;
+    case ChangeKind::Activity:
+        return QStringLiteral("ОКЭД: ") + (change.before.isEmpty() ? QStringLiteral("—") : change.before)
+               + QStringLiteral(" → ") + change.after;
+    case ChangeKind::NewEvents:
+        return QStringLiteral("новые события: ") + change.after.split(QLatin1Char('\n')).join(QStringLiteral(", "));
+    case ChangeKind::TaxState: {
+        const auto words = [](const QString& state) {
+            return state.isEmpty() ? QStringLiteral("нет в налоговом реестре") : state;
+        };
+        return QStringLiteral("налоговый статус: ") + words(change.before) + QStringLiteral(" → ")
+               + words(change.after);
+    }
+    case ChangeKind::Earlier:
+        return change.after;
+    }
+    return change.after;
+}
+
 QString text(const QList<SnapshotChange>& changes)
 {
     QStringList lines;
     for (const SnapshotChange& change : changes)
-        lines.append(change.weight == ChangeWeight::Stop ? StopMark + change.text : change.text);
+        lines.append(change.weight == ChangeWeight::Stop ? StopMark + describe(change) : describe(change));
     return lines.join(QStringLiteral("; "));
 }
 
-ChangeWeight weightOf(const QString& changesText)
+ChangeWeight heaviest(const QList<SnapshotChange>& changes)
 {
-    if (changesText.startsWith(StopMark))
-        return ChangeWeight::Stop;
-    return changesText.isEmpty() || changesText.startsWith(QStringLiteral("ОКЭД")) ? ChangeWeight::Notice
-                                                                                   : ChangeWeight::Warning;
+    ChangeWeight weight = ChangeWeight::Notice;
+    for (const SnapshotChange& change : changes)
+        weight = std::max(weight, change.weight);
+    return weight;
+}
+
+std::optional<quint32> color(ChangeWeight weight)
+{
+    switch (weight) {
+    case ChangeWeight::Stop:
+        return Palette::Stop;
+    case ChangeWeight::Warning:
+        return Palette::Warning;
+    case ChangeWeight::Notice:
+        break;
+    }
+    return std::nullopt;
 }
 } // namespace SnapshotChanges

@@ -1,32 +1,26 @@
 #pragma once
 
 #include "watchlist/Snapshot.h"
+#include "watchlist/SnapshotChange.h"
 
 #include <QList>
 #include <QString>
 
-// How much a change weighs for the user, which decides its color.
-enum class ChangeWeight
-{
-    Notice,  // worth knowing: another activity code
-    Warning, // worth a look: a rename, a move, new events, another state
-    Stop,    // the partner is ending or gone: liquidation, bankruptcy, exclusion
-};
-
-struct SnapshotChange
-{
-    ChangeWeight weight = ChangeWeight::Notice;
-    QString text; // a short line in Russian: "переименован: «А» → «Б»"
-};
+#include <optional>
 
 // What changed between two checks of the same number that both answered. A failed check is never
 // compared: it is no "no change".
 namespace SnapshotChanges
 {
+// The changes, heaviest first.
 QList<SnapshotChange> between(const Snapshot& before, const Snapshot& after);
 
-// The lines joined with "; ", heaviest first.
+// A change's short line in Russian: "переименован: «А» → «Б»".
+QString describe(const SnapshotChange& change);
+// The lines joined with "; ", a stop line marked "‼ " so that plain text shows its weight too.
 QString text(const QList<SnapshotChange>& changes);
-// The heaviest weight named in a text made by text(); Notice when it names none.
-ChangeWeight weightOf(const QString& changesText);
+// The heaviest weight among the changes; Notice for none.
+ChangeWeight heaviest(const QList<SnapshotChange>& changes);
+// The color of a weight: Palette's stop and warning colors, none for a notice.
+std::optional<quint32> color(ChangeWeight weight);
 } // namespace SnapshotChanges

@@ -1,9 +1,11 @@
 #include "watchlist/SqlWatchStore.h"
 
+#include "watchlist/ChangeRecords.h"
 #include "watchlist/StoreQuery.h"
 #include "watchlist/StoreSchema.h"
 #include "watchlist/StoreTime.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace
@@ -30,12 +32,13 @@ QList<WatchEntry> SqlWatchStore::entries() const
     const QString what = QStringLiteral("прочитать список контрагентов");
     QSqlQuery query = StoreQuery::prepare(db(),
                                           QStringLiteral("SELECT id, number, note, added_at, last_checked_at, "
-                                                         "last_failed, last_verdict, changes, changed_at, "
+                                                         "last_failed, last_verdict, changed_check_id, changed_at, "
                                                          "change_seen, name, %1, %2 FROM entries ORDER BY id")
                                               .arg(knownVerdictColumn, failedSnapshotColumn),
                                           what);
     StoreQuery::exec(query, what);
     QList<WatchEntry> list;
+    QHash<qint64, qsizetype> changedBy; // the entry that shows a check's changes
     while (query.next()) {
         WatchEntry entry;
         entry.id = query.value(0).toLongLong();
@@ -44,15 +47,29 @@ QList<WatchEntry> SqlWatchStore::entries() const
         entry.added = StoreTime::fromColumn(query.value(3));
         entry.lastChecked = StoreTime::fromColumn(query.value(4));
         entry.lastFailed = query.value(5).toInt() != 0;
-        entry.lastVerdict = query.value(6).toString();
-        entry.changes = query.value(7).toString();
+        entry.lastVerdict = Verdicts::fromCode(query.value(6).toString());
+        if (!query.value(7).isNull())
+            changedBy.insert(query.value(7).toLongLong(), list.size());
         entry.changedAt = StoreTime::fromColumn(query.value(8));
         entry.changeSeen = query.value(9).toInt() != 0;
         entry.name = query.value(10).toString();
-        entry.knownVerdict = query.value(11).toString();
+        entry.knownVerdict = Verdicts::fromCode(query.value(11).toString());
         if (entry.lastFailed)
             entry.failure = Snapshot::fromJson(query.value(12).toString().toUtf8()).failure;
         list.append(std::move(entry));
+    }
+    if (changedBy.isEmpty())
+        return list;
+    // Every entry's last changes in one query.
+    QSqlQuery records = StoreQuery::prepare(db(),
+                                            QStringLiteral("SELECT %1 FROM check_changes r JOIN entries e "
+                                                           "ON e.changed_check_id = r.check_id ORDER BY r.id")
+                                                .arg(ChangeRecords::columns()),
+                                            what);
+    const QHash<qint64, QList<SnapshotChange>> changes = ChangeRecords::read(records, what);
+    for (auto at = changes.cbegin(); at != changes.cend(); ++at) {
+        if (const auto row = changedBy.constFind(at.key()); row != changedBy.cend())
+            list[*row].changes = at.value();
     }
     return list;
 }
@@ -84,8 +101,9 @@ void SqlWatchStore::remove(const QList<qint64>& ids)
 {
     const QString what = QStringLiteral("удалить контрагентов из списка");
     StoreTransaction transaction(db(), m_dialect);
-    // Children first: the checks name their snapshots, both name the entry.
+    // Children first: the change records name their checks, the checks their snapshots, both the entry.
     const QStringList statements = {
+        QStringLiteral("DELETE FROM check_changes WHERE check_id IN (SELECT id FROM checks WHERE entry_id = ?)"),
         QStringLiteral("DELETE FROM checks WHERE entry_id = ?"),
         QStringLiteral("DELETE FROM snapshots WHERE entry_id = ?"),
         QStringLiteral("DELETE FROM entries WHERE id = ?"),

@@ -21,8 +21,8 @@ public:
     void remove(const QList<qint64>& ids) override;
     void setNote(qint64 id, const QString& note) override;
 
-    void storeCheck(qint64 id, const QDateTime& checkedAt, const Snapshot& snapshot, const QString& verdict,
-                    const QString& changes) override;
+    void storeCheck(qint64 id, const QDateTime& checkedAt, const Snapshot& snapshot, Verdict verdict,
+                    const QList<SnapshotChange>& changes) override;
     bool lastSnapshot(qint64 id, Snapshot* snapshot) const override;
     QList<CheckRecord> timeline(qint64 id) const override;
 

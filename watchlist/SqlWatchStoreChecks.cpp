@@ -1,6 +1,7 @@
 // The checks of an entry: storing one, its last snapshot and its timeline.
 #include "watchlist/SqlWatchStore.h"
 
+#include "watchlist/ChangeRecords.h"
 #include "watchlist/StoreQuery.h"
 #include "watchlist/StoreTime.h"
 
@@ -44,8 +45,8 @@ bool sameBody(const QSqlDatabase& db, const QVariant& snapshotId, const QByteArr
 }
 } // namespace
 
-void SqlWatchStore::storeCheck(qint64 id, const QDateTime& checkedAt, const Snapshot& snapshot, const QString& verdict,
-                               const QString& changes)
+void SqlWatchStore::storeCheck(qint64 id, const QDateTime& checkedAt, const Snapshot& snapshot, Verdict verdict,
+                               const QList<SnapshotChange>& changes)
 {
     const QString what = QStringLiteral("сохранить проверку");
     StoreTransaction transaction(db(), m_dialect);
@@ -66,18 +67,19 @@ void SqlWatchStore::storeCheck(qint64 id, const QDateTime& checkedAt, const Snap
     }
 
     // A failed check says nothing of what changed.
-    const QString checkChanges = failed ? QString() : changes;
-    QSqlQuery check = StoreQuery::prepare(db(),
-                                          QStringLiteral("INSERT INTO checks (entry_id, checked_at, snapshot_id, "
-                                                         "failed, verdict, changes) VALUES (?, ?, ?, ?, ?, ?)"),
-                                          what);
+    const QList<SnapshotChange> checkChanges = failed ? QList<SnapshotChange>() : changes;
+    QSqlQuery check = StoreQuery::prepare(
+        db(),
+        m_dialect.insertStatement(QStringLiteral("INSERT INTO checks (entry_id, checked_at, snapshot_id, failed, "
+                                                 "verdict) VALUES (?, ?, ?, ?, ?)")),
+        what);
     check.addBindValue(id);
     check.addBindValue(StoreTime::toColumn(checkedAt));
     check.addBindValue(snapshotId);
     check.addBindValue(failed ? 1 : 0);
-    check.addBindValue(StoreQuery::text(verdict));
-    check.addBindValue(StoreQuery::text(checkChanges));
-    StoreQuery::exec(check, what);
+    check.addBindValue(Verdicts::code(verdict));
+    const qint64 checkId = m_dialect.insertReturningKey(check, what);
+    ChangeRecords::insert(db(), checkId, checkChanges, what);
 
     // The entry's row keeps what the list shows, so reading the list never looks at the checks.
     QString update = QStringLiteral("UPDATE entries SET last_checked_at = ?, last_failed = ?, last_verdict = ?, "
@@ -86,18 +88,18 @@ void SqlWatchStore::storeCheck(qint64 id, const QDateTime& checkedAt, const Snap
     if (!failed)
         update += QStringLiteral(", last_good_snapshot_id = ?, name = ?");
     if (!checkChanges.isEmpty())
-        update += QStringLiteral(", changes = ?, changed_at = ?, change_seen = 0");
+        update += QStringLiteral(", changed_check_id = ?, changed_at = ?, change_seen = 0");
     QSqlQuery entry = StoreQuery::prepare(db(), update + QStringLiteral(" WHERE id = ?"), what);
     entry.addBindValue(StoreTime::toColumn(checkedAt));
     entry.addBindValue(failed ? 1 : 0);
-    entry.addBindValue(StoreQuery::text(verdict));
+    entry.addBindValue(Verdicts::code(verdict));
     entry.addBindValue(snapshotId);
     if (!failed) {
         entry.addBindValue(snapshotId);
         entry.addBindValue(StoreQuery::text(name));
     }
     if (!checkChanges.isEmpty()) {
-        entry.addBindValue(checkChanges);
+        entry.addBindValue(checkId);
         entry.addBindValue(StoreTime::toColumn(checkedAt));
     }
     entry.addBindValue(id);
@@ -124,8 +126,17 @@ bool SqlWatchStore::lastSnapshot(qint64 id, Snapshot* snapshot) const
 QList<CheckRecord> SqlWatchStore::timeline(qint64 id) const
 {
     const QString what = QStringLiteral("прочитать историю проверок");
+    QSqlQuery changesQuery =
+        StoreQuery::prepare(db(),
+                            QStringLiteral("SELECT %1 FROM check_changes r JOIN checks c "
+                                           "ON c.id = r.check_id WHERE c.entry_id = ? ORDER BY r.id")
+                                .arg(ChangeRecords::columns()),
+                            what);
+    changesQuery.addBindValue(id);
+    const QHash<qint64, QList<SnapshotChange>> changes = ChangeRecords::read(changesQuery, what);
+
     QSqlQuery query = StoreQuery::prepare(db(),
-                                          QStringLiteral("SELECT c.checked_at, c.changes, c.snapshot_id, s.body "
+                                          QStringLiteral("SELECT c.id, c.checked_at, c.verdict, c.snapshot_id, s.body "
                                                          "FROM checks c JOIN snapshots s ON s.id = c.snapshot_id "
                                                          "WHERE c.entry_id = ? ORDER BY c.checked_at, c.id"),
                                           what);
@@ -135,11 +146,17 @@ QList<CheckRecord> SqlWatchStore::timeline(qint64 id) const
     QHash<qint64, Snapshot> read;
     QList<CheckRecord> records;
     while (query.next()) {
-        const qint64 snapshotId = query.value(2).toLongLong();
+        const qint64 snapshotId = query.value(3).toLongLong();
         auto found = read.find(snapshotId);
         if (found == read.end())
-            found = read.insert(snapshotId, Snapshot::fromJson(query.value(3).toString().toUtf8()));
-        records.append({StoreTime::fromColumn(query.value(0)), *found, query.value(1).toString()});
+            found = read.insert(snapshotId, Snapshot::fromJson(query.value(4).toString().toUtf8()));
+        CheckRecord record;
+        record.checkedAt = StoreTime::fromColumn(query.value(1));
+        record.snapshot = *found;
+        record.verdict = Verdicts::fromCode(query.value(2).toString())
+                             .value_or(record.snapshot.failed() ? Verdict::Error : Verdict::Undetermined);
+        record.changes = changes.value(query.value(0).toLongLong());
+        records.append(std::move(record));
     }
     return records;
 }

@@ -2,6 +2,7 @@
 
 #include "watchlist/SqlDialect.h"
 #include "watchlist/StoreQuery.h"
+#include "watchlist/StoreSchemaThree.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -131,9 +132,13 @@ void StoreSchema::migrate(QSqlDatabase& db, const SqlDialect& dialect, int targe
         if (current >= target)
             return;
         const int next = current + 1;
-        QSqlQuery query(db);
-        for (const QString& statement : stepTo(next, dialect))
-            StoreQuery::run(query, statement, QStringLiteral("обновить устройство базы до версии %1").arg(next));
+        if (next == 3) {
+            StoreSchemaThree::migrate(db, dialect);
+        } else {
+            QSqlQuery query(db);
+            for (const QString& statement : stepTo(next, dialect))
+                StoreQuery::run(query, statement, QStringLiteral("обновить устройство базы до версии %1").arg(next));
+        }
         QSqlQuery setVersion = StoreQuery::prepare(db, QStringLiteral("UPDATE schema_version SET version = ?"),
                                                    QStringLiteral("записать версию базы"));
         setVersion.addBindValue(next);

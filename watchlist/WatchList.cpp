@@ -146,14 +146,12 @@ void WatchList::store(qint64 id, const QDateTime& checkedAt, const Snapshot& sna
         return;
     const bool stored = guarded([&] {
         Snapshot last;
-        QString changes;
-        QString verdict;
-        if (snapshot.failed()) {
-            verdict = Verdicts::text(Verdict::Error);
-        } else {
-            verdict = Verdicts::text(WatchCalls::verdictOf(snapshot));
+        QList<SnapshotChange> changes;
+        Verdict verdict = Verdict::Error;
+        if (!snapshot.failed()) {
+            verdict = WatchCalls::verdictOf(snapshot);
             if (m_store->lastSnapshot(id, &last))
-                changes = SnapshotChanges::text(SnapshotChanges::between(last, snapshot));
+                changes = SnapshotChanges::between(last, snapshot);
         }
         m_store->storeCheck(id, checkedAt, snapshot, verdict, changes);
     });

@@ -1,6 +1,5 @@
 #include "watchlist/WatchListModel.h"
 
-#include "registers/Palette.h"
 #include "registers/RegisterStates.h"
 #include "registers/ShownTime.h"
 #include "registers/Verdict.h"
@@ -14,35 +13,23 @@
 namespace
 {
 
-// The stored verdict words back to their color.
-std::optional<quint32> verdictColor(const QString& words)
-{
-    for (int value = int(Verdict::Pending); value <= int(Verdict::Undetermined); ++value) {
-        const auto verdict = static_cast<Verdict>(value);
-        if (Verdicts::text(verdict) == words)
-            return Verdicts::color(verdict);
-    }
-    return std::nullopt;
-}
-
 QColor failureColor()
 {
     return QColor(QRgb(*Verdicts::color(Verdict::Error)));
 }
 
-std::optional<QColor> changeColor(const QString& changes)
+std::optional<QColor> changeColor(const QList<SnapshotChange>& changes)
 {
     if (changes.isEmpty())
         return std::nullopt;
-    switch (SnapshotChanges::weightOf(changes)) {
-    case ChangeWeight::Stop:
-        return QColor(QRgb(Palette::Stop));
-    case ChangeWeight::Warning:
-        return QColor(QRgb(Palette::Warning));
-    case ChangeWeight::Notice:
-        break;
-    }
+    if (const auto argb = SnapshotChanges::color(SnapshotChanges::heaviest(changes)))
+        return QColor(QRgb(*argb));
     return std::nullopt;
+}
+
+QString verdictText(const std::optional<Verdict>& verdict)
+{
+    return verdict ? Verdicts::text(*verdict) : QString();
 }
 } // namespace
 
@@ -92,7 +79,7 @@ QString WatchListModel::text(int row, int column) const
         return entry.name;
     case LastVerdict:
         // A failed check leaves the verdict known before it; the failure is told beside, under "Проверен".
-        return entry.knownVerdict.isEmpty() ? Verdicts::text(Verdict::NotChecked) : entry.knownVerdict;
+        return entry.knownVerdict ? Verdicts::text(*entry.knownVerdict) : Verdicts::text(Verdict::NotChecked);
     case Checked: {
         if (m_checking.contains(entry.id))
             return checkingText();
@@ -100,9 +87,9 @@ QString WatchListModel::text(int row, int column) const
         return entry.lastFailed ? stamp + QStringLiteral(", ") + Verdicts::text(Verdict::Error) : stamp;
     }
     case Changes:
-        if (entry.changes.isEmpty() && !entry.knownVerdict.isEmpty())
+        if (entry.changes.isEmpty() && entry.knownVerdict)
             return QStringLiteral("без изменений");
-        return entry.changes;
+        return SnapshotChanges::text(entry.changes);
     case ChangedAt:
         return ShownTime::stamp(entry.changedAt);
     case Note:
@@ -128,7 +115,7 @@ QVariant WatchListModel::data(const QModelIndex& index, int role) const
         if (index.column() == Changes)
             color = changeColor(entry.changes);
         else if (index.column() == LastVerdict) {
-            if (const auto argb = verdictColor(entry.knownVerdict))
+            if (const auto argb = entry.knownVerdict ? Verdicts::color(*entry.knownVerdict) : std::nullopt)
                 color = QColor(QRgb(*argb));
         } else if (index.column() == Checked) {
             if (m_checking.contains(entry.id))
@@ -167,8 +154,8 @@ QString WatchListModel::toolTip(int row, int column) const
         return QStringLiteral("Проверка %1 не удалась: %2.\nВердикт и изменения — по последней проверке, на которую "
                               "реестры ответили. Проверьте этого контрагента ещё раз позже.")
             .arg(ShownTime::stamp(entry.lastChecked), entry.failure);
-    if (column == LastVerdict && entry.lastFailed && !entry.knownVerdict.isEmpty())
-        return QStringLiteral("%1 — по последней удавшейся проверке").arg(entry.knownVerdict);
+    if (column == LastVerdict && entry.lastFailed && entry.knownVerdict)
+        return QStringLiteral("%1 — по последней удавшейся проверке").arg(verdictText(entry.knownVerdict));
     return text(row, column);
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "registers/Verdict.h"
 #include "watchlist/Snapshot.h"
+#include "watchlist/SnapshotChange.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // Where the watch list is kept: an SQLite file of the user's own, or a PostgreSQL database a team shares.
 struct StoreLocation
@@ -36,13 +39,13 @@ struct WatchEntry
     // The last check, if any.
     QDateTime lastChecked;
     bool lastFailed = false;
-    QString lastVerdict; // the verdict's words at the last check
-    // The verdict's words at the last check that answered, empty when none did; and why the last check
-    // failed, empty when it answered. A failed check leaves the verdict known before it in sight.
-    QString knownVerdict;
+    std::optional<Verdict> lastVerdict; // the verdict of the last check; none before the first
+    // The verdict of the last check that answered, none when none did; and why the last check failed,
+    // empty when it answered. A failed check leaves the verdict known before it in sight.
+    std::optional<Verdict> knownVerdict;
     QString failure;
     // What changed at the last check that saw a change; empty for none.
-    QString changes;
+    QList<SnapshotChange> changes;
     QDateTime changedAt;
     bool changeSeen = true;
 };
@@ -51,8 +54,9 @@ struct WatchEntry
 struct CheckRecord
 {
     QDateTime checkedAt;
+    Verdict verdict = Verdict::Pending; // Error for a check that failed
     Snapshot snapshot;
-    QString changes; // against the check before; empty for the first check and for no change
+    QList<SnapshotChange> changes; // against the check before; empty for the first check and for no change
 };
 
 // The watch list's storage: entries, the snapshots their checks saw and what changed. Every method
@@ -75,10 +79,10 @@ public:
     virtual void setNote(qint64 id, const QString& note) = 0;
 
     // Stores one check in one transaction: a snapshot equal to the entry's last one is not stored again,
-    // only the check's time. `verdict` is the verdict's words; `changes` what changed against the last
-    // snapshot (empty for none).
-    virtual void storeCheck(qint64 id, const QDateTime& checkedAt, const Snapshot& snapshot, const QString& verdict,
-                            const QString& changes) = 0;
+    // only the check's time. `changes` is what changed against the last snapshot (empty for none; a
+    // failed check's are not kept).
+    virtual void storeCheck(qint64 id, const QDateTime& checkedAt, const Snapshot& snapshot, Verdict verdict,
+                            const QList<SnapshotChange>& changes) = 0;
     // The entry's last snapshot, if it has one.
     virtual bool lastSnapshot(qint64 id, Snapshot* snapshot) const = 0;
     // Every check of the entry, oldest first.

@@ -1,12 +1,10 @@
 #include "watchlist/WatchTimeline.h"
 
 #include "registers/HtmlText.h"
-#include "registers/Palette.h"
 #include "registers/RegisterStates.h"
 #include "registers/ShownTime.h"
 #include "registers/Verdict.h"
 #include "watchlist/SnapshotChanges.h"
-#include "watchlist/WatchCalls.h"
 
 #include <utility>
 
@@ -15,14 +13,25 @@ namespace
 using HtmlText::colored;
 using HtmlText::escaped;
 
-QString verdictHtml(const Snapshot& snapshot)
+QString verdictHtml(const CheckRecord& check)
 {
-    if (snapshot.failed())
-        return colored(Verdicts::text(Verdict::Error) + QStringLiteral(": ") + snapshot.failure,
+    if (check.snapshot.failed())
+        return colored(Verdicts::text(Verdict::Error) + QStringLiteral(": ") + check.snapshot.failure,
                        *Verdicts::color(Verdict::Error));
-    const Verdict verdict = WatchCalls::verdictOf(snapshot);
-    const auto color = Verdicts::color(verdict);
-    return color ? colored(Verdicts::text(verdict), *color) : escaped(Verdicts::text(verdict));
+    const auto color = Verdicts::color(check.verdict);
+    return color ? colored(Verdicts::text(check.verdict), *color) : escaped(Verdicts::text(check.verdict));
+}
+
+// Each line in the color of its weight, a stop line marked as in the list.
+QString changesHtml(const QList<SnapshotChange>& changes)
+{
+    QStringList lines;
+    for (const SnapshotChange& change : changes) {
+        const QString line = SnapshotChanges::text({change});
+        const auto color = SnapshotChanges::color(change.weight);
+        lines.append(color ? colored(line, *color) : escaped(line));
+    }
+    return lines.join(QStringLiteral("; "));
 }
 
 QString factsHtml(const Snapshot& snapshot)
@@ -58,16 +67,10 @@ QString row(const QString& when, const QString& what)
 
 QString checkRow(const CheckRecord& check)
 {
-    QString changes;
-    if (!check.changes.isEmpty()) {
-        const ChangeWeight weight = SnapshotChanges::weightOf(check.changes);
-        changes = weight == ChangeWeight::Stop      ? colored(check.changes, Palette::Stop)
-                  : weight == ChangeWeight::Warning ? colored(check.changes, Palette::Warning)
-                                                    : escaped(check.changes);
-        changes = QStringLiteral("<br><b>Изменилось:</b> ") + changes;
-    }
+    const QString changes =
+        check.changes.isEmpty() ? QString() : QStringLiteral("<br><b>Изменилось:</b> ") + changesHtml(check.changes);
     return row(ShownTime::stamp(check.checkedAt),
-               QStringLiteral("%1. %2%3").arg(verdictHtml(check.snapshot), factsHtml(check.snapshot), changes));
+               QStringLiteral("%1. %2%3").arg(verdictHtml(check), factsHtml(check.snapshot), changes));
 }
 
 // Checks that saw what the one before them saw, newest first, as one line.
@@ -75,8 +78,7 @@ QString quietRow(const QList<const CheckRecord*>& quiet)
 {
     const QDateTime newest = quiet.first()->checkedAt.toLocalTime();
     if (quiet.size() == 1)
-        return row(ShownTime::stamp(newest),
-                   QStringLiteral("%1. Без изменений.").arg(verdictHtml(quiet.first()->snapshot)));
+        return row(ShownTime::stamp(newest), QStringLiteral("%1. Без изменений.").arg(verdictHtml(*quiet.first())));
     const QDateTime oldest = quiet.last()->checkedAt.toLocalTime();
     const QString days = oldest.date() == newest.date() ? ShownTime::day(newest.date())
                                                         : QStringLiteral("%1 — %2").arg(ShownTime::day(oldest.date()),

@@ -89,6 +89,32 @@ private slots:
             QVERIFY(RegisterStates::colorOf(category) != failed);
     }
 
+    // Stored codes outlive the words: each verdict has its own, fixed, and reads back as itself.
+    void codes()
+    {
+        const QStringList released = {QStringLiteral("pending"),
+                                      QStringLiteral("invalid-number"),
+                                      QStringLiteral("not-checked"),
+                                      QStringLiteral("error"),
+                                      QStringLiteral("active"),
+                                      QStringLiteral("winding"),
+                                      QStringLiteral("closed"),
+                                      QStringLiteral("suspended"),
+                                      QStringLiteral("not-found"),
+                                      QStringLiteral("not-in-state-register"),
+                                      QStringLiteral("not-in-tax-register"),
+                                      QStringLiteral("undetermined")};
+        QStringList codes;
+        for (int value = int(Verdict::Pending); value <= int(Verdict::Undetermined); ++value) {
+            const auto verdict = static_cast<Verdict>(value);
+            codes.append(Verdicts::code(verdict));
+            QCOMPARE(Verdicts::fromCode(codes.last()), std::optional<Verdict>(verdict));
+        }
+        QCOMPARE(codes, released);
+        QCOMPARE(Verdicts::fromCode(QStringLiteral("действует")), std::nullopt);
+        QCOMPARE(Verdicts::fromCode(QString()), std::nullopt);
+    }
+
     // Bankruptcy, by the state register's code or by the tax register's words, has the color of a state
     // that is ending, wherever a state is colored.
     void bankruptcyHasOneColor()

@@ -32,6 +32,11 @@ Snapshot WatchTest::snapshot(int variant)
     return s;
 }
 
+QList<SnapshotChange> WatchTest::moved(int from, int to)
+{
+    return {{ChangeKind::Moved, ChangeWeight::Warning, snapshot(from).address, snapshot(to).address}};
+}
+
 Snapshot WatchTest::failure(const QString& why)
 {
     Snapshot s;
@@ -119,6 +124,8 @@ void WatchTest::emptyPostgres(const StoreLocation& location)
     const auto connection = StoreOpen::postgres(location);
     QSqlQuery query(connection->db());
     StoreQuery::run(
-        query, QStringLiteral("DROP TABLE IF EXISTS checks_v1, checks, snapshots, entries, schema_version CASCADE"),
+        query,
+        QStringLiteral(
+            "DROP TABLE IF EXISTS checks_v1, check_changes, checks, snapshots, entries, schema_version CASCADE"),
         QStringLiteral("empty the test database"));
 }

@@ -13,6 +13,8 @@ namespace WatchTest
 {
 // A snapshot of an active entity; `variant` changes its seat, so different variants differ.
 Snapshot snapshot(int variant = 0);
+// What changed from snapshot(from) to snapshot(to): the seat.
+QList<SnapshotChange> moved(int from = 0, int to = 1);
 // A check that could not be made whole.
 Snapshot failure(const QString& why = QStringLiteral("ЕГР не ответил: время ожидания истекло"));
 

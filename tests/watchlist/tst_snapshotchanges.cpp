@@ -1,6 +1,8 @@
+#include "watchlist/ChangeRecords.h"
 #include "watchlist/SnapshotChanges.h"
 #include "watchlist/WatchCalls.h"
 
+#include <QSet>
 #include <QTest>
 
 #include <functional>
@@ -132,9 +134,103 @@ private slots:
         QFETCH(int, weight);
         Snapshot after = active();
         change(after);
-        const QString text = SnapshotChanges::text(SnapshotChanges::between(active(), after));
-        QCOMPARE(text, expected.join(QStringLiteral("; ")));
-        QCOMPARE(int(SnapshotChanges::weightOf(text)), weight);
+        const QList<SnapshotChange> changes = SnapshotChanges::between(active(), after);
+        QCOMPARE(SnapshotChanges::text(changes), expected.join(QStringLiteral("; ")));
+        QCOMPARE(int(SnapshotChanges::heaviest(changes)), weight);
+        // Each line is its change's, in the same order.
+        QCOMPARE(changes.size(), expected.size());
+        for (int i = 0; i < changes.size(); ++i)
+            QCOMPARE(SnapshotChanges::text({changes[i]}), expected[i]);
+    }
+
+    // A change is kept as the registers' facts, not as its words: the words are made again when shown.
+    void changesAreFacts_data()
+    {
+        QTest::addColumn<std::function<void(Snapshot&)>>("change");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        using Change = std::function<void(Snapshot&)>;
+        QTest::newRow("liquidation") << Change([](Snapshot& s) {
+            s.stateCode = QStringLiteral("3");
+            s.stateText = QStringLiteral("В процессе ликвидации");
+        }) << int(ChangeKind::LiquidationStarted)
+                                     << int(ChangeWeight::Stop) << QStringLiteral("Действующий")
+                                     << QStringLiteral("В процессе ликвидации");
+        QTest::newRow("gone") << Change([](Snapshot& s) {
+            s.registerFound = false;
+            s.stateCode.clear();
+        }) << int(ChangeKind::GoneFromRegister)
+                              << int(ChangeWeight::Stop) << QStringLiteral("Действующий") << QString();
+        QTest::newRow("rename") << Change([](Snapshot& s) { s.name = QStringLiteral("ООО «Лютик»"); })
+                                << int(ChangeKind::Renamed) << int(ChangeWeight::Warning)
+                                << QStringLiteral("Общество с ограниченной ответственностью «Ромашка»")
+                                << QStringLiteral("ООО «Лютик»");
+        QTest::newRow("events") << Change([](Snapshot& s) {
+            s.eventIds = {QStringLiteral("101"), QStringLiteral("205"), QStringLiteral("206")};
+            s.eventNames = {QStringLiteral("26.03.2015 Регистрация"), QStringLiteral("01.12.2026 А"),
+                            QStringLiteral("02.12.2026 Б")};
+        }) << int(ChangeKind::NewEvents)
+                                << int(ChangeWeight::Warning) << QString()
+                                << QStringLiteral("01.12.2026 А\n02.12.2026 Б");
+        QTest::newRow("tax register gone") << Change([](Snapshot& s) {
+            s.taxFound = false;
+            s.taxStatusCode.clear();
+            s.taxStatusText.clear();
+        }) << int(ChangeKind::TaxState) << int(ChangeWeight::Stop)
+                                           << QStringLiteral("Действующий") << QString();
+    }
+
+    void changesAreFacts()
+    {
+        QFETCH(std::function<void(Snapshot&)>, change);
+        QFETCH(int, kind);
+        QFETCH(int, weight);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        Snapshot changed = active();
+        change(changed);
+        const QList<SnapshotChange> changes = SnapshotChanges::between(active(), changed);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(int(changes[0].kind), kind);
+        QCOMPARE(int(changes[0].weight), weight);
+        QCOMPARE(changes[0].before, before);
+        QCOMPARE(changes[0].after, after);
+    }
+
+    // The codes kinds and weights are stored by: one each, never another's, read back as themselves.
+    void storedCodes()
+    {
+        QSet<QString> kinds;
+        for (int value = int(ChangeKind::State); value <= int(ChangeKind::Earlier); ++value) {
+            const auto kind = static_cast<ChangeKind>(value);
+            const QString code = ChangeRecords::code(kind);
+            QVERIFY(!code.isEmpty());
+            kinds.insert(code);
+            QCOMPARE(ChangeRecords::kindFromCode(code), std::optional(kind));
+        }
+        QCOMPARE(kinds.size(), int(ChangeKind::Earlier) + 1);
+        QCOMPARE(ChangeRecords::code(ChangeKind::Renamed), QStringLiteral("rename"));
+        QCOMPARE(ChangeRecords::code(ChangeKind::Earlier), QStringLiteral("earlier"));
+        QSet<QString> weights;
+        for (const ChangeWeight weight : {ChangeWeight::Notice, ChangeWeight::Warning, ChangeWeight::Stop}) {
+            weights.insert(ChangeRecords::code(weight));
+            QCOMPARE(ChangeRecords::weightFromCode(ChangeRecords::code(weight)), std::optional(weight));
+        }
+        QCOMPARE(weights, (QSet<QString>{QStringLiteral("notice"), QStringLiteral("warning"), QStringLiteral("stop")}));
+        QCOMPARE(ChangeRecords::kindFromCode(QStringLiteral("переименован")), std::nullopt);
+    }
+
+    // A line an earlier version stored as words is shown as it was, marked by its own weight.
+    void earlierLineShownAsItWas()
+    {
+        const QList<SnapshotChange> changes = {
+            {ChangeKind::Earlier, ChangeWeight::Stop, QString(), QStringLiteral("налоговый статус: А → Б")},
+            {ChangeKind::Earlier, ChangeWeight::Warning, QString(), QStringLiteral("Адрес: 1 → 2")}};
+        QCOMPARE(SnapshotChanges::text(changes), QStringLiteral("‼ налоговый статус: А → Б; Адрес: 1 → 2"));
+        QCOMPARE(SnapshotChanges::heaviest(changes), ChangeWeight::Stop);
+        QCOMPARE(SnapshotChanges::color(ChangeWeight::Notice), std::nullopt);
     }
 
     // Facts a stored snapshot may lack, as those written before they were read, are no news when they

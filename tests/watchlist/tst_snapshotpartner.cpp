@@ -197,7 +197,7 @@ private slots:
         QVERIFY(before.registerFound && after.registerFound);
         QStringList lines;
         for (const SnapshotChange& change : SnapshotChanges::between(before, after))
-            lines << (change.weight == ChangeWeight::Stop ? QStringLiteral("‼ ") : QString()) + change.text;
+            lines << SnapshotChanges::text({change});
         QCOMPARE(lines, expected);
     }
 };

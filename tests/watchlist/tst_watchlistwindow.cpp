@@ -11,6 +11,7 @@
 #include "tests/support/LoopbackSettings.h"
 #include "tests/support/RefusedPort.h"
 #include "tests/support/TestMain.h"
+#include "watchlist/SnapshotChanges.h"
 #include "watchlist/WatchList.h"
 #include "watchlist/WatchListModel.h"
 #include "watchlist/WatchListWindow.h"
@@ -216,9 +217,9 @@ private slots:
         m_window->addNumbers({Entity, Liquidating, Trader});
         checkAllAndWait();
         QCOMPARE(m_server->requests().size(), 3 * 6);
-        QCOMPARE(entry(Entity)->lastVerdict, QStringLiteral("действует"));
+        QCOMPARE(entry(Entity)->lastVerdict, std::optional(Verdict::Active));
         QVERIFY(entry(Entity)->name.contains(QStringLiteral("Родник Логистик Групп")));
-        QVERIFY(entry(Liquidating)->lastVerdict.contains(QStringLiteral("ликвидация")));
+        QCOMPARE(entry(Liquidating)->lastVerdict, std::optional(Verdict::Winding));
         QVERIFY(entry(Trader)->name.contains(QStringLiteral("Ковальчук")));
         QVERIFY(entry(Entity)->changes.isEmpty());
         QVERIFY(entry(Entity)->lastChecked.isValid());
@@ -242,8 +243,9 @@ private slots:
         checkAllAndWait();
 
         const WatchEntry* changed = entry(Entity);
-        QVERIFY2(changed->changes.contains(QStringLiteral("начата ликвидация")), qPrintable(changed->changes));
-        QVERIFY(changed->changes.contains(QStringLiteral("02.12.2026 Назначение руководителя")));
+        const QString changes = SnapshotChanges::text(changed->changes);
+        QVERIFY2(changes.contains(QStringLiteral("начата ликвидация")), qPrintable(changes));
+        QVERIFY(changes.contains(QStringLiteral("02.12.2026 Назначение руководителя")));
         QVERIFY(!changed->changeSeen);
         QVERIFY(entry(Trader)->changes.isEmpty());
         QCOMPARE(cell(Trader, WatchListModel::Changes), QStringLiteral("без изменений"));
@@ -269,7 +271,7 @@ private slots:
         checkAllAndWait();
         QVERIFY(entry(Entity)->lastFailed);
         // The same words as the list check's; the reason stays with the snapshot.
-        QCOMPARE(entry(Entity)->lastVerdict, QStringLiteral("не удалось проверить"));
+        QCOMPARE(entry(Entity)->lastVerdict, std::optional(Verdict::Error));
         const QList<CheckRecord> checks = m_list->timeline(entry(Entity)->id);
         QCOMPARE(checks.size(), 2);
         QVERIFY(checks.last().snapshot.failed());
@@ -287,7 +289,7 @@ private slots:
         answer(RegisterCall::Events, Entity, LoopbackServer::text(journalWithNewHead(), "application/json"));
         checkAllAndWait();
         QVERIFY(!entry(Entity)->lastFailed);
-        QVERIFY(entry(Entity)->changes.contains(QStringLiteral("Назначение руководителя")));
+        QVERIFY(SnapshotChanges::text(entry(Entity)->changes).contains(QStringLiteral("Назначение руководителя")));
     }
 
     // Cancel ends the calls at once; the numbers done stay stored, the others unchecked.
@@ -308,7 +310,7 @@ private slots:
         QTest::qWait(100);
         QVERIFY(entry(Entity)->lastChecked.isValid());
         QVERIFY(!entry(Trader)->lastChecked.isValid());
-        QCOMPARE(entry(Trader)->lastVerdict, QString());
+        QCOMPARE(entry(Trader)->lastVerdict, std::nullopt);
     }
 
     // While a check runs, the rows it has not yet done say so; the others show their check.

@@ -1,12 +1,17 @@
 #include "WatchTestSupport.h"
 
+#include "registers/Palette.h"
+#include "registers/Verdict.h"
+#include "watchlist/SnapshotChanges.h"
 #include "watchlist/SqlDialect.h"
 #include "watchlist/StoreConnection.h"
 #include "watchlist/StoreOpen.h"
 #include "watchlist/StoreQuery.h"
 #include "watchlist/StoreSchema.h"
+#include "watchlist/WatchListModel.h"
 #include "watchlist/WatchStore.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,6 +19,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +66,59 @@ WatchEntry entryOf(const WatchStore& store, qint64 id)
             return entry;
     }
     throw std::runtime_error("no such entry");
+}
+
+const QString movedLine = QStringLiteral("новый адрес: г. Минск, ул. Садовая, 2");
+const QString liquidationLines =
+    QStringLiteral("‼ начата ликвидация; статус ЕГР: Действующий → В процессе ликвидации; переименован: «Общество с "
+                   "ограниченной ответственностью «Ромашка»» → «Общество с ограниченной ответственностью «Лютик»»");
+const QString earlierLine = QStringLiteral("налоговый статус: Действующий → Ликвидирован");
+const QString activityLine = QStringLiteral("ОКЭД: 46900 → 62010 Компьютерное программирование");
+
+// One of every kind of change, with facts before and after where the kind has them.
+QList<SnapshotChange> everyKind()
+{
+    QList<SnapshotChange> changes;
+    for (int kind = int(ChangeKind::State); kind <= int(ChangeKind::Earlier); ++kind) {
+        changes.append({static_cast<ChangeKind>(kind), static_cast<ChangeWeight>(kind % 3),
+                        kind % 4 == 0 ? QString() : QStringLiteral("было %1").arg(kind),
+                        QStringLiteral("стало %1\nи ещё").arg(kind)});
+    }
+    return changes;
+}
+
+// The rows of the stored second-version file into a PostgreSQL database of the second version, keys
+// and all, its counters set after them.
+void copyVersionTwo(const QString& file, QSqlDatabase& into)
+{
+    StoreConnection from(QStringLiteral("QSQLITE"));
+    from.db().setDatabaseName(file);
+    if (!from.db().open())
+        StoreQuery::fail(QStringLiteral("open"), from.db().lastError());
+    for (const QString& table : {QStringLiteral("entries"), QStringLiteral("snapshots"), QStringLiteral("checks")}) {
+        QSqlQuery rows(from.db());
+        StoreQuery::run(rows, QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(table), table);
+        const QSqlRecord record = rows.record();
+        QStringList names;
+        for (int i = 0; i < record.count(); ++i)
+            names.append(record.fieldName(i));
+        QSqlQuery insert =
+            StoreQuery::prepare(into,
+                                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(table, names.join(QStringLiteral(", ")),
+                                         QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                                table);
+        while (rows.next()) {
+            for (int i = 0; i < record.count(); ++i)
+                insert.bindValue(i, rows.value(i));
+            StoreQuery::exec(insert, table);
+        }
+        QSqlQuery counter(into);
+        StoreQuery::run(
+            counter,
+            QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'id'), (SELECT MAX(id) FROM %1))").arg(table),
+            table);
+    }
 }
 
 QStringList filesIn(const QString& folder)
@@ -157,7 +216,7 @@ private slots:
         QVERIFY(entries[0].changeSeen);
 
         store->setNote(entries[1].id, QStringLiteral("бумага, договор № 7"));
-        store->storeCheck(entries[0].id, at(1), WatchTest::snapshot(), QStringLiteral("действует"), QString());
+        store->storeCheck(entries[0].id, at(1), WatchTest::snapshot(), Verdict::Active, {});
         store->remove({entries[0].id, entries[2].id});
         entries = store->entries();
         QCOMPARE(entries.size(), 1);
@@ -177,9 +236,9 @@ private slots:
         store->add({QStringLiteral("190000001")});
         const qint64 id = idOf(*store, QStringLiteral("190000001"));
         for (int minute = 1; minute <= 5; ++minute)
-            store->storeCheck(id, at(minute), WatchTest::snapshot(), QStringLiteral("действует"), QString());
-        store->storeCheck(id, at(6), WatchTest::snapshot(1), QStringLiteral("действует"), QStringLiteral("Адрес"));
-        store->storeCheck(id, at(7), WatchTest::snapshot(1), QStringLiteral("действует"), QString());
+            store->storeCheck(id, at(minute), WatchTest::snapshot(), Verdict::Active, {});
+        store->storeCheck(id, at(6), WatchTest::snapshot(1), Verdict::Active, WatchTest::moved());
+        store->storeCheck(id, at(7), WatchTest::snapshot(1), Verdict::Active, {});
 
         const auto connection = onSqlite() ? rawSqlite(m_location.sqliteFile) : StoreOpen::postgres(m_location);
         QCOMPARE(single(connection->db(), QStringLiteral("SELECT COUNT(*) FROM snapshots")), QStringLiteral("2"));
@@ -190,11 +249,11 @@ private slots:
         QCOMPARE(last, WatchTest::snapshot(1));
         const WatchEntry entry = entryOf(*store, id);
         QCOMPARE(entry.lastChecked, at(7));
-        QCOMPARE(entry.changes, QStringLiteral("Адрес"));
+        QVERIFY(entry.changes == WatchTest::moved());
         QCOMPARE(entry.changedAt, at(6));
         QVERIFY(!entry.changeSeen);
         QVERIFY(!entry.lastFailed);
-        QCOMPARE(entry.lastVerdict, QStringLiteral("действует"));
+        QCOMPARE(entry.lastVerdict, std::optional(Verdict::Active));
     }
 
     void failureIsKeptApart()
@@ -202,16 +261,16 @@ private slots:
         const auto store = open();
         store->add({QStringLiteral("190000001")});
         const qint64 id = idOf(*store, QStringLiteral("190000001"));
-        store->storeCheck(id, at(1), WatchTest::snapshot(), QStringLiteral("действует"), QString());
-        store->storeCheck(id, at(2), WatchTest::failure(), QStringLiteral("нет ответа"), QStringLiteral("ignored"));
-        store->storeCheck(id, at(3), WatchTest::failure(), QStringLiteral("нет ответа"), QString());
+        store->storeCheck(id, at(1), WatchTest::snapshot(), Verdict::Active, {});
+        store->storeCheck(id, at(2), WatchTest::failure(), Verdict::Error, WatchTest::moved());
+        store->storeCheck(id, at(3), WatchTest::failure(), Verdict::Error, {});
 
         WatchEntry entry = entryOf(*store, id);
         QVERIFY(entry.lastFailed);
         QCOMPARE(entry.lastChecked, at(3));
-        QCOMPARE(entry.lastVerdict, QStringLiteral("нет ответа"));
+        QCOMPARE(entry.lastVerdict, std::optional(Verdict::Error));
         // The verdict known before the failure stays in sight, with why the check failed.
-        QCOMPARE(entry.knownVerdict, QStringLiteral("действует"));
+        QCOMPARE(entry.knownVerdict, std::optional(Verdict::Active));
         QCOMPARE(entry.failure, WatchTest::failure().failure);
         QVERIFY(entry.changes.isEmpty());
         QVERIFY(entry.changeSeen);
@@ -229,10 +288,10 @@ private slots:
         QVERIFY(timeline[2].snapshot.failed());
 
         // The same snapshot after a failure is no change, and is not stored again.
-        store->storeCheck(id, at(4), WatchTest::snapshot(), QStringLiteral("действует"), QString());
+        store->storeCheck(id, at(4), WatchTest::snapshot(), Verdict::Active, {});
         entry = entryOf(*store, id);
         QVERIFY(!entry.lastFailed);
-        QCOMPARE(entry.knownVerdict, QStringLiteral("действует"));
+        QCOMPARE(entry.knownVerdict, std::optional(Verdict::Active));
         QVERIFY(entry.failure.isEmpty());
         const auto connection = onSqlite() ? rawSqlite(m_location.sqliteFile) : StoreOpen::postgres(m_location);
         // One good snapshot and one failure, each stored once.
@@ -245,20 +304,20 @@ private slots:
         store->add({QStringLiteral("190000001"), QStringLiteral("190000002")});
         const qint64 first = idOf(*store, QStringLiteral("190000001"));
         const qint64 second = idOf(*store, QStringLiteral("190000002"));
-        store->storeCheck(first, at(1), WatchTest::snapshot(0), QStringLiteral("действует"), QString());
-        store->storeCheck(second, at(1), WatchTest::snapshot(3), QStringLiteral("действует"), QString());
-        store->storeCheck(first, at(2), WatchTest::snapshot(1), QStringLiteral("действует"), QStringLiteral("Адрес"));
-        store->storeCheck(first, at(3), WatchTest::snapshot(1), QStringLiteral("действует"), QString());
-        store->storeCheck(first, at(4), WatchTest::snapshot(0), QStringLiteral("действует"), QStringLiteral("Адрес"));
+        store->storeCheck(first, at(1), WatchTest::snapshot(0), Verdict::Active, {});
+        store->storeCheck(second, at(1), WatchTest::snapshot(3), Verdict::Active, {});
+        store->storeCheck(first, at(2), WatchTest::snapshot(1), Verdict::Active, WatchTest::moved());
+        store->storeCheck(first, at(3), WatchTest::snapshot(1), Verdict::Active, {});
+        store->storeCheck(first, at(4), WatchTest::snapshot(0), Verdict::Active, WatchTest::moved(1, 0));
 
         const QList<CheckRecord> timeline = store->timeline(first);
         QCOMPARE(timeline.size(), 4);
         const QList<int> variants = {0, 1, 1, 0};
-        const QStringList changes = {QString(), QStringLiteral("Адрес"), QString(), QStringLiteral("Адрес")};
+        const QList<QList<SnapshotChange>> changes = {{}, WatchTest::moved(), {}, WatchTest::moved(1, 0)};
         for (int i = 0; i < timeline.size(); ++i) {
             QCOMPARE(timeline[i].checkedAt, at(i + 1));
             QCOMPARE(timeline[i].snapshot, WatchTest::snapshot(variants[i]));
-            QCOMPARE(timeline[i].changes, changes[i]);
+            QVERIFY(timeline[i].changes == changes[i]);
         }
         QCOMPARE(store->timeline(second).size(), 1);
         QCOMPARE(entryOf(*store, first).changedAt, at(4));
@@ -270,23 +329,20 @@ private slots:
         store->add({QStringLiteral("190000001"), QStringLiteral("190000002"), QStringLiteral("190000003")});
         const QList<WatchEntry> entries = store->entries();
         for (const WatchEntry& entry : entries)
-            store->storeCheck(entry.id, at(1), WatchTest::snapshot(), QStringLiteral("действует"), QString());
+            store->storeCheck(entry.id, at(1), WatchTest::snapshot(), Verdict::Active, {});
         QCOMPARE(store->unseenChanges(), 0);
-        store->storeCheck(entries[0].id, at(2), WatchTest::snapshot(1), QStringLiteral("действует"),
-                          QStringLiteral("Адрес"));
-        store->storeCheck(entries[1].id, at(2), WatchTest::snapshot(1), QStringLiteral("действует"),
-                          QStringLiteral("Адрес"));
+        store->storeCheck(entries[0].id, at(2), WatchTest::snapshot(1), Verdict::Active, WatchTest::moved());
+        store->storeCheck(entries[1].id, at(2), WatchTest::snapshot(1), Verdict::Active, WatchTest::moved());
         QCOMPARE(store->unseenChanges(), 2);
         store->markSeen({entries[0].id});
         QCOMPARE(store->unseenChanges(), 1);
         QVERIFY(entryOf(*store, entries[0].id).changeSeen);
         QVERIFY(!entryOf(*store, entries[1].id).changeSeen);
         // A later check without a change leaves the change and whether it was seen as they were.
-        store->storeCheck(entries[1].id, at(3), WatchTest::snapshot(1), QStringLiteral("действует"), QString());
+        store->storeCheck(entries[1].id, at(3), WatchTest::snapshot(1), Verdict::Active, {});
         QCOMPARE(store->unseenChanges(), 1);
         // A new change is unseen again.
-        store->storeCheck(entries[0].id, at(3), WatchTest::snapshot(2), QStringLiteral("действует"),
-                          QStringLiteral("Адрес"));
+        store->storeCheck(entries[0].id, at(3), WatchTest::snapshot(2), Verdict::Active, WatchTest::moved());
         QCOMPARE(store->unseenChanges(), 2);
         store->markSeen({entries[0].id, entries[1].id});
         QCOMPARE(store->unseenChanges(), 0);
@@ -312,6 +368,68 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(VECTRIS_WATCHLIST_DATA_DIR "/watch-list-v1.sqlite"), m_location.sqliteFile));
         QFile::setPermissions(m_location.sqliteFile, QFile::ReadOwner | QFile::WriteOwner);
         checkMigratedSample();
+    }
+
+    // A check's verdict and changes go in as codes and facts and come back as they were; removing the
+    // entry takes its records along.
+    void changeRecordsRoundTrip()
+    {
+        const auto store = open();
+        store->add({QStringLiteral("190000001"), QStringLiteral("190000002")});
+        const qint64 id = idOf(*store, QStringLiteral("190000001"));
+        const qint64 other = idOf(*store, QStringLiteral("190000002"));
+        store->storeCheck(id, at(1), WatchTest::snapshot(0), Verdict::Active, {});
+        store->storeCheck(id, at(2), WatchTest::snapshot(1), Verdict::Winding, everyKind());
+        store->storeCheck(other, at(2), WatchTest::snapshot(3), Verdict::Suspended, WatchTest::moved());
+        store->storeCheck(id, at(3), WatchTest::failure(), Verdict::Error, WatchTest::moved());
+
+        const WatchEntry entry = entryOf(*store, id);
+        QVERIFY(entry.changes == everyKind());
+        QCOMPARE(entry.changedAt, at(2));
+        QCOMPARE(entry.lastVerdict, std::optional(Verdict::Error));
+        QCOMPARE(entry.knownVerdict, std::optional(Verdict::Winding));
+        QVERIFY(entryOf(*store, other).changes == WatchTest::moved());
+        QCOMPARE(entryOf(*store, other).knownVerdict, std::optional(Verdict::Suspended));
+        const QList<CheckRecord> timeline = store->timeline(id);
+        QCOMPARE(timeline.size(), 3);
+        QCOMPARE(timeline[0].verdict, Verdict::Active);
+        QVERIFY(timeline[0].changes.isEmpty());
+        QCOMPARE(timeline[1].verdict, Verdict::Winding);
+        QVERIFY(timeline[1].changes == everyKind());
+        QCOMPARE(timeline[2].verdict, Verdict::Error);
+        QVERIFY(timeline[2].changes.isEmpty());
+
+        // Codes, not words.
+        const auto connection = onSqlite() ? rawSqlite(m_location.sqliteFile) : StoreOpen::postgres(m_location);
+        QCOMPARE(
+            single(connection->db(),
+                   QStringLiteral("SELECT verdict FROM checks WHERE checked_at = %1").arg(at(2).toMSecsSinceEpoch())),
+            QStringLiteral("winding"));
+        QCOMPARE(single(connection->db(), QStringLiteral("SELECT kind FROM check_changes ORDER BY id")),
+                 QStringLiteral("state"));
+        QCOMPARE(single(connection->db(), QStringLiteral("SELECT COUNT(*) FROM check_changes")),
+                 QString::number(everyKind().size() + 1));
+        store->remove({id});
+        QCOMPARE(single(connection->db(), QStringLiteral("SELECT COUNT(*) FROM check_changes")), QStringLiteral("1"));
+        QVERIFY(entryOf(*store, other).changes == WatchTest::moved());
+    }
+
+    // The second version's words become codes and facts: every entry, note and check stays, and the list
+    // shows the same words in the same colors.
+    void migratesStoredVersionTwoFile()
+    {
+        const QString file = QStringLiteral(VECTRIS_WATCHLIST_DATA_DIR "/watch-list-v2.sqlite");
+        if (onSqlite()) {
+            QVERIFY(QFile::copy(file, m_location.sqliteFile));
+            QFile::setPermissions(m_location.sqliteFile, QFile::ReadOwner | QFile::WriteOwner);
+        } else {
+            const auto connection = StoreOpen::postgres(m_location);
+            const SqlDialect dialect(SqlDialect::Kind::Postgres);
+            StoreSchema::migrate(connection->db(), dialect, 2);
+            copyVersionTwo(file, connection->db());
+            QCOMPARE(StoreSchema::version(connection->db(), dialect), 2);
+        }
+        checkMigratedVersionTwo();
     }
 
     void laterVersionRefused()
@@ -341,7 +459,7 @@ private slots:
         const auto store = open();
         store->add({QStringLiteral("190000001")});
         const qint64 id = idOf(*store, QStringLiteral("190000001"));
-        store->storeCheck(id, at(0), WatchTest::snapshot(), QStringLiteral("действует"), QString());
+        store->storeCheck(id, at(0), WatchTest::snapshot(), Verdict::Active, {});
         const auto connection = rawSqlite(m_location.sqliteFile);
         const auto fileSize = [&] {
             single(connection->db(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
@@ -350,7 +468,7 @@ private slots:
         const qint64 before = fileSize();
         constexpr int checks = 2000;
         for (int minute = 1; minute <= checks; ++minute)
-            store->storeCheck(id, at(minute), WatchTest::snapshot(), QStringLiteral("действует"), QString());
+            store->storeCheck(id, at(minute), WatchTest::snapshot(), Verdict::Active, {});
         const double perCheck = double(fileSize() - before) / checks;
         qInfo("bytes per unchanged check: %.1f", perCheck);
         QVERIFY2(perCheck <= 200, qPrintable(QString::number(perCheck)));
@@ -432,7 +550,7 @@ private slots:
         const qint64 id = idOf(*second, QStringLiteral("190000001"));
         for (int minute = 1; minute <= 20; ++minute) {
             WatchStore& store = minute % 2 ? *first : *second;
-            store.storeCheck(id, at(minute), WatchTest::snapshot(minute / 5), QStringLiteral("действует"), QString());
+            store.storeCheck(id, at(minute), WatchTest::snapshot(minute / 5), Verdict::Active, {});
         }
         QCOMPARE(first->timeline(id).size(), 20);
         QCOMPARE(second->entries().size(), 2);
@@ -464,7 +582,7 @@ private slots:
         waited.start();
         bool stored = false;
         try {
-            store->storeCheck(id, at(1), WatchTest::snapshot(), QStringLiteral("действует"), QString());
+            store->storeCheck(id, at(1), WatchTest::snapshot(), Verdict::Active, {});
             stored = true;
         } catch (const std::exception& error) {
             qWarning("%s", error.what());
@@ -478,12 +596,99 @@ private slots:
     }
 
 private:
+    void checkMigratedVersionTwo()
+    {
+        QString notice;
+        const auto store = open(&notice);
+        QVERIFY2(notice.isEmpty(), qPrintable(notice));
+        QCOMPARE(store->schemaVersion(), StoreSchema::latest);
+        const QList<WatchEntry> entries = store->entries();
+        QCOMPARE(entries.size(), 5);
+        const QStringList notes = {QStringLiteral("поставщик"), QString(), QStringLiteral("склад"), QString(),
+                                   QString()};
+        const QList<QDateTime> checked = {at(6), QDateTime(), at(3), at(2), at(1)};
+        const QList<QDateTime> changed = {at(5), QDateTime(), at(3), at(2), QDateTime()};
+        const QList<bool> seen = {false, true, true, false, true};
+        const QList<std::optional<Verdict>> last = {Verdict::Error, std::nullopt, Verdict::Active, Verdict::Active,
+                                                    Verdict::Error};
+        for (int i = 0; i < entries.size(); ++i) {
+            QCOMPARE(entries[i].number, QStringLiteral("19000000%1").arg(i + 1));
+            QCOMPARE(entries[i].note, notes[i]);
+            QCOMPARE(entries[i].added, at(0));
+            QCOMPARE(entries[i].lastChecked, checked[i]);
+            QCOMPARE(entries[i].changedAt, changed[i]);
+            QCOMPARE(entries[i].changeSeen, seen[i]);
+            QCOMPARE(entries[i].lastVerdict, last[i]);
+        }
+        QCOMPARE(entries[0].failure, WatchTest::failure().failure);
+        QCOMPARE(entries[0].name, QStringLiteral("Общество с ограниченной ответственностью «Лютик»"));
+        QCOMPARE(store->unseenChanges(), 2);
+        // The line no comparison makes again is kept as it was, its weight read from its stop mark.
+        const QList<SnapshotChange> earlier = {{ChangeKind::Earlier, ChangeWeight::Stop, QString(), earlierLine}};
+        QVERIFY(entries[3].changes == earlier);
+
+        // What the list showed before, word for word and color for color.
+        WatchListModel model;
+        model.setEntries(entries);
+        const auto verdictColor = [](Verdict verdict) { return QColor(QRgb(*Verdicts::color(verdict))); };
+        const QStringList verdicts = {Verdicts::text(Verdict::Winding), Verdicts::text(Verdict::NotChecked),
+                                      Verdicts::text(Verdict::Active), Verdicts::text(Verdict::Active),
+                                      Verdicts::text(Verdict::NotChecked)};
+        const QList<QVariant> verdictColors = {verdictColor(Verdict::Winding), QVariant(),
+                                               verdictColor(Verdict::Active), verdictColor(Verdict::Active),
+                                               QVariant()};
+        const QStringList lines = {liquidationLines, QString(), activityLine, QStringLiteral("‼ ") + earlierLine,
+                                   QString()};
+        const QList<QVariant> lineColors = {QColor(QRgb(Palette::Stop)), QVariant(), QVariant(),
+                                            QColor(QRgb(Palette::Stop)), QVariant()};
+        for (int row = 0; row < model.rowCount(); ++row) {
+            QCOMPARE(model.text(row, WatchListModel::LastVerdict), verdicts[row]);
+            QCOMPARE(model.data(model.index(row, WatchListModel::LastVerdict), Qt::ForegroundRole), verdictColors[row]);
+            QCOMPARE(model.text(row, WatchListModel::Changes), lines[row]);
+            QCOMPARE(model.data(model.index(row, WatchListModel::Changes), Qt::ForegroundRole), lineColors[row]);
+        }
+
+        // Every check, its verdict read again from its snapshot, its changes compared again.
+        const QList<CheckRecord> timeline = store->timeline(entries[0].id);
+        const QList<Verdict> checkVerdicts = {Verdict::Active, Verdict::Active,  Verdict::Active,
+                                              Verdict::Error,  Verdict::Winding, Verdict::Error};
+        const QStringList checkLines = {QString(), QString(), movedLine, QString(), liquidationLines, QString()};
+        QCOMPARE(timeline.size(), checkVerdicts.size());
+        for (int i = 0; i < timeline.size(); ++i) {
+            QCOMPARE(timeline[i].checkedAt, at(i + 1));
+            QCOMPARE(timeline[i].verdict, checkVerdicts[i]);
+            QCOMPARE(SnapshotChanges::text(timeline[i].changes), checkLines[i]);
+        }
+        QCOMPARE(timeline[2].snapshot, WatchTest::snapshot(1));
+        QVERIFY(timeline[2].changes == WatchTest::moved());
+        QCOMPARE(store->timeline(entries[2].id).size(), 3);
+        QCOMPARE(store->timeline(entries[4].id).size(), 1);
+
+        const auto connection = onSqlite() ? rawSqlite(m_location.sqliteFile) : StoreOpen::postgres(m_location);
+        QCOMPARE(single(connection->db(), QStringLiteral("SELECT COUNT(*) FROM checks")), QStringLiteral("12"));
+        QCOMPARE(single(connection->db(), QStringLiteral("SELECT COUNT(*) FROM snapshots")), QStringLiteral("9"));
+        QCOMPARE(single(connection->db(), QStringLiteral("SELECT COUNT(*) FROM check_changes")), QStringLiteral("5"));
+        QCOMPARE(
+            single(connection->db(),
+                   QStringLiteral("SELECT COUNT(*) FROM checks WHERE verdict NOT IN ('active', 'winding', 'error')")),
+            QStringLiteral("0"));
+
+        // The migrated store goes on as a new one does.
+        store->storeCheck(entries[3].id, at(7), WatchTest::snapshot(1), Verdict::Active, WatchTest::moved());
+        QVERIFY(entryOf(*store, entries[3].id).changes == WatchTest::moved());
+        QCOMPARE(store->unseenChanges(), 2);
+        QCOMPARE(store->add({QStringLiteral("190000006")}), 1);
+        QCOMPARE(store->entries().size(), 6);
+        store->remove({entries[0].id});
+        QCOMPARE(single(connection->db(), QStringLiteral("SELECT COUNT(*) FROM check_changes")), QStringLiteral("3"));
+    }
+
     void checkMigratedSample()
     {
         QString notice;
         const auto store = open(&notice);
         QVERIFY2(notice.isEmpty(), qPrintable(notice));
-        QCOMPARE(store->schemaVersion(), 2);
+        QCOMPARE(store->schemaVersion(), StoreSchema::latest);
         const QList<WatchEntry> entries = store->entries();
         QCOMPARE(entries.size(), 3);
         QCOMPARE(entries[0].number, QStringLiteral("190000001"));
@@ -491,9 +696,10 @@ private:
         QCOMPARE(entries[0].added, at(0));
         QCOMPARE(entries[0].lastChecked, at(4));
         QVERIFY(entries[0].lastFailed);
-        QCOMPARE(entries[0].lastVerdict, QStringLiteral("нет ответа"));
+        QCOMPARE(entries[0].lastVerdict, std::optional(Verdict::Error));
         QVERIFY(!entries[0].failure.isEmpty());
-        QCOMPARE(entries[0].changes, WatchTest::versionOneChange);
+        // The change is compared again: the first version's line was a sample's, today's says it so.
+        QCOMPARE(SnapshotChanges::text(entries[0].changes), movedLine);
         QCOMPARE(entries[0].changedAt, at(3));
         QVERIFY(!entries[0].changeSeen);
         QVERIFY(!entries[1].lastChecked.isValid());
@@ -510,7 +716,7 @@ private:
         QCOMPARE(timeline[0].snapshot, WatchTest::snapshot(0));
         QCOMPARE(timeline[1].snapshot, WatchTest::snapshot(0));
         QCOMPARE(timeline[2].snapshot, WatchTest::snapshot(1));
-        QCOMPARE(timeline[2].changes, WatchTest::versionOneChange);
+        QVERIFY(timeline[2].changes == WatchTest::moved());
         QVERIFY(timeline[3].snapshot.failed());
         QCOMPARE(store->timeline(entries[2].id).size(), 2);
 
@@ -519,7 +725,7 @@ private:
         QCOMPARE(single(connection->db(), QStringLiteral("SELECT COUNT(*) FROM snapshots")), QStringLiteral("4"));
 
         // The migrated store goes on as a new one does.
-        store->storeCheck(entries[0].id, at(5), WatchTest::snapshot(1), QStringLiteral("действует"), QString());
+        store->storeCheck(entries[0].id, at(5), WatchTest::snapshot(1), Verdict::Active, {});
         QCOMPARE(single(connection->db(), QStringLiteral("SELECT COUNT(*) FROM snapshots")), QStringLiteral("4"));
         QCOMPARE(store->add({QStringLiteral("190000004")}), 1);
         QCOMPARE(store->entries().size(), 4);

@@ -9,7 +9,6 @@
 
 namespace
 {
-const QString Moved = QStringLiteral("Адрес: г. Минск, ул. Садовая, 1 → г. Минск, ул. Садовая, 2");
 
 // One check a day from 30.11.2026 at noon UTC, the same day in every zone the program meets:
 // "g" answered and saw the same as before, "c" answered with a change, "f" failed.
@@ -22,11 +21,12 @@ QList<CheckRecord> checks(const QString& codes)
         record.checkedAt = QDateTime(QDate(2026, 11, 30).addDays(day), QTime(12, 0), Qt::UTC);
         const QChar code = codes.at(day);
         if (code == QLatin1Char('c')) {
+            record.changes = WatchTest::moved(variant, variant + 1);
             ++variant;
-            record.changes = Moved;
         }
         record.snapshot = code == QLatin1Char('f') ? WatchTest::failure(QStringLiteral("ЕГР (события): HTTP 500"))
                                                    : WatchTest::snapshot(variant);
+        record.verdict = code == QLatin1Char('f') ? Verdict::Error : Verdict::Active;
         records.append(record);
     }
     return records;

@@ -28,8 +28,8 @@ int main(int argc, char** argv)
         const qint64 id = store->entries().constFirst().id;
         // A new snapshot every seventh check, so that both kinds of transaction are under way when it dies.
         for (int n = QByteArray(argv[2]).toInt();; ++n) {
-            const QString changes = n % 7 == 0 ? QStringLiteral("Адрес") : QString();
-            store->storeCheck(id, WatchTest::at(n), WatchTest::snapshot(n / 7), QStringLiteral("действует"), changes);
+            const QList<SnapshotChange> changes = n % 7 == 0 ? WatchTest::moved() : QList<SnapshotChange>();
+            store->storeCheck(id, WatchTest::at(n), WatchTest::snapshot(n / 7), Verdict::Active, changes);
             std::printf("stored %d\n", n);
             std::fflush(stdout);
         }
