@@ -23,8 +23,11 @@ void run(QSqlDatabase& db, const QStringList& statements)
 }
 
 // Every check of a snapshot has the verdict the snapshot makes: the words stored before are not read.
+// The codes go through a table of their own, so that the checks are updated in one statement rather
+// than searched once a snapshot.
 void verdictsAsCodes(QSqlDatabase& db)
 {
+    run(db, {QStringLiteral("CREATE TABLE snapshot_verdicts (snapshot_id BIGINT PRIMARY KEY, verdict TEXT NOT NULL)")});
     QSqlQuery snapshots = StoreQuery::prepare(db, QStringLiteral("SELECT id, body FROM snapshots"), What);
     StoreQuery::exec(snapshots, What);
     QList<std::pair<qint64, QString>> codes;
@@ -33,13 +36,16 @@ void verdictsAsCodes(QSqlDatabase& db)
         codes.append({snapshots.value(0).toLongLong(),
                       Verdicts::code(snapshot.failed() ? Verdict::Error : WatchCalls::verdictOf(snapshot))});
     }
-    QSqlQuery update =
-        StoreQuery::prepare(db, QStringLiteral("UPDATE checks SET verdict = ? WHERE snapshot_id = ?"), What);
+    QSqlQuery insert = StoreQuery::prepare(
+        db, QStringLiteral("INSERT INTO snapshot_verdicts (snapshot_id, verdict) VALUES (?, ?)"), What);
     for (const auto& [id, code] : codes) {
-        update.bindValue(0, code);
-        update.bindValue(1, id);
-        StoreQuery::exec(update, What);
+        insert.bindValue(0, id);
+        insert.bindValue(1, code);
+        StoreQuery::exec(insert, What);
     }
+    run(db, {QStringLiteral("UPDATE checks SET verdict = COALESCE((SELECT v.verdict FROM snapshot_verdicts v "
+                            "WHERE v.snapshot_id = checks.snapshot_id), 'undetermined')"),
+             QStringLiteral("DROP TABLE snapshot_verdicts")});
 }
 
 // A line the comparison of today does not make again, kept as it was shown: its weight read once from

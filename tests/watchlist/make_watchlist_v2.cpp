@@ -1,7 +1,7 @@
 // Writes data/watch-list-v2.sqlite: an SQLite file of the store's second schema version, written by the
 // second version's own store the way the watch list stored a check then (the verdict's words, the change
 // lines with their stop marks), which tst_watchstore migrates. It builds only against that store, as in
-// commit 363c4cd, which built it (add it to tests/watchlist/CMakeLists.txt there):
+// commit 363c4cd, whose build makes it:
 //   build/tests/watchlist/make_watchlist_v2 tests/watchlist/data/watch-list-v2.sqlite
 //
 // The sample: 190000001 ("поставщик") moved (seen), failed, went into liquidation under a new name
