@@ -26,11 +26,6 @@ std::optional<QColor> changeColor(const QList<SnapshotChange>& changes)
         return QColor(QRgb(*argb));
     return std::nullopt;
 }
-
-QString verdictText(const std::optional<Verdict>& verdict)
-{
-    return verdict ? Verdicts::text(*verdict) : QString();
-}
 } // namespace
 
 void WatchListModel::setEntries(const QList<WatchEntry>& entries)
@@ -155,7 +150,7 @@ QString WatchListModel::toolTip(int row, int column) const
                               "реестры ответили. Проверьте этого контрагента ещё раз позже.")
             .arg(ShownTime::stamp(entry.lastChecked), entry.failure);
     if (column == LastVerdict && entry.lastFailed && entry.knownVerdict)
-        return QStringLiteral("%1 — по последней удавшейся проверке").arg(verdictText(entry.knownVerdict));
+        return QStringLiteral("%1 — по последней удавшейся проверке").arg(Verdicts::text(*entry.knownVerdict));
     return text(row, column);
 }
 

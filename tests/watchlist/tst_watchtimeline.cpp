@@ -1,5 +1,7 @@
 // The history of one watched number: checks that saw nothing new fold into one line, a failure is told
 // with the verdict's words for it, and days read dd.MM.yyyy.
+#include "registers/HtmlText.h"
+#include "registers/Palette.h"
 #include "registers/Verdict.h"
 #include "watchlist/WatchTimeline.h"
 #include "WatchTestSupport.h"
@@ -106,6 +108,38 @@ private slots:
         }
         for (const QString& part : absent)
             QVERIFY2(!text.contains(part), qPrintable(part + QStringLiteral(" in:\n") + text));
+    }
+
+    // The words and colors come from the check's verdict code and change records: each line in its
+    // weight's color, a stop line marked.
+    void wordsAndColorsFromRecords()
+    {
+        WatchEntry entry;
+        entry.number = QStringLiteral("190000001");
+        QList<CheckRecord> records = checks(QStringLiteral("g"));
+        CheckRecord ending = records.first();
+        ending.checkedAt = ending.checkedAt.addDays(1);
+        ending.verdict = Verdict::Winding;
+        ending.changes = {
+            {ChangeKind::LiquidationStarted, ChangeWeight::Stop, QStringLiteral("Действующий"),
+             QStringLiteral("В процессе ликвидации")},
+            {ChangeKind::Moved, ChangeWeight::Warning, QStringLiteral("г. Минск"), QStringLiteral("г. Брест")},
+            {ChangeKind::Activity, ChangeWeight::Notice, QString(), QStringLiteral("62010 Программирование")}};
+        records.append(ending);
+        const QString html = WatchTimeline::html(entry, records);
+        const QStringList expected = {
+            HtmlText::colored(Verdicts::text(Verdict::Winding), *Verdicts::color(Verdict::Winding)),
+            HtmlText::colored(QStringLiteral("‼ начата ликвидация; статус ЕГР: Действующий → В процессе ликвидации"),
+                              Palette::Stop),
+            HtmlText::colored(QStringLiteral("новый адрес: г. Брест"), Palette::Warning),
+            HtmlText::escaped(QStringLiteral("ОКЭД: — → 62010 Программирование")),
+            HtmlText::colored(Verdicts::text(Verdict::Active), *Verdicts::color(Verdict::Active))};
+        qsizetype from = 0;
+        for (const QString& part : expected) {
+            const qsizetype at = html.indexOf(part, from);
+            QVERIFY2(at >= 0, qPrintable(part + QStringLiteral(" not in order in:\n") + html));
+            from = at + part.size();
+        }
     }
 };
 
