@@ -59,7 +59,8 @@ public:
         while (!done()) {
             if (clock.elapsed() > timeoutMs)
                 return false;
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            // The probe's ticks wake the loop at least every 5 ms.
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         return true;
     }
