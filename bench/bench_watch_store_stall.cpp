@@ -3,7 +3,9 @@
 // - watch_store_unreachable: the store is a PostgreSQL server that takes the connection and never
 //   answers (a loopback listener that never reads), from the window shown until the store has given up.
 // - watch_store_check/200: a check of 200 partners against the stand-in registers (answers at once),
-//   every result stored into an SQLite file, from the click until the last row shows its check.
+//   every result stored into an SQLite file, from the click until the last row shows its check
+//   (longest_stall_ms), and from the first row that shows its check on (longest_stall_storing_ms: the
+//   click itself queues the 1 400 calls of the check on the window's thread, as before).
 
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSettings.h"
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace
 {
@@ -41,7 +44,9 @@ public:
         m_probe.setInterval(ProbeMs);
         m_probe.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_probe, &QTimer::timeout, [this] {
-            m_longestMs = std::max(m_longestMs, m_sinceTick.restart() - ProbeMs);
+            const qint64 gap = m_sinceTick.restart() - ProbeMs;
+            m_longestMs = std::max(m_longestMs, gap);
+            m_longestSinceMarkMs = std::max(m_longestSinceMarkMs, gap);
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
                 box->done(QMessageBox::Ok);
         });
@@ -50,6 +55,13 @@ public:
     }
 
     qint64 longestMs() const { return m_longestMs; }
+    // The longest since mark() was first called.
+    void mark()
+    {
+        if (!std::exchange(m_marked, true))
+            m_longestSinceMarkMs = 0;
+    }
+    qint64 longestSinceMarkMs() const { return m_longestSinceMarkMs; }
 
     // Runs the loop until `done` holds or the time is up; false when it is up.
     static bool waitFor(const std::function<bool()>& done, int timeoutMs)
@@ -69,6 +81,8 @@ private:
     QTimer m_probe;
     QElapsedTimer m_sinceTick;
     qint64 m_longestMs = 0;
+    qint64 m_longestSinceMarkMs = 0;
+    bool m_marked = false;
 };
 
 void unreachable(benchmark::State& state)
@@ -127,22 +141,24 @@ void checkIntoSqlite(benchmark::State& state)
             state.SkipWithError("the store did not take the numbers");
             return;
         }
+        StallProbe probe;
+        // From the first result shown on, the window stores and shows results; before, it asks for them.
         const auto allChecked = [&] {
-            if (list.checker().isRunning())
-                return false;
             const QList<WatchEntry>& entries = window.model()->entries();
-            return std::all_of(entries.cbegin(), entries.cend(),
-                               [](const WatchEntry& entry) { return entry.lastChecked.isValid(); });
+            const auto checked = [](const WatchEntry& entry) { return entry.lastChecked.isValid(); };
+            if (std::any_of(entries.cbegin(), entries.cend(), checked))
+                probe.mark();
+            return !list.checker().isRunning() && std::all_of(entries.cbegin(), entries.cend(), checked);
         };
         QElapsedTimer clock;
         clock.start();
-        StallProbe probe;
         window.checkAllButton()->click();
         const bool complete = StallProbe::waitFor(allChecked, 120000);
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         state.counters["numbers"] = count;
         state.counters["complete"] = complete ? 1 : 0;
         state.counters["longest_stall_ms"] = double(probe.longestMs());
+        state.counters["longest_stall_storing_ms"] = double(probe.longestSinceMarkMs());
     }
 }
 } // namespace
