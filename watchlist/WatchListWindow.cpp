@@ -356,7 +356,8 @@ void WatchListWindow::updateButtons()
     m_checkChosen->setEnabled(open && chosen);
     m_cancel->setEnabled(running);
     m_count->setText(open ? QStringLiteral("Контрагентов: %1.").arg(m_model->rowCount())
-                          : QStringLiteral("Список не открыт."));
+                     : m_watchList.isOpening() ? QStringLiteral("Список открывается…")
+                                               : QStringLiteral("Список не открыт."));
     m_count->setToolTip(QStringLiteral("Хранится: %1").arg(StoreLocations::describe(m_watchList.location())));
 }
 
