@@ -482,7 +482,11 @@ private slots:
         file.write("УНП;Телефон\n192500022;+375 29 1234567\n792500018;\n");
         file.close();
         m_window->importFile(list);
+        // Read off the window's thread: the window says so and goes on meanwhile.
+        QVERIFY2(m_window->status()->text().startsWith(QStringLiteral("Читается файл «list.csv»")),
+                 qPrintable(m_window->status()->text()));
         QTRY_COMPARE(m_window->model()->rowCount(), 2);
+        QTRY_VERIFY(m_window->status()->text().startsWith(QStringLiteral("Добавлено контрагентов: 2.")));
         checkAllAndWait();
 
         const QString exported = m_folder->filePath(QStringLiteral("out.csv"));
