@@ -31,14 +31,19 @@ void watchRecheck(benchmark::State& state)
         StoreLocation location;
         location.sqliteFile = folder.filePath(QStringLiteral("watch.sqlite"));
         WatchList list(settings, location);
-        if (!list.open() || list.add(SampleRegisters::listNumbers(count)) != count) {
+        list.add(SampleRegisters::listNumbers(count));
+        QElapsedTimer taking;
+        taking.start();
+        while (list.entries().size() != count && taking.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (list.entries().size() != count) {
             state.SkipWithError("the store did not take the numbers");
             return;
         }
         QElapsedTimer clock;
         clock.start();
         list.check();
-        while (list.checker().isRunning())
+        while (list.checker().isRunning() || list.isStoring())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         const double seconds = clock.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);

@@ -3,17 +3,13 @@
 #include "listcheck/ListChecker.h"
 #include "listcheck/ListCheckModel.h"
 #include "lists/ListExport.h"
+#include "lists/ListFileRead.h"
 #include "platform/widgets/FileChoice.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPointer>
 #include <QSortFilterProxyModel>
-#include <QThreadPool>
-
-#include <memory>
 
 void ListCheckWindow::checkFile(const QString& path)
 {
@@ -21,27 +17,8 @@ void ListCheckWindow::checkFile(const QString& path)
     m_reading = true;
     updateButtons();
     m_status->setText(QStringLiteral("Читается файл «%1»…").arg(QFileInfo(path).fileName().toHtmlEscaped()));
-    QPointer<ListCheckWindow> window(this);
-    QThreadPool::globalInstance()->start([window, path] {
-        auto contents = std::make_shared<ListContents>();
-        QString error;
-        try {
-            *contents = ListReader::fromPath(path);
-        } catch (const ListReadError& failure) {
-            error = QString::fromUtf8(failure.what());
-        } catch (const std::exception& failure) {
-            error = QStringLiteral("Не удалось прочитать файл «%1»: %2.")
-                        .arg(QFileInfo(path).fileName(), QString::fromUtf8(failure.what()));
-        }
-        // The window is looked at on its own thread only.
-        QMetaObject::invokeMethod(
-            qApp,
-            [window, contents, error] {
-                if (window)
-                    window->fileRead(*contents, error);
-            },
-            Qt::QueuedConnection);
-    });
+    ListFileRead::start(path, this,
+                        [this](const ListContents& contents, const QString& error) { fileRead(contents, error); });
 }
 
 void ListCheckWindow::fileRead(const ListContents& contents, const QString& error)

@@ -1,169 +1,217 @@
 #include "watchlist/WatchList.h"
 
-#include "registers/SettingsFile.h"
 #include "registers/TaxpayerNumber.h"
-#include "watchlist/SnapshotChanges.h"
-#include "watchlist/StorePassword.h"
-#include "watchlist/WatchCalls.h"
 
-#include <stdexcept>
+#include <QThread>
+
+#include <algorithm>
 
 WatchList::WatchList(const Settings& settings, const StoreLocation& location, QObject* parent,
                      std::shared_ptr<RegisterService> registers)
     : QObject(parent)
     , m_settings(settings)
     , m_location(location)
+    , m_thread(new QThread(this))
+    , m_worker(new StoreWorker)
     , m_checker(new WatchChecker(settings, this, std::move(registers)))
 {
-    connect(m_checker, &WatchChecker::checked, this, &WatchList::store);
+    // What crosses between the threads.
+    qRegisterMetaType<WatchEntry>();
+    qRegisterMetaType<QList<WatchEntry>>();
+    qRegisterMetaType<CheckRecord>();
+    qRegisterMetaType<QList<CheckRecord>>();
+    qRegisterMetaType<Snapshot>();
+    qRegisterMetaType<StoreLocation>();
+    qRegisterMetaType<QList<qint64>>();
+
+    m_thread->setObjectName(QStringLiteral("WatchStore"));
+    m_worker->moveToThread(m_thread);
+    connect(m_worker, &StoreWorker::opened, this, &WatchList::wasOpened);
+    connect(m_worker, &StoreWorker::openFailed, this, &WatchList::openFailed);
+    connect(m_worker, &StoreWorker::noticed, this, &WatchList::wasNoticed);
+    connect(m_worker, &StoreWorker::entriesRead, this, &WatchList::wasRead);
+    connect(m_worker, &StoreWorker::entriesUpdated, this, &WatchList::wereUpdated);
+    connect(m_worker, &StoreWorker::timelineRead, this, &WatchList::timelineRead);
+    connect(m_worker, &StoreWorker::added, this, [this](int count, const QStringList& skipped) {
+        if (isOpen())
+            emit added(count, skipped);
+    });
+    connect(m_worker, &StoreWorker::failed, this, &WatchList::failed);
+    connect(m_worker, &StoreWorker::checkFailed, this, [this](const QString& message) {
+        m_checker->cancel();
+        m_checksToStore = 0;
+        emit failed(message);
+    });
+    // Each answer is stored on the store's thread, in the order the answers came.
+    connect(m_checker, &WatchChecker::checked, this,
+            [this](qint64 id, const QDateTime& checkedAt, const Snapshot& snapshot) {
+                ++m_checksToStore;
+                post([id, checkedAt, snapshot](StoreWorker& worker) { worker.store(id, checkedAt, snapshot); });
+            });
+    m_thread->start();
 }
 
-WatchList::~WatchList() = default;
-
-template <typename Change>
-bool WatchList::guarded(Change change)
-{
-    try {
-        change();
-        return true;
-    } catch (const std::exception& error) {
-        emit failed(QString::fromUtf8(error.what()));
-        return false;
-    }
-}
-
-bool WatchList::open()
-{
-    if (m_store)
-        return true;
-    // An earlier version kept the database's password in the settings file; it moves to the keychain.
-    const QString moved = StorePassword::moveOutOf(*SettingsFile::open());
-    QString notice;
-    const bool opened = guarded([&] { m_store = WatchStore::open(m_location, &notice); });
-    if (!moved.isEmpty())
-        notice = notice.isEmpty() ? moved : notice + QLatin1Char('\n') + moved;
-    if (!notice.isEmpty()) {
-        m_notice = notice;
-        emit noticed(notice);
-    }
-    if (opened) {
-        emit entriesChanged();
-        announceUnseen();
-    }
-    return opened;
-}
-
-bool WatchList::reopen(const StoreLocation& location)
+// The checks already answered were handed to the worker before its last job, which closes the store: they
+// are stored first. The thread waits at most for an open under way (PostgreSQL's connect time-out).
+WatchList::~WatchList()
 {
     m_checker->cancel();
-    m_store.reset();
+    post([](StoreWorker& worker) { worker.finish(); });
+    m_thread->wait();
+    delete m_worker;
+}
+
+template <typename Job>
+void WatchList::post(Job job)
+{
+    StoreWorker* worker = m_worker;
+    QMetaObject::invokeMethod(
+        worker, [worker, job] { worker->run([worker, job] { job(*worker); }); }, Qt::QueuedConnection);
+}
+
+void WatchList::setStoreOpener(StoreWorker::Opener opener)
+{
+    post([opener](StoreWorker& worker) { worker.setOpener(opener); });
+}
+
+void WatchList::open()
+{
+    if (m_state == State::Open || m_state == State::Opening)
+        return;
+    startOpen(false);
+}
+
+void WatchList::reopen(const StoreLocation& location)
+{
+    m_checker->cancel();
     m_location = location;
-    const bool opened = open();
-    if (!opened)
+    startOpen(true);
+}
+
+void WatchList::startOpen(bool chosen)
+{
+    ++m_opensAsked;
+    m_checksToStore = 0;
+    m_state = State::Opening;
+    m_openFailure.clear();
+    const bool hadEntries = !m_entries.isEmpty();
+    m_entries.clear();
+    post([location = m_location, chosen](StoreWorker& worker) { worker.open(location, chosen); });
+    emit stateChanged();
+    if (hadEntries)
         emit entriesChanged();
-    return opened;
 }
 
-QList<WatchEntry> WatchList::entries()
+void WatchList::wasOpened(const QList<WatchEntry>& entries, int unseen)
 {
-    QList<WatchEntry> entries;
-    if (m_store)
-        guarded([&] { entries = m_store->entries(); });
-    return entries;
+    if (--m_opensAsked > 0)
+        return;
+    m_state = State::Open;
+    m_entries = entries;
+    emit stateChanged();
+    emit opened();
+    emit entriesChanged();
+    tellUnseen(unseen);
 }
 
-QList<CheckRecord> WatchList::timeline(qint64 id)
+void WatchList::openFailed(const QString& message)
 {
-    QList<CheckRecord> records;
-    if (m_store)
-        guarded([&] { records = m_store->timeline(id); });
-    return records;
+    if (--m_opensAsked > 0)
+        return;
+    m_state = State::Failed;
+    m_openFailure = message;
+    emit stateChanged();
+    emit failed(message);
+    emit entriesChanged();
 }
 
-int WatchList::unseenChanges()
+void WatchList::wasNoticed(const QString& message)
 {
-    int count = 0;
-    if (m_store)
-        guarded([&] { count = m_store->unseenChanges(); });
-    return count;
+    m_notice = message;
+    emit noticed(message);
 }
 
-int WatchList::add(const QStringList& numbers)
+void WatchList::wasRead(const QList<WatchEntry>& entries, int unseen)
+{
+    // What the store before a reopen answered is of no use any more.
+    if (!isOpen())
+        return;
+    m_entries = entries;
+    emit entriesChanged();
+    tellUnseen(unseen);
+}
+
+void WatchList::wereUpdated(const QList<WatchEntry>& entries, int unseen, int checksHandled)
+{
+    m_checksToStore = std::max(0, m_checksToStore - checksHandled);
+    // None when they could not be read (failed() has said why) or are gone: the count is not known then.
+    if (!isOpen() || entries.isEmpty())
+        return;
+    for (const WatchEntry& entry : entries) {
+        for (WatchEntry& kept : m_entries) {
+            if (kept.id == entry.id)
+                kept = entry;
+        }
+    }
+    emit entriesUpdated(entries);
+    tellUnseen(unseen);
+}
+
+void WatchList::tellUnseen(int count)
+{
+    m_unseen = count;
+    emit unseenChanged(count);
+}
+
+void WatchList::readTimeline(qint64 id)
+{
+    if (isOpen())
+        post([id](StoreWorker& worker) { worker.readTimeline(id); });
+}
+
+void WatchList::add(const QStringList& numbers)
 {
     QStringList valid;
-    for (const QString& number : numbers) {
-        if (TaxpayerNumber::hasValidCheckDigit(number))
-            valid.append(number);
-    }
-    int added = 0;
-    if (!open() || !guarded([&] { added = m_store->add(valid); }))
-        return 0;
-    emit entriesChanged();
-    return added;
+    QStringList skipped;
+    for (const QString& number : numbers)
+        (TaxpayerNumber::hasValidCheckDigit(number) ? valid : skipped).append(number);
+    open();
+    post([valid, skipped](StoreWorker& worker) { worker.add(valid, skipped); });
 }
 
-bool WatchList::remove(const QList<qint64>& ids)
+void WatchList::remove(const QList<qint64>& ids)
 {
-    if (!open() || !guarded([&] { m_store->remove(ids); }))
-        return false;
-    emit entriesChanged();
-    announceUnseen();
-    return true;
+    if (isOpen())
+        post([ids](StoreWorker& worker) { worker.remove(ids); });
 }
 
-bool WatchList::setNote(qint64 id, const QString& note)
+void WatchList::setNote(qint64 id, const QString& note)
 {
-    return open() && guarded([&] { m_store->setNote(id, note); });
+    if (isOpen())
+        post([id, note](StoreWorker& worker) { worker.setNote(id, note); });
 }
 
-bool WatchList::markSeen(const QList<qint64>& ids)
+void WatchList::markSeen(const QList<qint64>& ids)
 {
-    if (!open() || !guarded([&] { m_store->markSeen(ids); }))
-        return false;
-    announceUnseen();
-    return true;
+    if (isOpen())
+        post([ids](StoreWorker& worker) { worker.markSeen(ids); });
 }
 
 void WatchList::check(const QList<qint64>& ids)
 {
+    if (!isOpen())
+        return;
     QList<WatchTarget> targets;
-    for (const WatchEntry& entry : entries()) {
+    for (const WatchEntry& entry : m_entries) {
         if (ids.isEmpty() || ids.contains(entry.id))
             targets.append({entry.id, entry.number});
     }
+    if (!m_checker->isRunning())
+        post([](StoreWorker& worker) { worker.beginCheck(); });
     m_checker->check(targets);
 }
 
 void WatchList::cancel()
 {
     m_checker->cancel();
-}
-
-// The change is against the entry's last snapshot that answered; a failed check is stored as a failure.
-void WatchList::store(qint64 id, const QDateTime& checkedAt, const Snapshot& snapshot)
-{
-    if (!m_store)
-        return;
-    const bool stored = guarded([&] {
-        Snapshot last;
-        QList<SnapshotChange> changes;
-        Verdict verdict = Verdict::Error;
-        if (!snapshot.failed()) {
-            verdict = WatchCalls::verdictOf(snapshot);
-            if (m_store->lastSnapshot(id, &last))
-                changes = SnapshotChanges::between(last, snapshot);
-        }
-        m_store->storeCheck(id, checkedAt, snapshot, verdict, changes);
-    });
-    if (!stored) {
-        m_checker->cancel();
-        return;
-    }
-    emit entryChecked(id);
-    announceUnseen();
-}
-
-void WatchList::announceUnseen()
-{
-    emit unseenChanged(unseenChanges());
 }

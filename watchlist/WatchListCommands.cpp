@@ -1,19 +1,18 @@
 // The watch list window's commands on whole entries and files: add, import, remove, export, and the
 // choice of where the list is kept.
 #include "lists/ListExport.h"
-#include "lists/ListReader.h"
+#include "lists/ListFileRead.h"
 #include "platform/widgets/FileChoice.h"
-#include "registers/SettingsFile.h"
 #include "registers/TaxpayerNumber.h"
 #include "registers/Verdict.h"
 #include "watchlist/StoreLocations.h"
-#include "watchlist/StorePassword.h"
 #include "watchlist/StoreSettingsDialog.h"
 #include "watchlist/WatchList.h"
 #include "watchlist/WatchListModel.h"
 #include "watchlist/WatchListWindow.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -21,6 +20,7 @@
 #include <QTableView>
 
 #include <stdexcept>
+#include <utility>
 
 void WatchListWindow::addNumbers(const QStringList& numbers)
 {
@@ -34,6 +34,7 @@ void WatchListWindow::addNumbers(const QStringList& numbers)
         allNineDigits = allNineDigits && digits.size() == 9;
     }
     if (!wrong.isEmpty() && valid.isEmpty()) {
+        m_readNotes.clear();
         // Nine digits with a wrong check digit are told in the words every window uses.
         warn(QStringLiteral("«%1» — %2.")
                  .arg(wrong.join(QStringLiteral("», «")),
@@ -41,30 +42,37 @@ void WatchListWindow::addNumbers(const QStringList& numbers)
                                     : QStringLiteral("не УНП: нужно девять цифр с верной контрольной")));
         return;
     }
-    const int added = m_watchList.add(valid);
-    if (added == 0 && !m_watchList.isOpen())
-        return;
+    // The store tells how many were new (wasAdded); the wrong ones come back with that answer.
+    m_watchList.add(valid + wrong);
+}
+
+void WatchListWindow::wasAdded(int added, const QStringList& skipped)
+{
     m_numberInput->clear();
     QString text = added == 0 ? QStringLiteral("Эти контрагенты уже в списке.")
                               : QStringLiteral("Добавлено контрагентов: %1.").arg(added);
-    if (!wrong.isEmpty())
-        text += QStringLiteral(" Не УНП, пропущены: %1.").arg(wrong.join(QStringLiteral(", ")));
+    if (!skipped.isEmpty())
+        text += QStringLiteral(" Не УНП, пропущены: %1.").arg(skipped.join(QStringLiteral(", ")));
+    if (!m_readNotes.isEmpty())
+        text += QLatin1Char(' ') + std::exchange(m_readNotes, QString());
     m_status->setText(text);
 }
 
 void WatchListWindow::importFile(const QString& path)
 {
-    try {
-        const ListContents contents = ListReader::fromPath(path);
+    m_status->setText(QStringLiteral("Читается файл «%1»…").arg(QFileInfo(path).fileName().toHtmlEscaped()));
+    ListFileRead::start(path, this, [this](const ListContents& contents, const QString& error) {
+        m_status->clear();
+        if (!error.isEmpty()) {
+            warn(error);
+            return;
+        }
         QStringList numbers;
         for (const ListEntry& entry : contents.entries)
             numbers.append(entry.number);
+        m_readNotes = contents.notes.join(QLatin1Char(' '));
         addNumbers(numbers);
-        if (!contents.notes.isEmpty())
-            m_status->setText(m_status->text() + QLatin1Char(' ') + contents.notes.join(QLatin1Char(' ')));
-    } catch (const std::exception& error) {
-        warn(QString::fromUtf8(error.what()));
-    }
+    });
 }
 
 void WatchListWindow::chooseImport()
@@ -122,14 +130,7 @@ void WatchListWindow::chooseStore()
     StoreSettingsDialog dialog(m_watchList.location(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const StoreLocation location = dialog.location();
-    if (m_watchList.reopen(location)) {
-        StoreLocations::save(*SettingsFile::open(), location);
-        m_status->setText(QStringLiteral("Список хранится: %1").arg(StoreLocations::describe(location)));
-        if (location.kind == StoreLocation::Kind::Postgres) {
-            const QString told = StorePassword::keep(location, location.password);
-            if (!told.isEmpty())
-                warn(told);
-        }
-    }
+    // Once open, the store saves the place and keeps the password; the window says so (opened).
+    m_storeChosen = true;
+    m_watchList.reopen(dialog.location());
 }

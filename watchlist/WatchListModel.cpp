@@ -35,6 +35,16 @@ void WatchListModel::setEntries(const QList<WatchEntry>& entries)
     endResetModel();
 }
 
+void WatchListModel::updateEntry(const WatchEntry& entry)
+{
+    for (int row = 0; row < m_entries.size(); ++row) {
+        if (m_entries[row].id == entry.id) {
+            m_entries[row] = entry;
+            emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+        }
+    }
+}
+
 void WatchListModel::setChecking(const QSet<qint64>& ids)
 {
     if (ids == m_checking)

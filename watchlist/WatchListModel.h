@@ -31,6 +31,8 @@ public:
 
     void setEntries(const QList<WatchEntry>& entries);
     const QList<WatchEntry>& entries() const { return m_entries; }
+    // The entry's row shows it as given (checked, noted or seen since); an entry not in the list is left out.
+    void updateEntry(const WatchEntry& entry);
     // The entry's change counts as seen: its row is no longer bold.
     void markSeen(qint64 id);
     // The entries a running check has not yet done; their rows say so.

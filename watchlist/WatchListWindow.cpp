@@ -21,11 +21,13 @@
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 WatchListWindow::WatchListWindow(WatchList& watchList, QWidget* parent)
     : QWidget(parent, Qt::Window)
@@ -44,7 +46,15 @@ WatchListWindow::WatchListWindow(WatchList& watchList, QWidget* parent)
 
     connect(m_model, &WatchListModel::noteEdited, &m_watchList, &WatchList::setNote);
     connect(&m_watchList, &WatchList::entriesChanged, this, &WatchListWindow::reload);
-    connect(&m_watchList, &WatchList::entryChecked, this, &WatchListWindow::reload);
+    connect(&m_watchList, &WatchList::entriesUpdated, this, &WatchListWindow::updateEntries);
+    connect(&m_watchList, &WatchList::timelineRead, this, &WatchListWindow::timelineRead);
+    connect(&m_watchList, &WatchList::added, this, &WatchListWindow::wasAdded);
+    connect(&m_watchList, &WatchList::stateChanged, this, &WatchListWindow::showStoreState);
+    connect(&m_watchList, &WatchList::opened, this, [this] {
+        if (std::exchange(m_storeChosen, false))
+            m_status->setText(
+                QStringLiteral("Список хранится: %1").arg(StoreLocations::describe(m_watchList.location())));
+    });
     connect(&m_watchList, &WatchList::failed, this, &WatchListWindow::storeFailed);
     connect(&m_watchList, &WatchList::noticed, this, &WatchListWindow::showNotice);
     WatchChecker& checker = m_watchList.checker();
@@ -87,9 +97,18 @@ void WatchListWindow::buildLayout()
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
 
+    m_unavailable = new QLabel(this);
+    m_unavailable->setObjectName(QStringLiteral("WatchStoreUnavailable"));
+    m_unavailable->setAlignment(Qt::AlignCenter);
+    m_unavailable->setWordWrap(true);
+    m_unavailable->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pages = new QStackedWidget(this);
+    m_pages->addWidget(splitter);
+    m_pages->addWidget(m_unavailable);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildCommands());
-    layout->addWidget(splitter, 1);
+    layout->addWidget(m_pages, 1);
     layout->addWidget(buildFooter());
     updateButtons();
 }
@@ -195,10 +214,36 @@ void WatchListWindow::showEvent(QShowEvent* event)
         m_fitted = true;
         fitScreen();
     }
-    if (!m_watchList.isOpen())
-        m_watchList.open();
+    m_watchList.open();
+    showStoreState();
     reload();
     showNotice();
+}
+
+bool WatchListWindow::showsList() const
+{
+    return m_pages->currentWidget() != m_unavailable;
+}
+
+// A file opens at once; a shared database may take its connect time-out, and is told meanwhile.
+void WatchListWindow::showStoreState()
+{
+    const StoreLocation& location = m_watchList.location();
+    QString reason;
+    if (m_watchList.isOpening() && location.kind == StoreLocation::Kind::Postgres)
+        reason = QStringLiteral("идёт подключение к %1…").arg(StoreLocations::describe(location));
+    else if (!m_watchList.isOpen() && !m_watchList.isOpening())
+        reason =
+            m_watchList.openFailure().isEmpty() ? QStringLiteral("список ещё не открыт") : m_watchList.openFailure();
+    if (reason.isEmpty()) {
+        m_pages->setCurrentIndex(0);
+    } else {
+        m_unavailable->setText(QStringLiteral("Список не показан — хранилище недоступно: %1\n\nДругое место — кнопка "
+                                              "«Хранилище…».")
+                                   .arg(reason));
+        m_pages->setCurrentWidget(m_unavailable);
+    }
+    updateButtons();
 }
 
 void WatchListWindow::showNotice()
@@ -228,6 +273,24 @@ void WatchListWindow::reload()
     updateChecking();
     showTimeline();
     updateButtons();
+}
+
+// A check stored, a note or a look: the rows change in place, and the timeline if it is the chosen one's.
+void WatchListWindow::updateEntries(const QList<WatchEntry>& entries)
+{
+    const QList<qint64> chosen = chosenIds();
+    bool chosenChecked = false;
+    for (const WatchEntry& entry : entries) {
+        if (chosen.size() == 1 && chosen.first() == entry.id) {
+            const auto shown = std::find_if(m_model->entries().cbegin(), m_model->entries().cend(),
+                                            [&](const WatchEntry& row) { return row.id == entry.id; });
+            chosenChecked = shown != m_model->entries().cend() && shown->lastChecked != entry.lastChecked;
+        }
+        m_model->updateEntry(entry);
+    }
+    updateChecking();
+    if (chosenChecked)
+        showTimeline();
 }
 
 void WatchListWindow::updateChecking()
@@ -263,9 +326,21 @@ void WatchListWindow::showTimeline()
                                     [&](const WatchEntry& entry) { return entry.id == ids.first(); });
     if (found == m_model->entries().cend())
         return;
-    m_timeline->setHtml(WatchTimeline::html(*found, m_watchList.timeline(found->id)));
-    if (!found->changeSeen && !found->changes.isEmpty() && m_watchList.markSeen(ids))
+    m_watchList.readTimeline(found->id);
+    if (!found->changeSeen && !found->changes.isEmpty()) {
+        m_watchList.markSeen(ids);
         m_model->markSeen(ids.first());
+    }
+}
+
+void WatchListWindow::timelineRead(qint64 id, const QList<CheckRecord>& records)
+{
+    if (chosenIds() != QList<qint64>{id})
+        return;
+    const auto found = std::find_if(m_model->entries().cbegin(), m_model->entries().cend(),
+                                    [&](const WatchEntry& entry) { return entry.id == id; });
+    if (found != m_model->entries().cend())
+        m_timeline->setHtml(WatchTimeline::html(*found, records));
 }
 
 void WatchListWindow::updateButtons()
@@ -281,7 +356,8 @@ void WatchListWindow::updateButtons()
     m_checkChosen->setEnabled(open && chosen);
     m_cancel->setEnabled(running);
     m_count->setText(open ? QStringLiteral("Контрагентов: %1.").arg(m_model->rowCount())
-                          : QStringLiteral("Список не открыт."));
+                     : m_watchList.isOpening() ? QStringLiteral("Список открывается…")
+                                               : QStringLiteral("Список не открыт."));
     m_count->setToolTip(QStringLiteral("Хранится: %1").arg(StoreLocations::describe(m_watchList.location())));
 }
 
@@ -293,6 +369,7 @@ void WatchListWindow::warn(const QString& text, const QString& details)
 // The store says "Не удалось <что>: <слова базы>"; the first part is the user's, the rest the details.
 void WatchListWindow::storeFailed(const QString& message)
 {
+    m_storeChosen = false;
     const qsizetype colon = message.indexOf(QStringLiteral(": "));
     QString what = colon > 0 ? message.left(colon) : message;
     if (!what.endsWith(QLatin1Char('.')))

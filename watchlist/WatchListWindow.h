@@ -7,10 +7,13 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QSortFilterProxyModel;
+class QStackedWidget;
 class QTableView;
 class QTextBrowser;
 class WatchList;
 class WatchListModel;
+struct CheckRecord;
+struct WatchEntry;
 
 // "Мои контрагенты": the numbers the user watches, each with its last check and what changed since
 // the check before, and the history of the chosen one. A window of its own; the main window stays usable.
@@ -23,9 +26,9 @@ public:
 
     // The number the lookup shows, which "Добавить из поиска" adds; empty when it shows none.
     void setShownNumber(const QString& number);
-    // Adds the numbers and says how many were new.
+    // Adds the numbers; the status says how many were new once the store has taken them.
     void addNumbers(const QStringList& numbers);
-    // Reads a list as the list check does and adds its numbers.
+    // Reads a list as the list check does (off the window's thread) and adds its numbers.
     void importFile(const QString& path);
     void exportTo(const QString& path); // by the suffix: .xlsx or else CSV
 
@@ -41,6 +44,9 @@ public:
     QPushButton* removeButton() const { return m_remove; }
     QLabel* status() const { return m_status; }
     QLabel* count() const { return m_count; }
+    // What shows instead of the list while the store is not open, and why.
+    QLabel* unavailable() const { return m_unavailable; }
+    bool showsList() const;
     QProgressBar* progress() const { return m_progress; }
     // The ids of the chosen rows.
     QList<qint64> chosenIds() const;
@@ -56,7 +62,12 @@ private:
     QWidget* buildCommands();
     QWidget* buildFooter();
     void reload();
+    void updateEntries(const QList<WatchEntry>& entries);
     void showTimeline();
+    void timelineRead(qint64 id, const QList<CheckRecord>& records);
+    void wasAdded(int count, const QStringList& skipped);
+    // The list, or why it cannot be shown.
+    void showStoreState();
     void removeChosen();
     void chooseImport();
     void chooseExport(const QString& suffix);
@@ -75,6 +86,8 @@ private:
     WatchList& m_watchList;
     WatchListModel* m_model = nullptr;
     QSortFilterProxyModel* m_proxy = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    QLabel* m_unavailable = nullptr;
     QTableView* m_table = nullptr;
     QTextBrowser* m_timeline = nullptr;
     QLineEdit* m_numberInput = nullptr;
@@ -87,5 +100,9 @@ private:
     QLabel* m_status = nullptr;
     QLabel* m_count = nullptr;
     QString m_shownNumber;
+    // The notes of a list file read, told with the numbers it added.
+    QString m_readNotes;
+    // The user chose another place for the list; told once it opens.
+    bool m_storeChosen = false;
     bool m_fitted = false;
 };

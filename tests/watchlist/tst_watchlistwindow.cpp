@@ -123,7 +123,25 @@ private:
         QSignalSpy ended(&m_list->checker(), &WatchChecker::runningChanged);
         QVERIFY(m_window->checkAllButton()->isEnabled());
         m_window->checkAllButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_list->checker().isRunning(), 20000);
+        // Every answer stored (on the store's thread) and shown.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_list->checker().isRunning() && !m_list->isStoring(), 20000);
+    }
+
+    // The entry's checks as the store's thread reads them.
+    QList<CheckRecord> timelineOf(qint64 id)
+    {
+        QSignalSpy read(m_list.get(), &WatchList::timelineRead);
+        m_list->readTimeline(id);
+        if (!read.wait(10000) && read.isEmpty())
+            return {};
+        return read.first().at(1).value<QList<CheckRecord>>();
+    }
+
+    // Adds through the window and waits until the table shows them.
+    void addAndWait(const QStringList& numbers, int rows)
+    {
+        m_window->addNumbers(numbers);
+        QTRY_COMPARE(m_window->model()->rowCount(), rows);
     }
 
     // The cell of the number's row as the table shows it.
@@ -141,7 +159,7 @@ private:
     // the others.
     void startSlowCheck()
     {
-        m_window->addNumbers({Entity, Liquidating, Trader});
+        addAndWait({Entity, Liquidating, Trader}, 3);
         LoopbackServer::Reply slow =
             LoopbackServer::text(EntityAnswers::registerBody(RegisterCall::Events), "application/json");
         slow.delayBeforeMs = 3000;
@@ -183,7 +201,7 @@ private slots:
         m_window = std::make_unique<WatchListWindow>(*m_list);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QVERIFY(m_list->isOpen());
+        QTRY_VERIFY(m_list->isOpen());
     }
 
     void cleanup()
@@ -200,10 +218,10 @@ private slots:
         ErrorBoxCatcher boxes;
         m_window->numberInput()->setText(Entity);
         QTest::keyClick(m_window->numberInput(), Qt::Key_Return);
-        QCOMPARE(m_window->model()->rowCount(), 1);
-        m_window->addNumbers({Entity, Liquidating, QStringLiteral("192500023")});
-        QCOMPARE(m_window->model()->rowCount(), 2);
-        QVERIFY(m_window->status()->text().contains(QStringLiteral("192500023")));
+        QTRY_COMPARE(m_window->model()->rowCount(), 1);
+        QTRY_VERIFY(m_window->numberInput()->text().isEmpty());
+        addAndWait({Entity, Liquidating, QStringLiteral("192500023")}, 2);
+        QTRY_VERIFY(m_window->status()->text().contains(QStringLiteral("192500023")));
         m_window->numberInput()->setText(QStringLiteral("12345"));
         QTest::keyClick(m_window->numberInput(), Qt::Key_Return);
         QTRY_COMPARE(boxes.boxes().size(), 1);
@@ -214,7 +232,7 @@ private slots:
     // A check asks both registers and the journal for every number, and keeps the verdicts and names.
     void checksEveryNumber()
     {
-        m_window->addNumbers({Entity, Liquidating, Trader});
+        addAndWait({Entity, Liquidating, Trader}, 3);
         checkAllAndWait();
         QCOMPARE(m_server->requests().size(), 3 * 6);
         QCOMPARE(entry(Entity)->lastVerdict, std::optional(Verdict::Active));
@@ -225,6 +243,7 @@ private slots:
         QVERIFY(entry(Entity)->lastChecked.isValid());
 
         choose(Entity);
+        QTRY_VERIFY(!m_window->timeline()->toPlainText().isEmpty());
         const QString timeline = m_window->timeline()->toPlainText();
         QVERIFY2(timeline.contains(QStringLiteral("ул. Солнечная")), qPrintable(timeline));
         QVERIFY(timeline.contains(QStringLiteral("49410")));
@@ -234,7 +253,7 @@ private slots:
     // header's count rises, and looking at the row counts it as seen.
     void showsWhatChanged()
     {
-        m_window->addNumbers({Entity, Trader});
+        addAndWait({Entity, Trader}, 2);
         checkAllAndWait();
         answer(RegisterCall::ShortInfo, Entity, LoopbackServer::text(shortCardInLiquidation(), "application/json"));
         answer(RegisterCall::BaseInfo, Entity, LoopbackServer::text(baseCardInLiquidation(), "application/json"));
@@ -254,25 +273,25 @@ private slots:
         QVERIFY(!unseen.isEmpty());
         QCOMPARE(unseen.last().at(0).toInt(), 1);
 
+        const qint64 changedId = changed->id;
         choose(Entity);
         QTRY_COMPARE(m_list->unseenChanges(), 0);
-        const QString timeline = m_window->timeline()->toPlainText();
-        QVERIFY(timeline.contains(QStringLiteral("Изменилось")));
-        QCOMPARE(m_list->timeline(changed->id).size(), 2);
+        QTRY_VERIFY(m_window->timeline()->toPlainText().contains(QStringLiteral("Изменилось")));
+        QCOMPARE(timelineOf(changedId).size(), 2);
     }
 
     // A register that fails stores the check as failed, never as "no change"; the next good check
     // compares against the last one that answered.
     void failedCheckIsStoredAsFailure()
     {
-        m_window->addNumbers({Entity});
+        addAndWait({Entity}, 1);
         checkAllAndWait();
         answer(RegisterCall::Events, Entity, LoopbackServer::status(500, "Internal Server Error"));
         checkAllAndWait();
         QVERIFY(entry(Entity)->lastFailed);
         // The same words as the list check's; the reason stays with the snapshot.
         QCOMPARE(entry(Entity)->lastVerdict, std::optional(Verdict::Error));
-        const QList<CheckRecord> checks = m_list->timeline(entry(Entity)->id);
+        const QList<CheckRecord> checks = timelineOf(entry(Entity)->id);
         QCOMPARE(checks.size(), 2);
         QVERIFY(checks.last().snapshot.failed());
         QVERIFY(checks.last().snapshot.failure.contains(QStringLiteral("500")));
@@ -295,7 +314,7 @@ private slots:
     // Cancel ends the calls at once; the numbers done stay stored, the others unchecked.
     void cancelKeepsWhatWasDone()
     {
-        m_window->addNumbers({Entity, Liquidating, Trader});
+        addAndWait({Entity, Liquidating, Trader}, 3);
         m_window->table()->selectAll();
         LoopbackServer::Reply slow =
             LoopbackServer::text(EntityAnswers::registerBody(RegisterCall::Events), "application/json");
@@ -307,7 +326,7 @@ private slots:
         m_window->cancelButton()->click();
         QVERIFY(!m_list->checker().isRunning());
         QVERIFY(!m_window->cancelButton()->isEnabled());
-        QTest::qWait(100);
+        QTRY_VERIFY(!m_list->isStoring());
         QVERIFY(entry(Entity)->lastChecked.isValid());
         QVERIFY(!entry(Trader)->lastChecked.isValid());
         QCOMPARE(entry(Trader)->lastVerdict, std::nullopt);
@@ -319,9 +338,9 @@ private slots:
         QCOMPARE(cell(Entity, WatchListModel::Checked), QStringLiteral("<no row>"));
         startSlowCheck();
         QCOMPARE(cell(Trader, WatchListModel::Checked), QStringLiteral("проверяется…"));
-        QVERIFY(cell(Entity, WatchListModel::Checked).contains(QStringLiteral(".20")));
+        QTRY_VERIFY(cell(Entity, WatchListModel::Checked).contains(QStringLiteral(".20")));
         QTRY_VERIFY_WITH_TIMEOUT(!m_list->checker().isRunning(), 20000);
-        QVERIFY(cell(Trader, WatchListModel::Checked).contains(QStringLiteral(".20")));
+        QTRY_VERIFY(cell(Trader, WatchListModel::Checked).contains(QStringLiteral(".20")));
     }
 
     // Closing the window, by its frame or by Esc, while a check runs asks first: stopping ends the check
@@ -385,7 +404,7 @@ private slots:
     void fitsSmallScreens()
     {
         QFETCH(QSize, available);
-        m_window->addNumbers({Entity, Liquidating, Trader});
+        addAndWait({Entity, Liquidating, Trader}, 3);
         checkAllAndWait();
         answer(RegisterCall::ShortInfo, Entity, LoopbackServer::text(shortCardInLiquidation(), "application/json"));
         answer(RegisterCall::BaseInfo, Entity, LoopbackServer::text(baseCardInLiquidation(), "application/json"));
@@ -446,12 +465,13 @@ private slots:
     // The note is the user's own and stays across windows.
     void noteIsKept()
     {
-        m_window->addNumbers({Entity});
+        addAndWait({Entity}, 1);
         const QModelIndex note = m_window->table()->model()->index(0, WatchListModel::Note);
         QVERIFY(m_window->table()->model()->setData(note, QStringLiteral("договор до марта")));
         m_window.reset();
         m_list = std::make_unique<WatchList>(loopbackSettings(*m_server), location());
-        QVERIFY(m_list->open());
+        m_list->open();
+        QTRY_VERIFY(m_list->isOpen());
         QCOMPARE(m_list->entries().value(0).note, QStringLiteral("договор до марта"));
     }
 
@@ -464,7 +484,11 @@ private slots:
         file.write("УНП;Телефон\n192500022;+375 29 1234567\n792500018;\n");
         file.close();
         m_window->importFile(list);
-        QCOMPARE(m_window->model()->rowCount(), 2);
+        // Read off the window's thread: the window says so and goes on meanwhile.
+        QVERIFY2(m_window->status()->text().startsWith(QStringLiteral("Читается файл «list.csv»")),
+                 qPrintable(m_window->status()->text()));
+        QTRY_COMPARE(m_window->model()->rowCount(), 2);
+        QTRY_VERIFY(m_window->status()->text().startsWith(QStringLiteral("Добавлено контрагентов: 2.")));
         checkAllAndWait();
 
         const QString exported = m_folder->filePath(QStringLiteral("out.csv"));
@@ -515,6 +539,11 @@ private slots:
         QVERIFY2(details.contains(QStringLiteral("PostgreSQL: vectris@127.0.0.1")), qPrintable(details));
         QVERIFY(details.size() > text.size() / 4);
         QCOMPARE(m_window->count()->text(), QStringLiteral("Список не открыт."));
+        // Instead of the list, why there is none.
+        QVERIFY(!m_window->showsList());
+        QVERIFY2(m_window->unavailable()->text().contains(
+                     QStringLiteral("хранилище недоступно: Не удалось подключиться к базе PostgreSQL")),
+                 qPrintable(m_window->unavailable()->text()));
     }
 
     // A damaged list found as the program starts is moved aside and told at once over the main window,
@@ -582,7 +611,7 @@ private slots:
         opened->table()->selectAll();
         QVERIFY(opened->rowReports().watchAction()->isEnabled());
         opened->rowReports().watchAction()->trigger();
-        QCOMPARE(window->model()->rowCount(), 2);
+        QTRY_COMPARE(window->model()->rowCount(), 2);
     }
 };
 

@@ -80,8 +80,12 @@ bool lookUp(TTabbedForm& window, const QString& number)
 
 bool checkWatchList(TTabbedForm& window)
 {
-    window.watchList()->check();
-    return QTest::qWaitFor([&] { return !window.watchList()->checker().isRunning(); }, PageTimeoutMs);
+    WatchList& list = *window.watchList();
+    // The store takes the numbers on its own thread, and then every check.
+    if (!QTest::qWaitFor([&] { return list.isOpen() && !list.entries().isEmpty(); }, PageTimeoutMs))
+        return false;
+    list.check();
+    return QTest::qWaitFor([&] { return !list.checker().isRunning() && !list.isStoring(); }, PageTimeoutMs);
 }
 
 bool chooseWatchedNumber(WatchListWindow& watch, const QString& number)
