@@ -41,6 +41,7 @@ QByteArray callPath(RegisterCall call, const QString& number)
 }
 
 const QByteArray TaxPath = "/grp/getData";
+const QByteArray LicencePath = "/api/licenses/getAllPaged";
 
 Reply json(const QByteArray& body)
 {
@@ -61,6 +62,9 @@ void serveDelayed(LoopbackServer& server, const EntityAnswers::Options& options,
     Reply tax = LoopbackServer::text(EntityAnswers::taxBody(options.kind), "text/xml; charset=UTF-8");
     tax.delayBeforeMs = delayMs;
     server.on(TaxPath, tax);
+    Reply licences = json(EntityAnswers::licenceBody(options.kind));
+    licences.delayBeforeMs = delayMs;
+    server.on(LicencePath, licences);
 }
 
 int requestsTo(const LoopbackServer& server, const QByteArray& path)
