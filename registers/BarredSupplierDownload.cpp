@@ -91,7 +91,9 @@ void BarredSupplierDownload::answered(int page, const ServiceAnswer& answer)
 void BarredSupplierDownload::askMore()
 {
     if (m_pageCount >= 0) {
-        while (m_nextPage < m_pageCount && m_inFlight < m_calls->requestsPerHost())
+        // Twice the host's slots: the service then has the next page at the gate as a slot frees, and the
+        // rest of the batch line is not swamped by pages.
+        while (m_nextPage < m_pageCount && m_inFlight < 2 * m_calls->requestsPerHost())
             ask(m_nextPage++);
     } else if (!m_lastSeen && m_inFlight == 0) {
         if (m_nextPage >= MaxPages) {

@@ -15,7 +15,7 @@ class RegisterService;
 
 // Takes a copy of the whole register of barred suppliers, page by page, through the program's one
 // RegisterService as batch work. The first page alone says how many there are; the rest are then asked
-// a few at a time, as many as the service lets go to one host at once. Where the copy is kept is not
+// a few at a time, the service keeping them within its limit per host. Where the copy is kept is not
 // this class's business: copy() is a plain value for a store to take.
 class BarredSupplierDownload : public QObject
 {

@@ -45,8 +45,9 @@ void licenceReader(const std::uint8_t* data, std::size_t size)
     Dossier dossier = Dossier::waitingFor(number);
     dossier.take(read);
     const SectionState state = dossier.state(SectionKind::Licences);
-    FUZZ_CHECK(state == (read.ok() ? (read.licences.isEmpty() ? SectionState::NothingRegistered : SectionState::Loaded)
-                                   : SectionState::NotReceived));
+    FUZZ_CHECK(state
+               == (read.ok() ? (read.licences.isEmpty() ? SectionState::NothingRegistered : SectionState::Loaded)
+                             : SectionState::NotReceived));
     (void)DossierTexts::stateText(dossier.section(SectionKind::Licences));
 }
 } // namespace FuzzTargets

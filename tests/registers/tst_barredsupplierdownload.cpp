@@ -38,8 +38,8 @@ void serve(LoopbackServer& server, int pages, int size, int delayMs, bool totals
         }
         QByteArray body = "{\"content\": [" + rows + "]";
         if (totals)
-            body += ", \"totalPages\": " + QByteArray::number(pages) + ", \"totalElements\": "
-                    + QByteArray::number((pages - 1) * size + 1);
+            body += ", \"totalPages\": " + QByteArray::number(pages)
+                    + ", \"totalElements\": " + QByteArray::number((pages - 1) * size + 1);
         LoopbackServer::Reply reply = LoopbackServer::text(body + "}", "application/json");
         reply.delayBeforeMs = delayMs;
         return reply;
@@ -165,7 +165,7 @@ private slots:
     void cancel()
     {
         LoopbackServer server;
-        serve(server, 6, 2, 200);
+        serve(server, 9, 2, 200);
         Settings settings = loopbackSettings(server);
         settings.requestsPerHost = 2;
         auto service = std::make_shared<RegisterService>(settings);
@@ -174,15 +174,18 @@ private slots:
         QSignalSpy failed(&download, &BarredSupplierDownload::failed);
         QSignalSpy progress(&download, &BarredSupplierDownload::progress);
         download.start();
-        QVERIFY(progress.wait(WaitMs)); // the first page is in; the next two are asked
+        QVERIFY(progress.wait(WaitMs)); // the first page is in; the next ones are asked
         download.cancel();
         QVERIFY(!download.isRunning());
-        const int asked = int(pagesAsked(server).size());
-        QVERIFY(asked <= 3);
-        // What was in flight ends; nothing more is asked and nothing is heard.
+        // What was asked before the cancel may still reach the server; no page after it is asked, since
+        // no answer is heard any more. The download would have asked all nine.
         QVERIFY(QTest::qWaitFor([&] { return server.inFlight() == 0; }, WaitMs));
-        QTest::qWait(50);
-        QCOMPARE(int(pagesAsked(server).size()), asked);
+        QTest::qWait(300);
+        QVERIFY(server.inFlight() == 0);
+        const QList<int> asked = pagesAsked(server);
+        QVERIFY2(asked.size() <= 1 + 2 * settings.requestsPerHost, qPrintable(QString::number(asked.size())));
+        for (int page : asked)
+            QVERIFY(page <= 2 * settings.requestsPerHost);
         QCOMPARE(finished.count(), 0);
         QCOMPARE(failed.count(), 0);
         QCOMPARE(progress.count(), 1);

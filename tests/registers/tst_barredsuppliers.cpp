@@ -37,20 +37,21 @@ private slots:
         QTest::addColumn<bool>("barred");
 
         QTest::newRow("number as text") << QByteArray(R"({"providerunp": "190000118", "adddate": 1552597200000,
-            "deldate": null})") << "190000118" << QDate(2019, 3, 15) << QDate() << true;
+            "deldate": null})") << "190000118"
+                                        << QDate(2019, 3, 15) << QDate() << true;
         QTest::newRow("number as a number") << QByteArray(R"({"providerunp": 190000118, "adddate": 1552597200000})")
                                             << "190000118" << QDate(2019, 3, 15) << QDate() << true;
-        QTest::newRow("number with blanks") << QByteArray(R"({"providerunp": "  190000118 ", "adddate": 1552597200000})")
-                                            << "190000118" << QDate(2019, 3, 15) << QDate() << true;
+        QTest::newRow("number with blanks")
+            << QByteArray(R"({"providerunp": "  190000118 ", "adddate": 1552597200000})") << "190000118"
+            << QDate(2019, 3, 15) << QDate() << true;
         // 1552597200000 is 14.03.2019 21:00 UTC, midnight of the 15th in Minsk; 1552596000000 is 23:40 of the
         // 14th there; 1045087200000 is 12.02.2003 22:00 UTC, midnight in Minsk when it was UTC+2.
-        QTest::newRow("late evening in Minsk") << QByteArray(R"({"providerunp": "1", "adddate": 1552596000000})")
-                                               << "1" << QDate(2019, 3, 14) << QDate() << true;
+        QTest::newRow("late evening in Minsk") << QByteArray(R"({"providerunp": "1", "adddate": 1552596000000})") << "1"
+                                               << QDate(2019, 3, 14) << QDate() << true;
         QTest::newRow("when Minsk was UTC+2") << QByteArray(R"({"providerunp": "1", "adddate": 1045087200000})") << "1"
                                               << QDate(2003, 2, 13) << QDate() << true;
-        QTest::newRow("date as digits in a text")
-            << QByteArray(R"({"providerunp": "1", "adddate": " 1552597200000"})") << "1" << QDate(2019, 3, 15) << QDate()
-            << true;
+        QTest::newRow("date as digits in a text") << QByteArray(R"({"providerunp": "1", "adddate": " 1552597200000"})")
+                                                  << "1" << QDate(2019, 3, 15) << QDate() << true;
         QTest::newRow("taken off the register")
             << QByteArray(R"({"providerunp": "1", "adddate": 1045087200000, "deldate": 1552597200000})") << "1"
             << QDate(2003, 2, 13) << QDate(2019, 3, 15) << false;
@@ -75,11 +76,12 @@ private slots:
 
     void everyMember()
     {
-        const BarredSupplierPage read = BarredSupplierReader::read(200, page(R"(
-            {"providerunp": "190000118", "name": "ООО \"Ромашка\"", "state": "ACTIVE", "regnumber": "17",
-             "adddate": 1552597200000, "deldate": null, "baseincl": "Решение суда", "baseexcl": null,
-             "author": {"uuid": "a", "initials": "И.И.", "summary": "x"}, "uuid": "u-1", "chainUuid": "c-1"},
-            5, null)"));
+        const QByteArray rows = "{\"providerunp\": \"190000118\", \"name\": \"ООО \\\"Ромашка\\\"\", "
+                                "\"state\": \"ACTIVE\", \"regnumber\": \"17\", \"adddate\": 1552597200000, "
+                                "\"deldate\": null, \"baseincl\": \"Решение суда\", \"baseexcl\": null, "
+                                "\"author\": {\"uuid\": \"a\", \"initials\": \"И.И.\", \"summary\": \"x\"}, "
+                                "\"uuid\": \"u-1\", \"chainUuid\": \"c-1\"}, 5, null";
+        const BarredSupplierPage read = BarredSupplierReader::read(200, page(rows));
         QCOMPARE(read.rows.size(), 1); // elements that are no rows are passed over
         const BarredSupplier& supplier = read.rows.first();
         QCOMPARE(supplier.name, QStringLiteral("ООО \"Ромашка\""));

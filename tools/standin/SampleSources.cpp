@@ -50,8 +50,8 @@ const QJsonArray& suppliers()
     return rows;
 }
 
-QJsonObject licence(int id, const QString& number, const QString& code, const QString& activity,
-                    const QString& holder, bool withStatus)
+QJsonObject licence(int id, const QString& number, const QString& code, const QString& activity, const QString& holder,
+                    bool withStatus)
 {
     QJsonObject item{{"id", id},
                      {"generatedNumber", number},
