@@ -409,7 +409,8 @@ void DossierWindowTest::licences()
     DossierWindow* window = open();
     QVERIFY(waitLoaded(window));
     QCOMPARE(window->sectionBox(SectionKind::Licences)->title(), QStringLiteral("Лицензии"));
-    QCOMPARE(window->dossier().state(SectionKind::Licences), SectionState::Loaded);
+    QVERIFY2(window->dossier().state(SectionKind::Licences) == SectionState::Loaded,
+             qPrintable(DossierTexts::answerDetails(window->dossier().section(SectionKind::Licences)).join('\n')));
     const QString text = plain(window->sectionBody(SectionKind::Licences));
     // In the register's order; status and dates only where given; another holder's licence left out.
     const QStringList expected = {QStringLiteral("11 — Медицинская деятельность"),
@@ -601,7 +602,7 @@ void DossierWindowTest::closingCancels()
     serveDelayed(*m_server, {}, 0);
     window->bringUp();
     QVERIFY(waitLoaded(window));
-    QCOMPARE(m_server->requests().size(), 4 + 7);
+    QCOMPARE(m_server->requests().size(), 4 + DossierLoader::callCount());
 }
 
 void DossierWindowTest::escapeCloses()

@@ -368,10 +368,10 @@ QByteArray licenceBody(Kind kind)
         {"id": 7001, "generatedNumber": "02040/0512345", "status": "Действующая",
          "issueDate": 1552597200000, "startDate": 1552597200000, "endDate": "2029-03-13T21:00:00.000+00:00",
          "reActivityType": {"id": 11, "code": "11", "name": "Медицинская деятельность"},
-         "licenseHolder": {"unp": "192500022", "name": "ООО "Родник Логистик Групп""}},
+         "licenseHolder": {"unp": "192500022", "name": "ООО \"Родник Логистик Групп\""}},
         {"id": "7002", "generatedNumber": "39200/0098765",
          "reActivityType": {"id": 24, "code": "24", "name": "Перевозки"},
-         "licenseHolder": {"unp": 192500022, "name": "ООО "Родник Логистик Групп""}},
+         "licenseHolder": {"unp": 192500022, "name": "ООО \"Родник Логистик Групп\""}},
         {"id": 7003, "generatedNumber": "50000/0000001",
          "reActivityType": {"id": 5, "code": "5", "name": "Охранная деятельность"},
          "licenseHolder": {"unp": "192500099", "name": "Другое лицо"}}
