@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QUrlQuery>
 
 #include <cmath>
@@ -75,15 +76,18 @@ void download(benchmark::State& state)
         server.clearRequests();
         const auto registers = std::make_shared<RegisterService>(settings);
         BarredSupplierDownload copy(registers, nullptr, PageSize);
-        bool done = false;
         bool failed = false;
-        QObject::connect(&copy, &BarredSupplierDownload::finished, [&] { done = true; });
-        QObject::connect(&copy, &BarredSupplierDownload::failed, [&] { failed = done = true; });
+        // The loop sleeps between answers, so the CPU time counted is the download's own.
+        QEventLoop loop;
+        QObject::connect(&copy, &BarredSupplierDownload::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&copy, &BarredSupplierDownload::failed, &loop, [&] {
+            failed = true;
+            loop.quit();
+        });
         QElapsedTimer clock;
         clock.start();
         copy.start();
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        loop.exec();
         const BarredSupplierIndex index(copy.copy());
         const double seconds = clock.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
