@@ -4,7 +4,6 @@
 #include "dossier/DossierLoader.h"
 #include "dossier/SectionLabel.h"
 #include "registers/DossierTexts.h"
-#include "registers/EntityRecords.h"
 #include "registers/HtmlText.h"
 #include "registers/RegisterStates.h"
 
@@ -52,7 +51,6 @@ QStringList notReceived(const Dossier& dossier)
     }
     return titles;
 }
-
 } // namespace
 
 DossierWindow::DossierWindow(const Settings& settings, const QString& number, QWidget* parent,
