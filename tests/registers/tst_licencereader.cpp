@@ -10,6 +10,7 @@ ServiceAddresses addresses()
 {
     Settings settings = Settings::defaults();
     settings.licenceBase = QStringLiteral("https://licences.example");
+    settings.procurementBase = QStringLiteral("https://procurement.example");
     return ServiceAddresses(settings);
 }
 
@@ -37,6 +38,9 @@ private slots:
                                 "&registerNumber=&activity=&requests=&page=1&pageSize=10"));
         QCOMPARE(addresses().licencePage(QStringLiteral("7001")),
                  QStringLiteral("https://licences.example/onelicense/7001"));
+        QCOMPARE(addresses().barredSuppliersPage(2, 40),
+                 QStringLiteral("https://procurement.example/directory/api/v1/locked_suppliers/page?q=%7B%7D&page=2"
+                                "&size=40"));
         QCOMPARE(Settings::defaults().licenceBase, QStringLiteral("https://license.gov.by"));
         QCOMPARE(Settings::defaults().procurementBase, QStringLiteral("https://gias.by"));
     }
