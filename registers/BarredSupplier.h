@@ -10,7 +10,7 @@
 struct BarredSupplier
 {
     QString number;           // providerunp, without the blanks around it
-    QString name;             // as the register has it
+    QString name;             // as the register has it, blanks and quotes included
     QString state;            // the register's own word for the row
     QString registerNumber;   // regnumber
     QString inclusionGrounds; // baseincl

@@ -21,7 +21,7 @@ BarredSupplier rowOf(const JsonRef& object)
     const JsonMembers members(object);
     BarredSupplier row;
     row.number = members.text(QStringLiteral("providerunp"));
-    row.name = members.text(QStringLiteral("name"));
+    row.name = members.exactText(QStringLiteral("name"));
     row.state = members.text(QStringLiteral("state"));
     row.registerNumber = members.text(QStringLiteral("regnumber"));
     row.inclusionGrounds = members.text(QStringLiteral("baseincl"));

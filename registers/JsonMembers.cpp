@@ -22,10 +22,15 @@ const JsonRef* JsonMembers::find(const QString& name) const
 
 QString JsonMembers::text(const QString& name) const
 {
+    return exactText(name).trimmed();
+}
+
+QString JsonMembers::exactText(const QString& name) const
+{
     const JsonRef* value = find(name);
     if (value == nullptr || value->isStructured())
         return QString();
-    return JsonFieldText::of(*value).trimmed();
+    return JsonFieldText::of(*value);
 }
 
 std::optional<qint64> JsonMembers::wholeNumber(const QString& name) const

@@ -19,6 +19,8 @@ public:
     // A text, number or boolean as JsonFieldText writes it, without the blanks around it; empty for a
     // member missing, null, an object or an array.
     QString text(const QString& name) const;
+    // The same with the blanks around it kept, for a text shown as the service wrote it.
+    QString exactText(const QString& name) const;
     // A whole number given as a number or as its digits in a text; none for anything else.
     std::optional<qint64> wholeNumber(const QString& name) const;
     // The members of a member that is an object; none when it is missing or no object.

@@ -76,7 +76,7 @@ private slots:
 
     void everyMember()
     {
-        const QByteArray rows = "{\"providerunp\": \"190000118\", \"name\": \"ООО \\\"Ромашка\\\"\", "
+        const QByteArray rows = "{\"providerunp\": \"190000118\", \"name\": \"ООО \\\"Ромашка\\\" \", "
                                 "\"state\": \"ACTIVE\", \"regnumber\": \"17\", \"adddate\": 1552597200000, "
                                 "\"deldate\": null, \"baseincl\": \"Решение суда\", \"baseexcl\": null, "
                                 "\"author\": {\"uuid\": \"a\", \"initials\": \"И.И.\", \"summary\": \"x\"}, "
@@ -84,7 +84,7 @@ private slots:
         const BarredSupplierPage read = BarredSupplierReader::read(200, page(rows));
         QCOMPARE(read.rows.size(), 1); // elements that are no rows are passed over
         const BarredSupplier& supplier = read.rows.first();
-        QCOMPARE(supplier.name, QStringLiteral("ООО \"Ромашка\""));
+        QCOMPARE(supplier.name, QStringLiteral("ООО \"Ромашка\" "));
         QCOMPARE(supplier.state, QStringLiteral("ACTIVE"));
         QCOMPARE(supplier.registerNumber, QStringLiteral("17"));
         QCOMPARE(supplier.inclusionGrounds, QStringLiteral("Решение суда"));
