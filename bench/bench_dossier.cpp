@@ -40,6 +40,9 @@ void serveLate(LoopbackServer& server)
     LoopbackServer::Reply tax = LoopbackServer::text(EntityAnswers::taxBody(), "text/xml; charset=UTF-8");
     tax.delayBeforeMs = DelayMs;
     server.on("/grp/getData", tax);
+    LoopbackServer::Reply licences = LoopbackServer::text(EntityAnswers::licenceBody(), "application/json");
+    licences.delayBeforeMs = DelayMs;
+    server.on("/api/licenses/getAllPaged", licences);
 }
 
 struct Run
@@ -104,7 +107,7 @@ void dossier(benchmark::State& state)
     serveLate(server);
     const Settings settings = loopbackSettings(server);
     const QString number = EntityAnswers::facts().number;
-    const int calls = int(EntityRecords::dossierCalls().size()) + 1;
+    const int calls = DossierLoader::callCount();
     const int inFlight = settings.requestsPerHost;
     const double idealSeconds = std::ceil(double(calls) / inFlight) * DelayMs / 1000.0;
 

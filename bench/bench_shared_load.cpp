@@ -73,7 +73,7 @@ void sharedLoad(benchmark::State& state)
         state.SetIterationTime(seconds);
 
         const int calls = ListCount * 2 + WatchCount * (1 + int(WatchCalls::registerCalls().size()))
-                          + Dossiers * (1 + int(EntityRecords::dossierCalls().size()));
+                          + Dossiers * DossierLoader::callCount();
         const int limit = settings.requestsPerHost;
         const double idealSeconds = double(calls) * DelayMs / 1000.0 / limit;
         state.counters["calls"] = calls;

@@ -163,6 +163,23 @@ QString events(const Dossier& dossier)
     return html;
 }
 
+QString licences(const Dossier& dossier)
+{
+    QString html;
+    for (const Licence& licence : dossier.licences) {
+        QStringList lines;
+        lines << QStringLiteral("<b>") + escaped(DossierTexts::licensedActivity(licence)) + QStringLiteral("</b>");
+        for (const DossierField& field : DossierTexts::licenceFields(licence))
+            lines << QStringLiteral("<span style=\"color: ") + muted + QStringLiteral("\">") + escaped(field.caption)
+                         + QStringLiteral(":</span> ") + escaped(field.value);
+        if (!licence.link.isEmpty())
+            lines << link(licence.link, QStringLiteral("страница лицензии в реестре"));
+        html += QStringLiteral("<p style=\"margin: 2px 0 6px 0\">") + lines.join(QStringLiteral("<br>"))
+                + QStringLiteral("</p>");
+    }
+    return html;
+}
+
 QString stateLine(const DossierSection& section)
 {
     const SectionState state = section.state();
@@ -192,6 +209,8 @@ QString section(const Dossier& dossier, SectionKind kind)
         return events(dossier);
     case SectionKind::TaxRecord:
         return fieldLines(DossierTexts::taxFields(dossier));
+    case SectionKind::Licences:
+        return licences(dossier);
     }
     return QString();
 }

@@ -1,6 +1,7 @@
 #include "dossier/DossierLoader.h"
 
 #include "registers/EntityRecords.h"
+#include "registers/LicenceAnswer.h"
 #include "registers/RegisterCalls.h"
 #include "registers/StateRegisterClient.h"
 #include "registers/TaxRegisterClient.h"
@@ -54,6 +55,18 @@ void DossierLoader::start()
                 freshness);
         }
     }
+    m_calls->licences(
+        number,
+        [this, number](const ServiceAnswer& answer) {
+            emit sectionChanged(m_dossier.take(LicenceReader::read(m_calls->service().addresses(), number, answer)));
+        },
+        freshness);
+}
+
+int DossierLoader::callCount()
+{
+    // The state register's calls, the tax register's record and the licences.
+    return int(EntityRecords::dossierCalls().size()) + 2;
 }
 
 void DossierLoader::cancel()

@@ -11,11 +11,11 @@
 class RegisterCalls;
 class RegisterService;
 
-// Loads one number's dossier: the state register's calls of a dossier and the taxpayer register's record,
-// all asked at once through the program's RegisterService (made from the settings when none is given),
-// before batch work and after a lookup. The first load takes answers kept from a moment ago (a watch
-// check's); every later one asks anew. The answers are read on this object's thread as they come.
-// Destroying the loader ends its calls still running, and no one else's.
+// Loads one number's dossier: the state register's calls of a dossier, the taxpayer register's record and
+// the licence register's licences, all asked at once through the program's RegisterService (made from the
+// settings when none is given), before batch work and after a lookup. The first load takes answers kept
+// from a moment ago (a watch check's); every later one asks anew. The answers are read on this object's
+// thread as they come. Destroying the loader ends its calls still running, and no one else's.
 class DossierLoader : public QObject
 {
     Q_OBJECT
@@ -24,6 +24,9 @@ public:
     DossierLoader(const Settings& settings, const QString& number, QObject* parent = nullptr,
                   std::shared_ptr<RegisterService> registers = {});
     ~DossierLoader() override;
+
+    // How many calls a load makes.
+    static int callCount();
 
     const Dossier& dossier() const { return m_dossier; }
     bool isRunning() const { return m_running; }

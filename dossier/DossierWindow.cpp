@@ -4,7 +4,6 @@
 #include "dossier/DossierLoader.h"
 #include "dossier/SectionLabel.h"
 #include "registers/DossierTexts.h"
-#include "registers/EntityRecords.h"
 #include "registers/HtmlText.h"
 #include "registers/RegisterStates.h"
 
@@ -36,6 +35,8 @@ QString sectionName(SectionKind kind)
         return QStringLiteral("Events");
     case SectionKind::TaxRecord:
         return QStringLiteral("TaxRecord");
+    case SectionKind::Licences:
+        return QStringLiteral("Licences");
     }
     return QString();
 }
@@ -49,11 +50,6 @@ QStringList notReceived(const Dossier& dossier)
             titles << QStringLiteral("«") + Dossiers::title(kind) + QStringLiteral("»");
     }
     return titles;
-}
-
-int callCount()
-{
-    return int(EntityRecords::dossierCalls().size()) + 1;
 }
 } // namespace
 
@@ -248,11 +244,11 @@ void DossierWindow::showSummary()
     for (const DossierSection& section : current.sections)
         answered += int(section.answers.size());
     if (m_loader->isRunning())
-        m_status->setText(QStringLiteral("Получено ответов: %1 из %2…").arg(answered).arg(callCount()));
+        m_status->setText(QStringLiteral("Получено ответов: %1 из %2…").arg(answered).arg(DossierLoader::callCount()));
     else if (!current.isComplete())
         m_status->setText(QStringLiteral("Загрузка прервана: получено ответов %1 из %2 — нажмите «Обновить»")
                               .arg(answered)
-                              .arg(callCount()));
+                              .arg(DossierLoader::callCount()));
     else if (const QStringList missing = notReceived(current); !missing.isEmpty())
         m_status->setText(
             QStringLiteral("Не получено: %1 — %2").arg(missing.join(QStringLiteral(", ")), DossierTexts::nextStep()));

@@ -93,12 +93,25 @@ SectionKind Dossier::take(const TaxAnswer& answer)
     return SectionKind::TaxRecord;
 }
 
+SectionKind Dossier::take(const LicenceAnswer& answer)
+{
+    DossierAnswer taken{sourceOf(answer.source, Dossiers::licenceSourceName()), SectionState::NotReceived,
+                        answer.error};
+    if (answer.ok()) {
+        licences = answer.licences;
+        taken.state = licences.isEmpty() ? SectionState::NothingRegistered : SectionState::Loaded;
+    }
+    sections[int(SectionKind::Licences)].answers.append(taken);
+    return SectionKind::Licences;
+}
+
 namespace Dossiers
 {
 const QList<SectionKind>& kinds()
 {
     static const QList<SectionKind> all = {SectionKind::Card,       SectionKind::Names,  SectionKind::Addresses,
-                                           SectionKind::Activities, SectionKind::Events, SectionKind::TaxRecord};
+                                           SectionKind::Activities, SectionKind::Events, SectionKind::TaxRecord,
+                                           SectionKind::Licences};
     return all;
 }
 
@@ -139,6 +152,11 @@ QString taxSourceName()
     return QStringLiteral("МНС, реестр плательщиков");
 }
 
+QString licenceSourceName()
+{
+    return QStringLiteral("Реестр лицензий");
+}
+
 
 QString title(SectionKind kind)
 {
@@ -155,6 +173,8 @@ QString title(SectionKind kind)
         return QStringLiteral("События");
     case SectionKind::TaxRecord:
         return QStringLiteral("Реестр плательщиков МНС");
+    case SectionKind::Licences:
+        return QStringLiteral("Лицензии");
     }
     return QString();
 }

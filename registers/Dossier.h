@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registers/LicenceAnswer.h"
 #include "registers/Partner.h"
 #include "registers/StateRegisterClient.h"
 #include "registers/TaxRegisterClient.h"
@@ -18,6 +19,7 @@ enum class SectionKind
     Activities, // getAllVEDByRegNum
     Events,     // getEventByRegNum
     TaxRecord,  // the taxpayer register's record
+    Licences,   // the licence register's licences of the number
 };
 
 // Where a section stands. "Nothing registered" is the register's answer that it holds nothing; "not
@@ -63,6 +65,7 @@ struct DossierSection
 struct Dossier : Partner
 {
     QList<DossierSection> sections; // by SectionKind
+    QList<Licence> licences;
 
     // Every section waiting for its answers.
     static Dossier waitingFor(const QString& number);
@@ -78,16 +81,20 @@ struct Dossier : Partner
     // Never throw: an answer that cannot be read leaves its section not received.
     SectionKind take(const RegisterAnswer& answer);
     SectionKind take(const TaxAnswer& answer);
+    SectionKind take(const LicenceAnswer& answer);
 };
 
 namespace Dossiers
 {
 const QList<SectionKind>& kinds();
 SectionKind sectionOf(RegisterCall call);
-// "Карточка", "Наименования", "Адреса и контакты", "Вид деятельности", "События", "Реестр плательщиков МНС"
+// "Карточка", "Наименования", "Адреса и контакты", "Вид деятельности", "События", "Реестр плательщиков МНС",
+// "Лицензии"
 QString title(SectionKind kind);
 // What a call asks, for a reader: "ЕГР, карточка", "ЕГР, наименования", …; the tax register's record is
 // taxSourceName(), "МНС, реестр плательщиков".
 QString sourceName(RegisterCall call);
 QString taxSourceName();
+// "Реестр лицензий"
+QString licenceSourceName();
 } // namespace Dossiers

@@ -184,6 +184,25 @@ QString activityText(const EntityActivity& activity)
     return activity.code + QStringLiteral(" — ") + activity.name;
 }
 
+QString licensedActivity(const Licence& licence)
+{
+    if (licence.activityCode.isEmpty())
+        return licence.activityName;
+    if (licence.activityName.isEmpty())
+        return licence.activityCode;
+    return licence.activityCode + QStringLiteral(" — ") + licence.activityName;
+}
+
+QList<DossierField> licenceFields(const Licence& licence)
+{
+    QList<DossierField> fields;
+    addIfGiven(fields, QStringLiteral("Номер лицензии"), licence.number);
+    addIfGiven(fields, QStringLiteral("Статус"), licence.status);
+    addIfGiven(fields, QStringLiteral("Дата выдачи"), day(licence.issued));
+    addIfGiven(fields, QStringLiteral("Срок действия"), period(licence.validFrom, licence.validTo, false));
+    return fields;
+}
+
 bool standsOut(const RegisterEvent& event)
 {
     return event.kind == EventKind::HeadAppointment || event.kind == EventKind::SeatChange;

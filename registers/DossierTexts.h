@@ -53,6 +53,10 @@ QList<DossierField> taxFields(const Dossier& dossier);
 QList<DossierField> contactFields(const EntityAddress& address);
 // "46.90 — Оптовая торговля"
 QString activityText(const EntityActivity& activity);
+// "<code> — <name>" of the licensed activity, or whichever of them is given.
+QString licensedActivity(const Licence& licence);
+// A licence's number, and its status and dates where the register gave them.
+QList<DossierField> licenceFields(const Licence& licence);
 // Whether an event is one the reader should not miss: a head's appointment or a change of seat.
 bool standsOut(const RegisterEvent& event);
 } // namespace DossierTexts

@@ -64,6 +64,12 @@ bool zoneOffset(QStringView zone, int& seconds)
     seconds = (hours * 3600 + minutes * 60) * (zone[0] == u'-' ? -1 : 1);
     return true;
 }
+
+QDate dayOfUtcSeconds(qint64 utcSeconds)
+{
+    const qint64 minskSeconds = utcSeconds + minskOffsetAt(utcSeconds);
+    return QDate(1970, 1, 1).addDays(minskSeconds >= 0 ? minskSeconds / 86400 : (minskSeconds - 86399) / 86400);
+}
 } // namespace
 
 namespace MinskDay
@@ -94,8 +100,16 @@ QDate of(QStringView stamp)
     if (!zoneOffset(stamp.mid(zoneStart), offset))
         return QDate();
     const qint64 utcSeconds = QDate(1970, 1, 1).daysTo(date) * 86400 + hours * 3600 + minutes * 60 - offset;
-    const qint64 minskSeconds = utcSeconds + minskOffsetAt(utcSeconds);
-    return QDate(1970, 1, 1).addDays(minskSeconds >= 0 ? minskSeconds / 86400 : (minskSeconds - 86399) / 86400);
+    return dayOfUtcSeconds(utcSeconds);
+}
+
+QDate ofUtcMsecs(qint64 msecs)
+{
+    // Beyond the years a register's date can hold the arithmetic below would overflow.
+    constexpr qint64 limit = qint64(400) * 366 * 86400 * 1000;
+    if (msecs > limit || msecs < -limit)
+        return QDate();
+    return dayOfUtcSeconds(msecs >= 0 ? msecs / 1000 : (msecs - 999) / 1000);
 }
 
 QString isoText(QStringView stamp)

@@ -13,6 +13,10 @@ namespace MinskDay
 // Invalid for any other text. A stamp without a zone is read as Minsk's own time.
 QDate of(QStringView stamp);
 
+// The calendar day in Minsk of a moment given as milliseconds since 1970 UTC, as the procurement
+// register gives its dates.
+QDate ofUtcMsecs(qint64 msecs);
+
 // The day as "yyyy-MM-dd"; a text that is no date stays as it is.
 QString isoText(QStringView stamp);
 // The day as "dd.MM.yyyy"; a text that is no date stays as it is.

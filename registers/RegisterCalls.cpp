@@ -18,14 +18,7 @@ RegisterCalls::~RegisterCalls()
 
 void RegisterCalls::taxpayerRecord(const QString& number, Done done, Freshness freshness)
 {
-    const QString address = m_service->addresses().taxpayerRecord(number);
-    const RestTimeouts timeouts = m_service->timeouts();
-    m_service->ask(
-        this, address,
-        [address, timeouts](const std::atomic<bool>* cancelled) {
-            return ServiceCall::get(address, timeouts, cancelled);
-        },
-        std::move(done), freshness == Freshness::AskAnew);
+    get(m_service->addresses().taxpayerRecord(number), std::move(done), freshness);
 }
 
 void RegisterCalls::registerCall(RegisterCall call, const QString& number, Done done, Freshness freshness)
@@ -36,6 +29,27 @@ void RegisterCalls::registerCall(RegisterCall call, const QString& number, Done 
         this, addresses.registerCall(call, number),
         [addresses, call, number, timeouts](const std::atomic<bool>* cancelled) {
             return StateRegisterClient::get(addresses, call, number, timeouts, cancelled);
+        },
+        std::move(done), freshness == Freshness::AskAnew);
+}
+
+void RegisterCalls::licences(const QString& number, Done done, Freshness freshness)
+{
+    get(m_service->addresses().licences(number), std::move(done), freshness);
+}
+
+void RegisterCalls::barredSuppliersPage(int page, int size, Done done, Freshness freshness)
+{
+    get(m_service->addresses().barredSuppliersPage(page, size), std::move(done), freshness);
+}
+
+void RegisterCalls::get(const QString& address, Done done, Freshness freshness)
+{
+    const RestTimeouts timeouts = m_service->timeouts();
+    m_service->ask(
+        this, address,
+        [address, timeouts](const std::atomic<bool>* cancelled) {
+            return ServiceCall::get(address, timeouts, cancelled);
         },
         std::move(done), freshness == Freshness::AskAnew);
 }

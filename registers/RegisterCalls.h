@@ -37,6 +37,11 @@ public:
     // One of the state register's calls by number (asked once more when the first answer is an empty 200).
     void registerCall(RegisterCall call, const QString& number, Done done, Freshness freshness = Freshness::KeptWillDo);
 
+    // The licence register's licences of a number.
+    void licences(const QString& number, Done done, Freshness freshness = Freshness::KeptWillDo);
+    // One page (from 0) of the register of barred suppliers.
+    void barredSuppliersPage(int page, int size, Done done, Freshness freshness = Freshness::KeptWillDo);
+
     // Drops this caller's calls; none of them is heard of again. A call that nobody else waits for ends.
     void cancelAll();
     // No call of this caller is waiting for its answer.
@@ -48,6 +53,9 @@ signals:
 
 private:
     friend class RegisterService;
+
+    // One GET of the address.
+    void get(const QString& address, Done done, Freshness freshness);
 
     std::shared_ptr<RegisterService> m_service;
     RequestPriority m_priority;

@@ -4,6 +4,8 @@ ServiceAddresses::ServiceAddresses(const Settings& settings)
     : m_taxPortal(settings.taxPortalBase)
     , m_stateRegister(settings.stateRegisterBase)
     , m_startPage(settings.startPageBase)
+    , m_procurement(settings.procurementBase)
+    , m_licence(settings.licenceBase)
 {
 }
 
@@ -35,6 +37,24 @@ QString ServiceAddresses::startPage() const
 QString ServiceAddresses::registerCall(RegisterCall call, const QString& number) const
 {
     return m_stateRegister + QStringLiteral("/api/v2/egr/") + callName(call) + QLatin1Char('/') + number;
+}
+
+QString ServiceAddresses::barredSuppliersPage(int page, int size) const
+{
+    // The register has no filter by number: "q={}" asks for every row.
+    return m_procurement + QStringLiteral("/directory/api/v1/locked_suppliers/page?q=%7B%7D&page=")
+           + QString::number(page) + QStringLiteral("&size=") + QString::number(size);
+}
+
+QString ServiceAddresses::licences(const QString& number) const
+{
+    return m_licence + QStringLiteral("/api/licenses/getAllPaged?unp=") + number
+           + QStringLiteral("&number=&registerNumber=&activity=&requests=&page=1&pageSize=10");
+}
+
+QString ServiceAddresses::licencePage(const QString& id) const
+{
+    return m_licence + QStringLiteral("/onelicense/") + id;
 }
 
 QString ServiceAddresses::callName(RegisterCall call)

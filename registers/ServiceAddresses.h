@@ -40,6 +40,12 @@ public:
     // One of the state register's calls by number.
     QString registerCall(RegisterCall call, const QString& number) const;
 
+    // One page (from 0) of the register of suppliers barred from public procurement, `size` rows a page.
+    QString barredSuppliersPage(int page, int size) const;
+    // The licence register's licences of a number, and its page of one licence.
+    QString licences(const QString& number) const;
+    QString licencePage(const QString& id) const;
+
     // The call's name in its address, "getShortInfoByRegNum".
     static QString callName(RegisterCall call);
 
@@ -47,4 +53,6 @@ private:
     QString m_taxPortal;
     QString m_stateRegister;
     QString m_startPage;
+    QString m_procurement;
+    QString m_licence;
 };

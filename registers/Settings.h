@@ -16,7 +16,7 @@ struct DossierThresholds
     int oldYears = 10;
 };
 
-// The three base addresses (scheme and host) of the services and pages the program shows, how many
+// The base addresses (scheme and host) of the services and pages the program shows, how many
 // requests go to one host at once and how long an answer is kept.
 // They are fixed when the program is built; tests point a window at a loopback server instead.
 struct Settings
@@ -24,6 +24,9 @@ struct Settings
     QString taxPortalBase;
     QString stateRegisterBase;
     QString startPageBase;
+    // The state procurement system (its register of barred suppliers) and the licence register.
+    QString procurementBase;
+    QString licenceBase;
     // What every reset of the request sets restores; the program keeps the defaults, tests that wait
     // for a time-out shorten them.
     RestTimeouts requestTimeouts;

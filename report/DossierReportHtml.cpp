@@ -118,6 +118,16 @@ QString content(const Dossier& dossier, SectionKind kind, const QList<ReportFiel
         for (const DossierField& field : DossierTexts::taxFields(dossier))
             html += line(field.caption, field.value);
         break;
+    case SectionKind::Licences:
+        for (const Licence& licence : dossier.licences) {
+            html += paragraph(QStringLiteral("<b>") + escaped(DossierTexts::licensedActivity(licence))
+                              + QStringLiteral("</b>"));
+            for (const DossierField& field : DossierTexts::licenceFields(licence))
+                html += line(field.caption, field.value);
+            if (!licence.link.isEmpty())
+                html += line(QStringLiteral("Страница в реестре"), licence.link);
+        }
+        break;
     }
     return html;
 }
@@ -134,6 +144,9 @@ QString dossierHtml(const Dossier& dossier, const QList<DossierSign>& signs, con
         html += paragraph(QStringLiteral("<i>признаков нет</i>"));
 
     for (SectionKind kind : Dossiers::kinds()) {
+        // A dossier made before it had a section (or without it) shows none.
+        if (int(kind) >= dossier.sections.size())
+            continue;
         const DossierSection& section = dossier.section(kind);
         html += heading(QStringLiteral("Досье: ") + Dossiers::title(kind));
         if (section.state() == SectionState::Loaded)

@@ -9,6 +9,7 @@
 # 191000015 has moved and 290000014 has been renamed, in both registers, so that a watch list checked
 # on day 1 shows "Что изменилось" (curl http://127.0.0.1:8765/standin/day/2 moves a running one on).
 #   numbers: 191000015 191000028 191000030 191000043 191000056 191000069; 199999999 is not found
+#   licences: 191000015 and 191000043 hold some, the licence register fails for 191000056
 #   names:   Ромашка (all five status colors), Василёк; Ошибка answers an error page, Сбой status 500
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,11 +34,15 @@ if [ "$scheme" = https ]; then
 fi
 mkdir -p "$build_dir"
 log="$build_dir/last-build.log"
-if [ ! -f "$build_dir/build.ninja" ]; then
+# A demo configured before the further sources had base addresses is configured again.
+if [ ! -f "$build_dir/build.ninja" ] \
+    || ! grep -q "^VECTRIS_LICENCE_BASE:STRING=$scheme://127.0.0.1:$port\$" "$build_dir/CMakeCache.txt"; then
     cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DVECTRIS_BUILD_TESTS=ON -DVECTRIS_BUILD_BENCHMARKS=OFF \
         -DVECTRIS_TAX_PORTAL_BASE=$scheme://127.0.0.1:$port \
-        -DVECTRIS_STATE_REGISTER_BASE=$scheme://127.0.0.1:$port "${demo_settings[@]}" >"$log" 2>&1 \
+        -DVECTRIS_STATE_REGISTER_BASE=$scheme://127.0.0.1:$port \
+        -DVECTRIS_PROCUREMENT_BASE=$scheme://127.0.0.1:$port \
+        -DVECTRIS_LICENCE_BASE=$scheme://127.0.0.1:$port "${demo_settings[@]}" >"$log" 2>&1 \
         || { cat "$log"; exit 1; }
 fi
 if ! cmake --build "$build_dir" -j"$(nproc)" --target vectris vectris-standin >"$log" 2>&1; then

@@ -4,6 +4,7 @@
 #
 #   scripts/fuzz.sh [seconds] [target ...]      targets: request_address body_to_text taxpayer_extraction
 #                                                         json_answer ca_issuers list_reader partner_reader
+#                                                         barred_supplier_reader licence_reader
 #                                                         (all by default)
 #
 # What a run finds stays in build-fuzz/: new inputs in corpus/<target>/, an input that failed in
@@ -15,7 +16,8 @@ seconds=${1:-30}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(request_address body_to_text taxpayer_extraction json_answer ca_issuers list_reader partner_reader)
+    targets=(request_address body_to_text taxpayer_extraction json_answer ca_issuers list_reader partner_reader
+        barred_supplier_reader licence_reader)
 fi
 
 scripts/install-deps.sh

@@ -28,6 +28,10 @@ void listReader(const std::uint8_t* data, std::size_t size);
 // First byte: which call of a partner's answers it is (a state register call or the tax register).
 // Second: the status it came with. The rest: the body. Read as a dossier reads it, with its signs.
 void partnerReader(const std::uint8_t* data, std::size_t size);
+// A page of the register of barred suppliers, read and indexed.
+void barredSupplierReader(const std::uint8_t* data, std::size_t size);
+// First byte: the status the licence register answered with. The rest: the body. Read into a dossier.
+void licenceReader(const std::uint8_t* data, std::size_t size);
 } // namespace FuzzTargets
 
 // A property of the code under test that must hold for every input.

@@ -34,6 +34,7 @@ private slots:
     void firstPageStartsWithTheVerdict_data();
     void firstPageStartsWithTheVerdict();
     void dossierRecordOfAnotherAnswer();
+    void licencesNotReceived();
 
 private:
     QString savedReport();
@@ -117,7 +118,16 @@ void DossierReportTest::reportWithLoadedDossier()
                                    + QStringLiteral(" · HTTP 200"))));
     QVERIFY(text.contains(
         squeezed(QStringLiteral("Источник: МНС, реестр плательщиков — ") + m_fixture.server().baseUrl())));
-    QCOMPARE(text.count(QStringLiteral("—") + m_fixture.server().baseUrl()), 7);
+    QCOMPARE(text.count(QStringLiteral("—") + m_fixture.server().baseUrl()), 8);
+    // The licences after the tax register's section, each with its page in the register.
+    QVERIFY(text.indexOf(squeezed(QStringLiteral("Досье: Лицензии")))
+            > text.indexOf(squeezed(QStringLiteral("Досье: Реестр плательщиков МНС"))));
+    for (const QString& expected :
+         {QStringLiteral("11 — Медицинская деятельность"), QStringLiteral("Номер лицензии: 02040/0512345"),
+          QStringLiteral("Статус: Действующая"), QStringLiteral("Срок действия: с 15.03.2019 по 14.03.2029"),
+          QStringLiteral("Страница в реестре: ") + m_fixture.server().baseUrl() + QStringLiteral("/onelicense/7001"),
+          QStringLiteral("24 — Перевозки"), QStringLiteral("Источник: Реестр лицензий — ")})
+        QVERIFY2(text.contains(squeezed(expected)), qPrintable(expected));
     // The tax register's record once: the dossier's part refers to the record printed above.
     QCOMPARE(text.count(squeezed(QStringLiteral("полное наименование плательщика")), Qt::CaseInsensitive), 1);
     QVERIFY(text.contains(squeezed(QStringLiteral("Сведения те же, что в разделе"))));
@@ -198,6 +208,18 @@ void DossierReportTest::dossierRecordOfAnotherAnswer()
     QVERIFY2(text.contains(QStringLiteral("Полное наименование плательщика: ООО \"Ромашка\" & К")), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("&quot;")));
     QVERIFY(!text.contains(QStringLiteral("&amp;")));
+}
+
+void DossierReportTest::licencesNotReceived()
+{
+    m_fixture.server().on("/api/licenses/getAllPaged", LoopbackServer::status(503, "Service Unavailable"));
+    openLoadedDossier(EntityAnswers::facts().number);
+    const QString text = squeezed(savedReport());
+    const qsizetype section = text.indexOf(squeezed(QStringLiteral("Досье: Лицензии")));
+    QVERIFY2(section >= 0, qPrintable(text));
+    QVERIFY2(text.indexOf(squeezed(QStringLiteral("не получено: сервер реестра занят")), section) > section,
+             qPrintable(text.mid(section)));
+    QVERIFY(text.indexOf(squeezed(QStringLiteral("HTTP/1.1 503 Service Unavailable")), section) > section);
 }
 
 VECTRIS_TEST_MAIN(DossierReportTest)

@@ -41,6 +41,7 @@ QByteArray callPath(RegisterCall call, const QString& number)
 }
 
 const QByteArray TaxPath = "/grp/getData";
+const QByteArray LicencePath = "/api/licenses/getAllPaged";
 
 Reply json(const QByteArray& body)
 {
@@ -61,6 +62,9 @@ void serveDelayed(LoopbackServer& server, const EntityAnswers::Options& options,
     Reply tax = LoopbackServer::text(EntityAnswers::taxBody(options.kind), "text/xml; charset=UTF-8");
     tax.delayBeforeMs = delayMs;
     server.on(TaxPath, tax);
+    Reply licences = json(EntityAnswers::licenceBody(options.kind));
+    licences.delayBeforeMs = delayMs;
+    server.on(LicencePath, licences);
 }
 
 int requestsTo(const LoopbackServer& server, const QByteArray& path)
@@ -100,6 +104,9 @@ private slots:
     void nothingRegistered_data();
     void nothingRegistered();
     void oneCallFailsWhileTheOthersShow();
+    void licences();
+    void noLicences();
+    void licencesNotReceived();
     void retryAfterIsWaitedFor();
     void minskDays();
     void atMostFourInFlight();
@@ -238,7 +245,7 @@ void DossierWindowTest::sectionsFromArrays()
              qPrintable(signs));
     QVERIFY(signs.contains(QStringLiteral("Действует по обоим реестрам")));
     QVERIFY(!signs.contains(QStringLiteral("не проверено")));
-    QCOMPARE(window->status()->text(), QStringLiteral("Получены все ответы: 7"));
+    QCOMPARE(window->status()->text(), QStringLiteral("Получены все ответы: 8"));
 }
 
 void DossierWindowTest::sectionsFromObjects()
@@ -396,6 +403,73 @@ void DossierWindowTest::oneCallFailsWhileTheOthersShow()
              qPrintable(plain(window->signsText())));
 }
 
+void DossierWindowTest::licences()
+{
+    EntityAnswers::install(*m_server);
+    DossierWindow* window = open();
+    QVERIFY(waitLoaded(window));
+    QCOMPARE(window->sectionBox(SectionKind::Licences)->title(), QStringLiteral("Лицензии"));
+    QVERIFY2(window->dossier().state(SectionKind::Licences) == SectionState::Loaded,
+             qPrintable(DossierTexts::answerDetails(window->dossier().section(SectionKind::Licences)).join('\n')));
+    const QString text = plain(window->sectionBody(SectionKind::Licences));
+    // In the register's order; status and dates only where given; another holder's licence left out.
+    const QStringList expected = {QStringLiteral("11 — Медицинская деятельность"),
+                                  QStringLiteral("Номер лицензии: 02040/0512345"),
+                                  QStringLiteral("Статус: Действующая"),
+                                  QStringLiteral("Дата выдачи: 15.03.2019"),
+                                  QStringLiteral("Срок действия: с 15.03.2019 по 14.03.2029"),
+                                  QStringLiteral("24 — Перевозки"),
+                                  QStringLiteral("Номер лицензии: 39200/0098765")};
+    qsizetype at = -1;
+    for (const QString& line : expected) {
+        const qsizetype next = text.indexOf(line);
+        QVERIFY2(next > at, qPrintable(line + QStringLiteral(" in ") + text));
+        at = next;
+    }
+    QCOMPARE(text.count(QStringLiteral("Статус:")), 1);
+    QVERIFY(!text.contains(QStringLiteral("Охранная")));
+    // Each licence links to its page in the register.
+    const QString html = body(*window, SectionKind::Licences);
+    QVERIFY2(html.contains(QStringLiteral("href=\"") + m_server->baseUrl() + QStringLiteral("/onelicense/7001\"")),
+             qPrintable(html));
+    QVERIFY(html.contains(QStringLiteral("/onelicense/7002")));
+    QVERIFY(window->sectionBody(SectionKind::Licences)->openExternalLinks());
+    QVERIFY(plain(window->sectionSources(SectionKind::Licences)).contains(QStringLiteral("Реестр лицензий")));
+    // Asked for the dossier's number.
+    const QList<RecordedRequest> requests = m_server->requests();
+    const auto asked = std::find_if(requests.cbegin(), requests.cend(),
+                                    [](const RecordedRequest& request) { return request.path() == LicencePath; });
+    QVERIFY(asked != requests.cend());
+    QVERIFY2(asked->query().startsWith("unp=" + EntityAnswers::facts().number.toLatin1() + '&'), asked->query());
+    QCOMPARE(window->status()->text(), QStringLiteral("Получены все ответы: 8"));
+}
+
+void DossierWindowTest::noLicences()
+{
+    const EntityAnswers::Options soleTrader{Kind::SoleTrader, Shape::Arrays};
+    EntityAnswers::install(*m_server, soleTrader);
+    DossierWindow* window = open(soleTrader);
+    QVERIFY(waitLoaded(window));
+    QCOMPARE(window->dossier().state(SectionKind::Licences), SectionState::NothingRegistered);
+    QCOMPARE(plain(window->sectionBody(SectionKind::Licences)), QStringLiteral("нет сведений"));
+    QVERIFY(window->dossier().licences.isEmpty());
+}
+
+void DossierWindowTest::licencesNotReceived()
+{
+    EntityAnswers::install(*m_server);
+    m_server->on(LicencePath, LoopbackServer::status(500, "Internal Server Error", "<html>сбой</html>"));
+    DossierWindow* window = open();
+    QVERIFY(waitLoaded(window));
+    QCOMPARE(window->dossier().state(SectionKind::Licences), SectionState::NotReceived);
+    QCOMPARE(plain(window->sectionBody(SectionKind::Licences)),
+             QStringLiteral("не получено: сервер реестра ответил ошибкой — нажмите «Обновить» позже"));
+    QCOMPARE(window->status()->text(), QStringLiteral("Не получено: «Лицензии» — нажмите «Обновить» позже"));
+    QVERIFY(window->sectionSources(SectionKind::Licences)->toolTip().contains(QStringLiteral("HTTP 500")));
+    // The register's sections are not touched by it.
+    QCOMPARE(window->dossier().state(SectionKind::Card), SectionState::Loaded);
+}
+
 void DossierWindowTest::retryAfterIsWaitedFor()
 {
     EntityAnswers::install(*m_server);
@@ -528,7 +602,7 @@ void DossierWindowTest::closingCancels()
     serveDelayed(*m_server, {}, 0);
     window->bringUp();
     QVERIFY(waitLoaded(window));
-    QCOMPARE(m_server->requests().size(), 4 + 7);
+    QCOMPARE(m_server->requests().size(), 4 + DossierLoader::callCount());
 }
 
 void DossierWindowTest::escapeCloses()

@@ -24,6 +24,8 @@ const NamedTarget targets[] = {
     {"ca_issuers", &FuzzTargets::caIssuers},
     {"list_reader", &FuzzTargets::listReader},
     {"partner_reader", &FuzzTargets::partnerReader},
+    {"barred_supplier_reader", &FuzzTargets::barredSupplierReader},
+    {"licence_reader", &FuzzTargets::licenceReader},
 };
 } // namespace
 

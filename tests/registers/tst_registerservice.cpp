@@ -63,7 +63,7 @@ std::unique_ptr<DossierLoader> loadedDossier(const Settings& settings, const QSt
     return loader;
 }
 
-const int DossierCalls = int(EntityRecords::dossierCalls().size()) + 1;
+const int DossierCalls = DossierLoader::callCount();
 } // namespace
 
 // The program's one way to the registers: one limit per host whoever asks, each caller's calls its own

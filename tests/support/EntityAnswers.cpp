@@ -359,6 +359,25 @@ QByteArray taxBody(Kind kind)
     return xml.toUtf8();
 }
 
+QByteArray licenceBody(Kind kind)
+{
+    if (kind != Kind::LegalEntity)
+        return R"({"items": [], "total": 0})";
+    // 15.03.2019 00:00 in Minsk is 1552597200000 ms since 1970 UTC.
+    return R"({"items": [
+        {"id": 7001, "generatedNumber": "02040/0512345", "status": "Действующая",
+         "issueDate": 1552597200000, "startDate": 1552597200000, "endDate": "2029-03-13T21:00:00.000+00:00",
+         "reActivityType": {"id": 11, "code": "11", "name": "Медицинская деятельность"},
+         "licenseHolder": {"unp": "192500022", "name": "ООО \"Родник Логистик Групп\""}},
+        {"id": "7002", "generatedNumber": "39200/0098765",
+         "reActivityType": {"id": 24, "code": "24", "name": "Перевозки"},
+         "licenseHolder": {"unp": 192500022, "name": "ООО \"Родник Логистик Групп\""}},
+        {"id": 7003, "generatedNumber": "50000/0000001",
+         "reActivityType": {"id": 5, "code": "5", "name": "Охранная деятельность"},
+         "licenseHolder": {"unp": "192500099", "name": "Другое лицо"}}
+    ], "total": 3})";
+}
+
 void install(LoopbackServer& server, const Options& options)
 {
     const ServiceAddresses addresses(loopbackSettings(server));
@@ -379,6 +398,11 @@ void install(LoopbackServer& server, const Options& options)
                 return LoopbackServer::text(taxBody(kind), "text/xml; charset=UTF-8");
         }
         return LoopbackServer::status(400, "Bad Request");
+    });
+    server.on("/api/licenses/getAllPaged", [](const RecordedRequest& request) {
+        const QString asked = QUrlQuery(QString::fromUtf8(request.query())).queryItemValue(QStringLiteral("unp"));
+        const Kind kind = asked == numberOf(Kind::LegalEntity) ? Kind::LegalEntity : Kind::SoleTrader;
+        return LoopbackServer::text(licenceBody(kind), "application/json;charset=UTF-8");
     });
 }
 } // namespace EntityAnswers

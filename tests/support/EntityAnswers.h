@@ -90,8 +90,14 @@ QByteArray registerBody(RegisterCall call, const Options& options = {});
 // The tax register's XML record (/grp/getData?unp=).
 QByteArray taxBody(Kind kind = Kind::LegalEntity);
 
-// Answers every call by number of the state register for the entity's number, and the tax register for
-// each of the fixture's three entities (400 for any other number there). Paths follow ServiceAddresses with
-// loopbackSettings(server).
+// The licence register's answer (/api/licenses/getAllPaged?unp=): the legal entity holds two licences,
+// 11 "Медицинская деятельность" № 02040/0512345 (id 7001, "Действующая", issued 15.03.2019, valid from
+// 15.03.2019 to 14.03.2029) and 24 "Перевозки" № 39200/0098765 (id 7002, no status, no dates), and one
+// item of another holder that is not its own; the others hold none.
+QByteArray licenceBody(Kind kind = Kind::LegalEntity);
+
+// Answers every call by number of the state register for the entity's number, the tax register and the
+// licence register for each of the fixture's three entities (400 for any other number at the tax register). Paths
+// follow ServiceAddresses with loopbackSettings(server).
 void install(LoopbackServer& server, const Options& options = {});
 } // namespace EntityAnswers

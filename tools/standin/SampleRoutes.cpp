@@ -5,6 +5,7 @@
 #include "tools/standin/SampleHistories.h"
 #include "tools/standin/SamplePages.h"
 #include "tools/standin/SampleRegisters.h"
+#include "tools/standin/SampleSources.h"
 
 #include <QUrlQuery>
 
@@ -112,6 +113,17 @@ void installSampleRegisters(LoopbackServer& server, int delayMs)
     server.onPrefix(dayPath + '/', dayControl);
     server.on("/egrn/QR.jsp", delayed(delayMs, [](const RecordedRequest& request) {
                   return LoopbackServer::text(SamplePages::extractPage(queryValue(request, "N")), html);
+              }));
+    server.on("/directory/api/v1/locked_suppliers/page", delayed(delayMs, [](const RecordedRequest& request) {
+                  return LoopbackServer::text(SampleSources::barredSuppliersPage(queryValue(request, "page").toInt(),
+                                                                                 queryValue(request, "size").toInt()),
+                                              "application/json");
+              }));
+    server.on("/api/licenses/getAllPaged", delayed(delayMs, [](const RecordedRequest& request) {
+                  const QString number = queryValue(request, "unp");
+                  if (number == SampleSources::licenceFailureNumber())
+                      return errorPage(500, "Internal Server Error");
+                  return LoopbackServer::text(SampleSources::licenceAnswer(number), "application/json");
               }));
     server.on("/debtor/", delayed(delayMs, [](const RecordedRequest&) {
                   return LoopbackServer::text(SamplePages::debtorPage(), html);

@@ -6,5 +6,6 @@ class LoopbackServer;
 // the register search (/api/v2/egr/getShortInfoByRegName/<name>), the register's short information
 // by number (/api/v2/egr/getShortInfoByRegNum/<number>) and its other calls by number
 // (/api/v2/egr/<call>/<number>, SampleHistories), the extract page (/egrn/QR.jsp?N=<number>)
-// and the debtor page (/debtor/). Every answer waits delayMs before it is sent.
+// the debtor page (/debtor/), the register of barred suppliers (/directory/api/v1/locked_suppliers/page)
+// and the licence register (/api/licenses/getAllPaged, SampleSources). Every answer waits delayMs before it is sent.
 void installSampleRegisters(LoopbackServer& server, int delayMs = 0);
