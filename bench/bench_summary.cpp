@@ -205,7 +205,7 @@ int main(int argc, char** argv)
                         programProcess, webViewProcess, programProcess / webViewProcess);
         const bool shownMeasured = program > 0 && widgets > 0;
         targets.push_back({"start-up ÷ bare Qt Widgets window (to window shown)", shownMeasured ? program / widgets : 0,
-                           "≤ 2", shownMeasured && program / widgets <= 2, shownMeasured});
+                           "≤ 1.5", shownMeasured && program / widgets <= 1.5, shownMeasured});
         const bool webViewMeasured = program > 0 && webView > 0;
         targets.push_back({"start-up ÷ one web view (to window shown)", webViewMeasured ? program / webView : 0,
                            "≤ 1.2", webViewMeasured && program / webView <= 1.2, webViewMeasured});
