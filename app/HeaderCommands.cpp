@@ -116,7 +116,7 @@ void TTabbedForm::openDossier(const QString& number)
 {
     DossierWindow* window = dossierWindow(number);
     if (window == nullptr)
-        window = new DossierWindow(m_settings, number, this, m_registers);
+        window = new DossierWindow(m_settings, number, this, registers());
     window->bringUp();
 }
 
@@ -144,7 +144,7 @@ void TTabbedForm::openListCheck()
 {
     auto* window = findChild<ListCheckWindow*>(QString(), Qt::FindDirectChildrenOnly);
     if (window == nullptr) {
-        window = new ListCheckWindow(m_settings, this, m_registers);
+        window = new ListCheckWindow(m_settings, this, registers());
         connect(window, &ListCheckWindow::numberOpened, this, &TTabbedForm::showLookup);
         connect(window, &ListCheckWindow::watchRequested, this, &TTabbedForm::watchNumbers);
         connect(window, &ListCheckWindow::dossierRequested, this,

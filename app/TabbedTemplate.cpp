@@ -25,7 +25,6 @@
 TTabbedForm::TTabbedForm(const Settings& settings, QWidget* parent)
     : QWidget(parent)
     , m_settings(settings)
-    , m_registers(std::make_shared<RegisterService>(settings))
 {
     buildFrame();
     buildPages();
@@ -41,6 +40,13 @@ TTabbedForm::~TTabbedForm()
         TCloseAction action = TCloseAction::caFree;
         FormClose(this, action);
     }
+}
+
+const std::shared_ptr<RegisterService>& TTabbedForm::registers() const
+{
+    if (!m_registers)
+        m_registers = std::make_shared<RegisterService>(m_settings);
+    return m_registers;
 }
 
 void TTabbedForm::buildFrame()
@@ -154,7 +160,8 @@ void TTabbedForm::closeEvent(QCloseEvent* event)
     // The program ends with its main window: a list check still running stops at once, its window goes.
     for (ListCheckWindow* listCheck : findChildren<ListCheckWindow*>(QString(), Qt::FindDirectChildrenOnly))
         listCheck->stopAndClose();
-    m_watchList->cancel();
+    if (m_watchList != nullptr)
+        m_watchList->cancel();
     // Dossiers end what they still wait for as they close.
     for (DossierWindow* dossier : findChildren<DossierWindow*>(QString(), Qt::FindDirectChildrenOnly))
         dossier->close();

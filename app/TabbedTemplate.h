@@ -45,8 +45,9 @@ public:
     ~TTabbedForm() override;
 
     const Settings& settings() const { return m_settings; }
-    // The program's one way to the registers, handed to the list check, the watch list and the dossiers.
-    const std::shared_ptr<RegisterService>& registers() const { return m_registers; }
+    // The program's one way to the registers, handed to the list check, the watch list and the dossiers;
+    // made on the first need, which is after the window's first paint unless something asks sooner.
+    const std::shared_ptr<RegisterService>& registers() const;
 
     // Frame
     QFrame* HeaderToolBar = nullptr;
@@ -72,7 +73,8 @@ public:
     ReportActions* reportActions() const { return m_reportActions; }
     // "Мои контрагенты" and the number of changes not yet seen.
     QToolButton* WatchListButton = nullptr;
-    WatchList* watchList() const { return m_watchList; }
+    // Made, with its store still closed, on the first need; the store opens after the first paint.
+    WatchList* watchList();
     // Shows the watch list's window, made on the first call.
     WatchListWindow* openWatchList();
 
@@ -102,7 +104,7 @@ private:
     void watchNumbers(const QStringList& numbers);
 
     Settings m_settings;
-    std::shared_ptr<RegisterService> m_registers;
+    mutable std::shared_ptr<RegisterService> m_registers;
     RequestSets m_requestSets;
     bool m_closed = false;
     ReportActions* m_reportActions = nullptr;

@@ -16,11 +16,10 @@
 #include <QToolButton>
 
 // "Мои контрагенты" at the header's right end: it opens the watch list's window and counts the changes
-// the user has not yet seen. The store opens after the window's first paint, so start-up never waits
-// for a database.
+// the user has not yet seen. The list, the register service it checks through and its store are made
+// after the window's first paint, so start-up never waits for them or for a database.
 void TTabbedForm::buildWatchListCommand()
 {
-    m_watchList = new WatchList(m_settings, StoreLocations::load(*SettingsFile::open()), this, m_registers);
     WatchListButton = new QToolButton(HeaderToolBar);
     WatchListButton->setObjectName(QStringLiteral("WatchListButton"));
     WatchListButton->setAutoRaise(true);
@@ -29,6 +28,17 @@ void TTabbedForm::buildWatchListCommand()
     m_headerActionsLayout->addWidget(WatchListButton);
     connect(WatchListButton, &QAbstractButton::clicked, this,
             [this] { ErrorDisplay::runGuarded(this, [this] { openWatchList(); }); });
+    connect(TabItem2, &NumberLookupPage::recordShown, this, [this](bool shown) {
+        if (auto* window = findChild<WatchListWindow*>(QString(), Qt::FindDirectChildrenOnly))
+            window->setShownNumber(shown ? TabItem2->lastRecord().number : QString());
+    });
+}
+
+WatchList* TTabbedForm::watchList()
+{
+    if (m_watchList != nullptr)
+        return m_watchList;
+    m_watchList = new WatchList(m_settings, StoreLocations::load(*SettingsFile::open()), this, registers());
     connect(m_watchList, &WatchList::unseenChanged, this, &TTabbedForm::showUnseenChanges);
     // A damaged list moved aside as the program starts is told at once, over the main window; an open
     // watch list window tells it itself.
@@ -39,10 +49,7 @@ void TTabbedForm::buildWatchListCommand()
             QMessageBox::warning(this, QStringLiteral("Мои контрагенты"), notice);
         }
     });
-    connect(TabItem2, &NumberLookupPage::recordShown, this, [this](bool shown) {
-        if (auto* window = findChild<WatchListWindow*>(QString(), Qt::FindDirectChildrenOnly))
-            window->setShownNumber(shown ? TabItem2->lastRecord().number : QString());
-    });
+    return m_watchList;
 }
 
 void TTabbedForm::openWatchStoreAfterFirstPaint()
@@ -50,7 +57,7 @@ void TTabbedForm::openWatchStoreAfterFirstPaint()
     if (m_watchStoreRequested)
         return;
     m_watchStoreRequested = true;
-    QTimer::singleShot(0, m_watchList, [this] { m_watchList->open(); });
+    QTimer::singleShot(0, this, [this] { watchList()->open(); });
 }
 
 void TTabbedForm::showUnseenChanges(int count)
@@ -68,7 +75,7 @@ WatchListWindow* TTabbedForm::openWatchList()
 {
     auto* window = findChild<WatchListWindow*>(QString(), Qt::FindDirectChildrenOnly);
     if (window == nullptr) {
-        window = new WatchListWindow(*m_watchList, this);
+        window = new WatchListWindow(*watchList(), this);
         const LookupRecord& record = TabItem2->lastRecord();
         window->setShownNumber(record.isValid() ? record.number : QString());
     }

@@ -2,6 +2,7 @@
 
 #include "platform/net/BodyDecoder.h"
 #include "search/NameSearchAnswer.h"
+#include "search/ResultDates.h"
 #include "search/ResultListLayout.h"
 #include "search/StatusColoring.h"
 
@@ -21,6 +22,8 @@ PipelineRig::PipelineRig()
     link.setAutoFill(true);
     link.setFillDisplayFieldName(ResultListLayout::displayFieldName());
     link.setFillExpressions(ResultListLayout::fillExpressions());
+    // As the page does: the table's stamps become Minsk days before the link fills the list.
+    QObject::connect(&adapter, &RestResponseDataSetAdapter::rebuilt, &list, [this] { showMinskDays(table); });
     link.attachTo(&adapter);
 }
 

@@ -142,8 +142,12 @@ int main(int argc, char** argv)
         const bool measured = has(pipeline) && has(bare) && times[bare] > 0;
         const double ratio = measured ? times[pipeline] / times[bare] : 0;
         const bool targeted = hits >= 10000;
-        targets.push_back(
-            {pipeline + " ÷ " + bare, ratio, targeted ? "≤ 1.0" : "(no target)", !targeted || ratio <= 1.0, measured});
+        // The largest answer has the strictest bound: the name search of 100 000 hits took 0.67 of one
+        // parse before the dates became Minsk days, and must stay within 0.75 with them.
+        const double bound = hits == 100000 ? 0.75 : 1.0;
+        targets.push_back({pipeline + " ÷ " + bare, ratio,
+                           targeted ? (hits == 100000 ? "≤ 0.75" : "≤ 1.0") : "(no target)",
+                           !targeted || ratio <= bound, measured});
     }
     {
         const bool measured = has("pipeline/100000") && has("pipeline/10000");
@@ -201,7 +205,7 @@ int main(int argc, char** argv)
                         programProcess, webViewProcess, programProcess / webViewProcess);
         const bool shownMeasured = program > 0 && widgets > 0;
         targets.push_back({"start-up ÷ bare Qt Widgets window (to window shown)", shownMeasured ? program / widgets : 0,
-                           "≤ 2", shownMeasured && program / widgets <= 2, shownMeasured});
+                           "≤ 1.5", shownMeasured && program / widgets <= 1.5, shownMeasured});
         const bool webViewMeasured = program > 0 && webView > 0;
         targets.push_back({"start-up ÷ one web view (to window shown)", webViewMeasured ? program / webView : 0,
                            "≤ 1.2", webViewMeasured && program / webView <= 1.2, webViewMeasured});

@@ -25,7 +25,7 @@ ListView::ListView(QWidget* parent)
 {
     m_searchBox->setObjectName(QStringLiteral("searchBox"));
     m_searchBox->setPlaceholderText(QStringLiteral("Поиск"));
-    m_searchBox->setClearButtonEnabled(true);
+    // The box's clear button comes with the first show (showEvent).
 
     m_listView->setObjectName(QStringLiteral("listView"));
     m_listView->setModel(m_model);
@@ -64,6 +64,16 @@ ListView::ListView(QWidget* parent)
             emit itemClicked(item);
     });
     m_listView->installEventFilter(this);
+}
+
+void ListView::showEvent(QShowEvent* event)
+{
+    // The clear button's icon is looked up in the style's icon theme, some milliseconds that a list on a
+    // page not yet shown (the name search's, behind the number lookup) need not take from the window's
+    // first paint. The button is seen only over a text in a shown box, so it is never missed.
+    if (!m_searchBox->isClearButtonEnabled())
+        m_searchBox->setClearButtonEnabled(true);
+    QWidget::showEvent(event);
 }
 
 bool ListView::eventFilter(QObject* watched, QEvent* event)

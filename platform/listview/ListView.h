@@ -88,6 +88,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool hasObjectAt(int item, int objectIndex) const;

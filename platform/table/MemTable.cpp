@@ -82,6 +82,15 @@ void MemTable::setValue(int row, int column, QStringView text)
     cell(row, column) = shared(column, cutToWidth(text, m_columns.at(column).width));
 }
 
+void MemTable::setSpan(int row, int column, TextArena::Span span)
+{
+    if (row < 0 || row >= m_rowCount || column < 0 || column >= columnCount())
+        throw std::out_of_range("MemTable: no such cell");
+    if (qsizetype(span.offset) + span.length > m_texts.size())
+        throw std::out_of_range("MemTable: no such text");
+    cell(row, column) = span;
+}
+
 TextArena::Span MemTable::shared(int column, QStringView text)
 {
     constexpr qsizetype ShortText = 32;

@@ -44,6 +44,9 @@ public:
     int appendRow();
     int appendRow(const QStringList& values);
     void setValue(int row, int column, QStringView text);
+    // Points the cell at a text the table holds already, a span of texts(), so that cells of one
+    // text share it.
+    void setSpan(int row, int column, TextArena::Span span);
     // Room for the rows and, in one buffer, about this many characters of their texts.
     void reserveRows(int rows, qsizetype characters = 0);
 

@@ -36,6 +36,7 @@ private slots:
     void statusColors_data();
     void statusColors();
     void overLongValuesAreCut();
+    void repeatedStampsShowTheirDays();
     void failedSearchKeepsTheList_data();
     void failedSearchKeepsTheList();
     void searchBox();
@@ -264,6 +265,38 @@ void NameSearchTest::overLongValuesAreCut()
     QCOMPARE(list->objectText(0, "Text7"), longStatus.left(500));
     QCOMPARE(list->objectText(0, "Text5"), QStringLiteral("2003-02-12"));
     QCOMPARE(list->objectText(0, "Text1"), QStringLiteral("12345678901234567890"));
+}
+
+// Hits share stamps, within a column and across the two; each cell shows its own stamp's day, also
+// where a stamp differs from one met before by an hour, and a long text that is no date stays.
+void NameSearchTest::repeatedStampsShowTheirDays()
+{
+    const QByteArray body = R"([
+ {"ngrn": 1, "dfrom": "2003-02-12T22:00:00.000+00:00", "dto": "2019-11-30T21:00:00.000+00:00"},
+ {"ngrn": 2, "dfrom": "2003-02-12T22:00:00.000+00:00", "dto": "2003-02-12T22:00:00.000+00:00"},
+ {"ngrn": 3, "dfrom": "2003-02-12T21:00:00.000+00:00", "dto": "не дата, а длинный текст"},
+ {"ngrn": 4, "dfrom": "2003-02-12T22:00:00.000+00:00", "dto": "не дата, а длинный текст"},
+ {"ngrn": 5, "dfrom": "2003-02-13", "dto": "2019-11-30T21:00:00.000+00:00"}
+])";
+    m_fixture.server().on(searchPath("x"), LoopbackServer::text(body, json));
+    m_fixture.search(QStringLiteral("x"));
+    QVERIFY2(m_fixture.boxes().boxes().isEmpty(), qPrintable(m_fixture.boxes().texts().join(" / ")));
+
+    ListView* list = m_fixture.window().searchPage()->ListView1;
+    const QStringList dfrom = {"2003-02-13", "2003-02-13", "2003-02-12", "2003-02-13", "2003-02-13"};
+    const QStringList dto = {"2019-12-01", "2003-02-13", "не дата, а длинный текст", "не дата, а длинный текст",
+                             "2019-12-01"};
+    QCOMPARE(list->itemCount(), dfrom.size());
+    for (int i = 0; i < dfrom.size(); ++i) {
+        QCOMPARE(list->objectText(i, "Text5"), dfrom.at(i));
+        QCOMPARE(list->objectText(i, "Text6"), dto.at(i));
+    }
+    // The search box finds the days shown, not the stamps.
+    typeText(list->searchBox(), QStringLiteral("2003-02-13"));
+    QCOMPARE(list->shownCount(), 4);
+    list->searchBox()->clear();
+    typeText(list->searchBox(), QStringLiteral("T22:00"));
+    QCOMPARE(list->shownCount(), 0);
 }
 
 void NameSearchTest::failedSearchKeepsTheList_data()
