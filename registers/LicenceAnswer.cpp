@@ -23,10 +23,10 @@ QString statusOf(const JsonMembers& item)
     for (const char* name : StatusNames) {
         const QString key = QString::fromLatin1(name);
         if (const std::optional<JsonMembers> object = item.object(key)) {
-            const QString text = object->text(QStringLiteral("name"));
+            QString text = object->text(QStringLiteral("name"));
             if (!text.isEmpty())
                 return text;
-        } else if (const QString text = item.text(key); !text.isEmpty()) {
+        } else if (QString text = item.text(key); !text.isEmpty()) {
             return text;
         }
     }

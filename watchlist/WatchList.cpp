@@ -69,7 +69,7 @@ void WatchList::post(Job job)
         worker, [worker, job] { worker->run([worker, job] { job(*worker); }); }, Qt::QueuedConnection);
 }
 
-void WatchList::setStoreOpener(StoreWorker::Opener opener)
+void WatchList::setStoreOpener(const StoreWorker::Opener& opener)
 {
     post([opener](StoreWorker& worker) { worker.setOpener(opener); });
 }

@@ -63,7 +63,7 @@ public:
 
     // The thread the store works on, and how it is opened (a test's double instead of WatchStore::open).
     QThread* storeThread() const { return m_thread; }
-    void setStoreOpener(StoreWorker::Opener opener);
+    void setStoreOpener(const StoreWorker::Opener& opener);
 
 signals:
     void opened();
