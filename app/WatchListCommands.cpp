@@ -4,7 +4,7 @@
 #include "platform/widgets/ErrorDisplay.h"
 #include "registers/SettingsFile.h"
 #include "taxpayer/NumberLookupPage.h"
-#include "watchlist/StoreLocations.h"
+#include "storage/StoreLocations.h"
 #include "watchlist/WatchList.h"
 #include "watchlist/WatchListWindow.h"
 

@@ -2,8 +2,8 @@
 #include "watchlist/SqlWatchStore.h"
 
 #include "watchlist/ChangeRecords.h"
-#include "watchlist/StoreQuery.h"
-#include "watchlist/StoreTime.h"
+#include "storage/StoreQuery.h"
+#include "storage/StoreTime.h"
 
 #include <QHash>
 #include <QSqlQuery>

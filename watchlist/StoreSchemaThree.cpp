@@ -3,8 +3,8 @@
 #include "registers/Verdict.h"
 #include "watchlist/ChangeRecords.h"
 #include "watchlist/SnapshotChanges.h"
-#include "watchlist/SqlDialect.h"
-#include "watchlist/StoreQuery.h"
+#include "storage/SqlDialect.h"
+#include "storage/StoreQuery.h"
 #include "watchlist/WatchCalls.h"
 
 #include <QSqlDatabase>

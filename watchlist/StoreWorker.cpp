@@ -3,8 +3,8 @@
 #include "registers/SettingsFile.h"
 #include "registers/Verdict.h"
 #include "watchlist/SnapshotChanges.h"
-#include "watchlist/StoreLocations.h"
-#include "watchlist/StorePassword.h"
+#include "storage/StoreLocations.h"
+#include "storage/StorePassword.h"
 #include "watchlist/WatchCalls.h"
 
 #include <QThread>

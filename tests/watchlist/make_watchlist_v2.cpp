@@ -12,8 +12,8 @@
 
 #include "registers/Verdict.h"
 #include "watchlist/SnapshotChanges.h"
-#include "watchlist/StoreConnection.h"
-#include "watchlist/StoreQuery.h"
+#include "storage/StoreConnection.h"
+#include "storage/StoreQuery.h"
 #include "watchlist/WatchCalls.h"
 #include "watchlist/WatchStore.h"
 

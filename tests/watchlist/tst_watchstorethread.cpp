@@ -8,7 +8,7 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSettings.h"
 #include "tests/support/TestMain.h"
-#include "watchlist/StoreLocations.h"
+#include "storage/StoreLocations.h"
 #include "watchlist/WatchList.h"
 #include "watchlist/WatchListModel.h"
 #include "watchlist/WatchListWindow.h"
