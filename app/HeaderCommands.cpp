@@ -6,6 +6,7 @@
 #include "platform/widgets/WebBrowser.h"
 #include "report/ReportActions.h"
 #include "report/ShownLookup.h"
+#include "storage/BarredCopy.h"
 #include "taxpayer/NumberLookupPage.h"
 
 #include <QAbstractButton>
@@ -116,8 +117,15 @@ void TTabbedForm::openDossier(const QString& number)
 {
     DossierWindow* window = dossierWindow(number);
     if (window == nullptr)
-        window = new DossierWindow(m_settings, number, this, m_registers);
+        window = new DossierWindow(m_settings, number, this, m_registers, barredCopy());
     window->bringUp();
+}
+
+BarredCopy* TTabbedForm::barredCopy()
+{
+    if (m_barredCopy == nullptr)
+        m_barredCopy = new BarredCopy(m_registers, {}, this);
+    return m_barredCopy;
 }
 
 DossierWindow* TTabbedForm::dossierWindow(const QString& number) const
