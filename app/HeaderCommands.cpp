@@ -152,7 +152,7 @@ void TTabbedForm::openListCheck()
 {
     auto* window = findChild<ListCheckWindow*>(QString(), Qt::FindDirectChildrenOnly);
     if (window == nullptr) {
-        window = new ListCheckWindow(m_settings, this, m_registers);
+        window = new ListCheckWindow(m_settings, this, m_registers, barredCopy());
         connect(window, &ListCheckWindow::numberOpened, this, &TTabbedForm::showLookup);
         connect(window, &ListCheckWindow::watchRequested, this, &TTabbedForm::watchNumbers);
         connect(window, &ListCheckWindow::dossierRequested, this,

@@ -78,13 +78,14 @@ QLabel* noteLabel(const QString& name, QWidget* parent)
 }
 } // namespace
 
-ListCheckWindow::ListCheckWindow(const Settings& settings, QWidget* parent, std::shared_ptr<RegisterService> registers)
+ListCheckWindow::ListCheckWindow(const Settings& settings, QWidget* parent, std::shared_ptr<RegisterService> registers,
+                                 BarredCopy* barredCopy)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("ListCheckWindow"));
     setWindowTitle(Title);
     setAcceptDrops(true);
-    m_checker = new ListChecker(settings, this, std::move(registers));
+    m_checker = new ListChecker(settings, this, std::move(registers), barredCopy);
     m_model = new ListCheckModel(*m_checker, this);
     m_proxy = new QSortFilterProxyModel(this);
     m_proxy->setSourceModel(m_model);
