@@ -15,7 +15,10 @@ ListChecker::ListChecker(const Settings& settings, QObject* parent, std::shared_
                                 RequestPriority::Background, this))
     , m_barredCopy(barredCopy)
 {
-    connect(m_calls, &RegisterCalls::idle, this, &ListChecker::finishWhenAllAnswered);
+    connect(m_calls, &RegisterCalls::idle, this, [this] {
+        if (m_running)
+            finishRun();
+    });
     if (m_barredCopy)
         connect(m_barredCopy, &BarredCopy::ready, this, &ListChecker::lookUpBarred);
 }
@@ -56,16 +59,19 @@ void ListChecker::start()
         if (m_rows[row].verdict == Verdict::Pending)
             queueRow(row);
     }
+    // The copy is not waited for: a database slow to answer must not hold the registers' verdicts back.
+    // Its column fills in when it comes, during the run or after it.
     if (m_barredCopy) {
         m_awaitingCopy = true;
         m_barredCopy->request();
     }
-    finishWhenAllAnswered();
+    if (m_calls->isIdle())
+        finishRun();
 }
 
 void ListChecker::lookUpBarred()
 {
-    if (!m_running || !m_awaitingCopy)
+    if (!m_awaitingCopy)
         return;
     m_awaitingCopy = false;
     // Read once for the whole list: a lookup in memory per number.
@@ -80,13 +86,6 @@ void ListChecker::lookUpBarred()
         checkRow.barredRows = index.lookUp(checkRow.number);
         emit rowChanged(row);
     }
-    finishWhenAllAnswered();
-}
-
-void ListChecker::finishWhenAllAnswered()
-{
-    if (m_running && !m_awaitingCopy && m_calls->isIdle())
-        finishRun();
 }
 
 void ListChecker::queueRow(int row)
@@ -108,7 +107,6 @@ void ListChecker::cancel()
     if (!m_running)
         return;
     m_calls->cancelAll();
-    m_awaitingCopy = false;
     for (int row = 0; row < int(m_rows.size()); ++row) {
         if (m_rows[row].verdict == Verdict::Pending) {
             m_rows[row].verdict = Verdict::NotChecked;

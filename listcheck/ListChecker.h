@@ -20,7 +20,8 @@ class RegisterService;
 // (made from the settings when none is given): the calls run on its workers, their answers come back
 // to this object's thread, so the user-interface thread never waits for a service. A start or a retry
 // asks the registers anew. Given the program's copy of the register of barred suppliers, every number
-// is looked up in it too, the copy read once per check and no request made per number.
+// is looked up in it too, the copy read once per check and no request made per number; its column fills
+// in when the copy comes, which the run does not wait for (barredLookedUp()).
 class ListChecker : public QObject
 {
     Q_OBJECT
@@ -42,6 +43,8 @@ public:
     void retryFailed();
 
     bool isRunning() const { return m_running; }
+    // The rows have what the copy of the register of barred suppliers says (none is awaited).
+    bool barredLookedUp() const { return !m_awaitingCopy; }
     int maxInFlight() const;
     // When the last run ended, for the stamp of an export.
     QDateTime checkedAt() const { return m_checkedAt; }
@@ -57,7 +60,6 @@ private:
     void recordRegister(int row, const ServiceAnswer& answer);
     void finishRow(int row);
     void lookUpBarred();
-    void finishWhenAllAnswered();
     void finishRun();
 
     RegisterCalls* m_calls = nullptr;

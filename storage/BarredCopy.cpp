@@ -21,7 +21,6 @@ BarredCopy::BarredCopy(std::shared_ptr<RegisterService> service, BarredCopyWorke
 {
     m_worker = new BarredCopyWorker(locator ? std::move(locator) : BarredCopyWorker::Locator(&chosenLocation));
     m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_worker, &BarredCopyWorker::copyRead, this, &BarredCopy::copyRead);
     connect(m_worker, &BarredCopyWorker::stored, this, &BarredCopy::finish);
     connect(m_worker, &BarredCopyWorker::failed, this, &BarredCopy::workerFailed);
@@ -36,6 +35,8 @@ BarredCopy::~BarredCopy()
     m_download->cancel();
     m_thread.quit();
     m_thread.wait();
+    // Its thread has ended: the connection goes with it here.
+    delete m_worker;
 }
 
 void BarredCopy::request(bool force)

@@ -67,7 +67,7 @@ private:
     void finish();
 
     QThread m_thread;
-    BarredCopyWorker* m_worker = nullptr; // lives on m_thread, deleted when it ends
+    BarredCopyWorker* m_worker = nullptr; // lives on m_thread, deleted once it has ended
     BarredSupplierDownload* m_download = nullptr;
     Clock m_clock;
     Step m_step = Step::Idle;

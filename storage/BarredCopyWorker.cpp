@@ -1,6 +1,7 @@
 #include "storage/BarredCopyWorker.h"
 
 #include "storage/BarredCopyStore.h"
+#include "storage/SqliteFile.h"
 #include "storage/StoreOpen.h"
 
 #include <stdexcept>
@@ -17,10 +18,13 @@ QSqlDatabase& BarredCopyWorker::database()
 {
     if (!m_connection) {
         const StoreLocation location = m_locator();
-        // A damaged file is the watch list's to tell about: the window that opens it says so.
-        auto connection = StoreOpen::location(location, nullptr);
-        const SqlDialect dialect(location.kind == StoreLocation::Kind::Postgres ? SqlDialect::Kind::Postgres
-                                                                                : SqlDialect::Kind::Sqlite);
+        const bool postgres = location.kind == StoreLocation::Kind::Postgres;
+        // The keychain is left to the watch list's thread, as its client library takes no lookups from two
+        // threads at once: without a password in the location, PostgreSQL's own password file is read. A
+        // damaged SQLite file is the watch list's to tell about.
+        const QString path = location.sqliteFile.isEmpty() ? SqliteFile::defaultPath() : location.sqliteFile;
+        auto connection = postgres ? StoreOpen::postgres(location) : StoreOpen::sqlite(path, nullptr);
+        const SqlDialect dialect(postgres ? SqlDialect::Kind::Postgres : SqlDialect::Kind::Sqlite);
         BarredCopyStore::prepare(connection->db(), dialect);
         m_connection = std::move(connection);
         m_dialect = dialect;

@@ -2,7 +2,6 @@
 
 #include "storage/SqliteFile.h"
 #include "storage/StoreLocation.h"
-#include "storage/StorePassword.h"
 #include "storage/StoreQuery.h"
 
 #include <QDir>
@@ -108,16 +107,4 @@ std::unique_ptr<StoreConnection> StoreOpen::postgres(const StoreLocation& locati
                              .arg(location.database),
                          db.lastError());
     return connection;
-}
-
-std::unique_ptr<StoreConnection> StoreOpen::location(const StoreLocation& location, QString* notice)
-{
-    if (location.kind == StoreLocation::Kind::Postgres) {
-        StoreLocation withPassword = location;
-        // Without one from the keychain, PostgreSQL's client library reads its password file.
-        if (withPassword.password.isEmpty())
-            withPassword.password = StorePassword::find(location);
-        return postgres(withPassword);
-    }
-    return sqlite(location.sqliteFile.isEmpty() ? SqliteFile::defaultPath() : location.sqliteFile, notice);
 }

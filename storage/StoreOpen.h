@@ -15,8 +15,4 @@ std::unique_ptr<StoreConnection> sqlite(const QString& path, QString* notice);
 
 // A PostgreSQL database. Throws when the server cannot be reached or refuses.
 std::unique_ptr<StoreConnection> postgres(const StoreLocation& location);
-
-// The location as the user chose it: SQLite's default file when none is named, PostgreSQL with the
-// keychain's password when the location has none. May wait for the keychain.
-std::unique_ptr<StoreConnection> location(const StoreLocation& location, QString* notice);
 } // namespace StoreOpen

@@ -103,7 +103,7 @@ private slots:
         serveBarred(*m_server);
         QVERIFY(m_window->checkText(QStringList{Barred, Former, Never}.join(QLatin1Char(' '))));
         ListChecker& checker = m_window->checker();
-        QVERIFY(QTest::qWaitFor([&] { return !checker.isRunning(); }, WaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return !checker.isRunning() && checker.barredLookedUp(); }, WaitMs));
 
         const auto text = [&](const QString& number, int column) {
             return ListCheckModel::text(*rowOf(checker, number), column);
@@ -119,10 +119,10 @@ private slots:
         // One download for the list, no request per number; a second check takes the copy kept.
         QCOMPARE(requestsTo(*m_server, PagePath), 1);
         QVERIFY(m_window->checkText(Barred));
-        QVERIFY(QTest::qWaitFor([&] { return !checker.isRunning(); }, WaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return !checker.isRunning() && checker.barredLookedUp(); }, WaitMs));
         QCOMPARE(requestsTo(*m_server, PagePath), 1);
         QVERIFY(m_window->checkText(QStringList{Barred, Former, Never}.join(QLatin1Char(' '))));
-        QVERIFY(QTest::qWaitFor([&] { return !checker.isRunning(); }, WaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return !checker.isRunning() && checker.barredLookedUp(); }, WaitMs));
 
         QTemporaryDir dir;
         const QString csvPath = dir.filePath(QStringLiteral("итог.csv"));
@@ -153,7 +153,7 @@ private slots:
         m_server->on(PagePath, LoopbackServer::status(503, "Service Unavailable"));
         QVERIFY(m_window->checkText(Barred));
         ListChecker& checker = m_window->checker();
-        QVERIFY(QTest::qWaitFor([&] { return !checker.isRunning(); }, WaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return !checker.isRunning() && checker.barredLookedUp(); }, WaitMs));
         QCOMPARE(ListCheckModel::text(*rowOf(checker, Barred), ListCheckModel::Procurement),
                  QStringLiteral("не проверено: копия реестра не получена"));
         QCOMPARE(ListCheckModel::text(*rowOf(checker, Barred), ListCheckModel::VerdictColumn),
