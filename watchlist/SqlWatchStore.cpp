@@ -1,9 +1,9 @@
 #include "watchlist/SqlWatchStore.h"
 
-#include "watchlist/ChangeRecords.h"
 #include "storage/StoreQuery.h"
-#include "watchlist/StoreSchema.h"
 #include "storage/StoreTime.h"
+#include "watchlist/ChangeRecords.h"
+#include "watchlist/StoreSchema.h"
 
 #include <QHash>
 #include <QSqlQuery>

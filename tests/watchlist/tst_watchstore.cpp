@@ -2,11 +2,11 @@
 
 #include "registers/Palette.h"
 #include "registers/Verdict.h"
-#include "watchlist/SnapshotChanges.h"
 #include "storage/SqlDialect.h"
 #include "storage/StoreConnection.h"
 #include "storage/StoreOpen.h"
 #include "storage/StoreQuery.h"
+#include "watchlist/SnapshotChanges.h"
 #include "watchlist/StoreSchema.h"
 #include "watchlist/WatchListModel.h"
 #include "watchlist/WatchStore.h"
