@@ -14,10 +14,22 @@ BarredCopyWorker::BarredCopyWorker(Locator locator)
 
 BarredCopyWorker::~BarredCopyWorker() = default;
 
+namespace
+{
+bool sameLocation(const StoreLocation& a, const StoreLocation& b)
+{
+    return a.kind == b.kind && a.sqliteFile == b.sqliteFile && a.host == b.host && a.port == b.port && a.user == b.user
+           && a.password == b.password && a.database == b.database;
+}
+} // namespace
+
 QSqlDatabase& BarredCopyWorker::database()
 {
+    // Asked at every job: the user may have moved the watch list, and the copy goes with it.
+    const StoreLocation location = m_locator();
+    if (m_connection && !sameLocation(location, m_location))
+        m_connection.reset();
     if (!m_connection) {
-        const StoreLocation location = m_locator();
         const bool postgres = location.kind == StoreLocation::Kind::Postgres;
         // The keychain is left to the watch list's thread, as its client library takes no lookups from two
         // threads at once: without a password in the location, PostgreSQL's own password file is read. A
@@ -27,6 +39,7 @@ QSqlDatabase& BarredCopyWorker::database()
         const SqlDialect dialect(postgres ? SqlDialect::Kind::Postgres : SqlDialect::Kind::Sqlite);
         BarredCopyStore::prepare(connection->db(), dialect);
         m_connection = std::move(connection);
+        m_location = location;
         m_dialect = dialect;
     }
     return m_connection->db();

@@ -38,6 +38,7 @@ private:
     QSqlDatabase& database();
 
     Locator m_locator;
+    StoreLocation m_location; // where m_connection leads
     std::unique_ptr<StoreConnection> m_connection;
     std::optional<SqlDialect> m_dialect;
 };

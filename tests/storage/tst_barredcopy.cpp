@@ -241,6 +241,28 @@ private slots:
         QCOMPARE(pagesAsked(*m_server), 2);
     }
 
+    // The user moves the watch list elsewhere: the copy follows it to the database chosen now.
+    void followsTheLocationChosen()
+    {
+        QFETCH_GLOBAL(bool, onPostgres);
+        if (onPostgres)
+            QSKIP("one PostgreSQL database to test against");
+        serve(*m_server, "ст. 16");
+        auto chosen = std::make_shared<StoreLocation>(m_location);
+        auto copy = std::make_unique<BarredCopy>(m_service, [chosen] { return *chosen; });
+        copy->setClock([this] { return m_now; });
+        ask(*copy);
+        chosen->sqliteFile = m_folder.filePath(QStringLiteral("moved.sqlite"));
+        ask(*copy, true);
+        QCOMPARE(copy->downloads(), 2);
+
+        m_location = *chosen;
+        auto moved = makeCopy();
+        ask(*moved);
+        QCOMPARE(moved->downloads(), 0);
+        QCOMPARE(moved->index().copy().rows.size(), 2);
+    }
+
     void requestsWhileBusyShareOneAnswer()
     {
         serve(*m_server, "ст. 16");
