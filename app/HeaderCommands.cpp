@@ -6,6 +6,7 @@
 #include "platform/widgets/WebBrowser.h"
 #include "report/ReportActions.h"
 #include "report/ShownLookup.h"
+#include "storage/BarredCopy.h"
 #include "taxpayer/NumberLookupPage.h"
 
 #include <QAbstractButton>
@@ -116,8 +117,15 @@ void TTabbedForm::openDossier(const QString& number)
 {
     DossierWindow* window = dossierWindow(number);
     if (window == nullptr)
-        window = new DossierWindow(m_settings, number, this, registers());
+        window = new DossierWindow(m_settings, number, this, registers(), barredCopy());
     window->bringUp();
+}
+
+BarredCopy* TTabbedForm::barredCopy()
+{
+    if (m_barredCopy == nullptr)
+        m_barredCopy = new BarredCopy(registers(), {}, this);
+    return m_barredCopy;
 }
 
 DossierWindow* TTabbedForm::dossierWindow(const QString& number) const
@@ -144,7 +152,7 @@ void TTabbedForm::openListCheck()
 {
     auto* window = findChild<ListCheckWindow*>(QString(), Qt::FindDirectChildrenOnly);
     if (window == nullptr) {
-        window = new ListCheckWindow(m_settings, this, registers());
+        window = new ListCheckWindow(m_settings, this, registers(), barredCopy());
         connect(window, &ListCheckWindow::numberOpened, this, &TTabbedForm::showLookup);
         connect(window, &ListCheckWindow::watchRequested, this, &TTabbedForm::watchNumbers);
         connect(window, &ListCheckWindow::dossierRequested, this,

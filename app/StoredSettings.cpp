@@ -22,6 +22,7 @@ Settings applied(Settings settings, const QSettings& stored)
     read(stored, QStringLiteral("changesCount"), thresholds.changesCount);
     read(stored, QStringLiteral("changesMonths"), thresholds.changesMonths);
     read(stored, QStringLiteral("oldYears"), thresholds.oldYears);
+    read(stored, QStringLiteral("barredYears"), thresholds.barredYears);
     return settings;
 }
 } // namespace StoredSettings

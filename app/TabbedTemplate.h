@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class BarredCopy;
 class DossierWindow;
 class QBoxLayout;
 class QFrame;
@@ -102,9 +103,12 @@ private:
     void openWatchStoreAfterFirstPaint();
     void showUnseenChanges(int count);
     void watchNumbers(const QStringList& numbers);
+    // The copy of the register of barred suppliers that the dossiers and the list check share.
+    BarredCopy* barredCopy();
 
     Settings m_settings;
     mutable std::shared_ptr<RegisterService> m_registers;
+    BarredCopy* m_barredCopy = nullptr;
     RequestSets m_requestSets;
     bool m_closed = false;
     ReportActions* m_reportActions = nullptr;

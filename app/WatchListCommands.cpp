@@ -3,8 +3,8 @@
 #include "listcheck/ListCheckWindow.h"
 #include "platform/widgets/ErrorDisplay.h"
 #include "registers/SettingsFile.h"
+#include "storage/StoreLocations.h"
 #include "taxpayer/NumberLookupPage.h"
-#include "watchlist/StoreLocations.h"
 #include "watchlist/WatchList.h"
 #include "watchlist/WatchListWindow.h"
 

@@ -2,8 +2,8 @@
 // the list the window shows after every check (goal: at most 50 ms). And the room an unchanged check
 // takes in the file (goal: at most 200 bytes), measured after a checkpoint has folded the log into it.
 
-#include "watchlist/StoreConnection.h"
-#include "watchlist/StoreQuery.h"
+#include "storage/StoreConnection.h"
+#include "storage/StoreQuery.h"
 #include "watchlist/WatchStore.h"
 
 #include <benchmark/benchmark.h>

@@ -187,12 +187,41 @@ QString stateLine(const DossierSection& section)
     return QStringLiteral("<p><i style=\"color: ") + color + QStringLiteral("\">")
            + escaped(DossierTexts::stateText(section)) + QStringLiteral("</i></p>");
 }
+
+// The number's rows in the copy, a row still barred in the stop color; the copy's age under them, as
+// the copy may be up to a day old.
+QString procurement(const Dossier& dossier)
+{
+    const DossierSection& section = dossier.section(SectionKind::Procurement);
+    QString html;
+    if (section.state() != SectionState::Loaded)
+        html = stateLine(section);
+    for (const BarredSupplier& row : dossier.barredRows) {
+        const QString heading = escaped(DossierTexts::barredPeriod(row));
+        QStringList lines;
+        lines << (row.barred ? QStringLiteral("<b style=\"color: ") + Palette::css(Palette::Stop)
+                                   + QStringLiteral("\">") + heading + QStringLiteral("</b>")
+                             : QStringLiteral("<b>") + heading + QStringLiteral("</b>"));
+        for (const DossierField& field : DossierTexts::barredFields(row))
+            lines << QStringLiteral("<span style=\"color: ") + muted + QStringLiteral("\">") + escaped(field.caption)
+                         + QStringLiteral(":</span> ") + escaped(field.value);
+        html += QStringLiteral("<p style=\"margin: 2px 0 6px 0\">") + lines.join(QStringLiteral("<br>"))
+                + QStringLiteral("</p>");
+    }
+    const QString age = DossierTexts::copyAge(dossier.barredCopyTakenAt);
+    if (!age.isEmpty())
+        html += QStringLiteral("<p><span style=\"color: ") + muted + QStringLiteral("\">") + escaped(age)
+                + QStringLiteral("</span></p>");
+    return html;
+}
 } // namespace
 
 namespace DossierHtml
 {
 QString section(const Dossier& dossier, SectionKind kind)
 {
+    if (kind == SectionKind::Procurement)
+        return procurement(dossier);
     const DossierSection& answers = dossier.section(kind);
     if (answers.state() != SectionState::Loaded)
         return stateLine(answers);
@@ -211,6 +240,8 @@ QString section(const Dossier& dossier, SectionKind kind)
         return fieldLines(DossierTexts::taxFields(dossier));
     case SectionKind::Licences:
         return licences(dossier);
+    case SectionKind::Procurement:
+        break;
     }
     return QString();
 }

@@ -37,6 +37,8 @@ QString sectionName(SectionKind kind)
         return QStringLiteral("TaxRecord");
     case SectionKind::Licences:
         return QStringLiteral("Licences");
+    case SectionKind::Procurement:
+        return QStringLiteral("Procurement");
     }
     return QString();
 }
@@ -45,7 +47,7 @@ QString sectionName(SectionKind kind)
 QStringList notReceived(const Dossier& dossier)
 {
     QStringList titles;
-    for (SectionKind kind : Dossiers::kinds()) {
+    for (SectionKind kind : dossier.kinds()) {
         if (dossier.state(kind) == SectionState::NotReceived)
             titles << QStringLiteral("«") + Dossiers::title(kind) + QStringLiteral("»");
     }
@@ -54,9 +56,9 @@ QStringList notReceived(const Dossier& dossier)
 } // namespace
 
 DossierWindow::DossierWindow(const Settings& settings, const QString& number, QWidget* parent,
-                             std::shared_ptr<RegisterService> registers)
+                             std::shared_ptr<RegisterService> registers, BarredCopy* barredCopy)
     : QWidget(parent, Qt::Window)
-    , m_loader(new DossierLoader(settings, number, this, std::move(registers)))
+    , m_loader(new DossierLoader(settings, number, this, std::move(registers), barredCopy))
     , m_thresholds(settings.dossierThresholds)
 {
     setObjectName(QStringLiteral("DossierWindow"));
@@ -138,7 +140,7 @@ void DossierWindow::buildLayout()
     m_signs = addTextLabel(signsBox, QStringLiteral("SignsText"));
     column->addWidget(signsBox);
 
-    for (SectionKind kind : Dossiers::kinds()) {
+    for (SectionKind kind : dossier().kinds()) {
         auto* box = new QGroupBox(Dossiers::title(kind), page);
         box->setObjectName(sectionName(kind) + QStringLiteral("Section"));
         auto* boxLayout = new QVBoxLayout(box);
@@ -188,7 +190,7 @@ void DossierWindow::buildLayout()
 void DossierWindow::reload()
 {
     m_loader->start();
-    for (SectionKind kind : Dossiers::kinds())
+    for (SectionKind kind : dossier().kinds())
         showSection(kind);
     showSummary();
 }
@@ -244,11 +246,11 @@ void DossierWindow::showSummary()
     for (const DossierSection& section : current.sections)
         answered += int(section.answers.size());
     if (m_loader->isRunning())
-        m_status->setText(QStringLiteral("Получено ответов: %1 из %2…").arg(answered).arg(DossierLoader::callCount()));
+        m_status->setText(QStringLiteral("Получено ответов: %1 из %2…").arg(answered).arg(m_loader->answerCount()));
     else if (!current.isComplete())
         m_status->setText(QStringLiteral("Загрузка прервана: получено ответов %1 из %2 — нажмите «Обновить»")
                               .arg(answered)
-                              .arg(DossierLoader::callCount()));
+                              .arg(m_loader->answerCount()));
     else if (const QStringList missing = notReceived(current); !missing.isEmpty())
         m_status->setText(
             QStringLiteral("Не получено: %1 — %2").arg(missing.join(QStringLiteral(", ")), DossierTexts::nextStep()));

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class BarredCopy;
 class DossierLoader;
 class RegisterService;
 class QGroupBox;
@@ -27,9 +28,10 @@ class DossierWindow : public QWidget
     Q_OBJECT
 
 public:
-    // The calls go through `registers`, the program's one service; a service of its own when none.
+    // The calls go through `registers`, the program's one service; a service of its own when none. With
+    // the program's copy of the register of barred suppliers, the dossier has its "Госзакупки".
     DossierWindow(const Settings& settings, const QString& number, QWidget* parent = nullptr,
-                  std::shared_ptr<RegisterService> registers = {});
+                  std::shared_ptr<RegisterService> registers = {}, BarredCopy* barredCopy = nullptr);
     ~DossierWindow() override;
 
     QString number() const;

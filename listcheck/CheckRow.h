@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registers/BarredSupplier.h"
 #include "registers/Partner.h"
 #include "registers/RegisterShortInfo.h"
 #include "registers/TaxpayerStatus.h"
@@ -22,8 +23,22 @@ struct CheckRow
     QString taxError;
     QString registerError;
     Verdict verdict = Verdict::Pending;
+    // The copy of the register of barred suppliers: not looked up until the copy is at hand, the
+    // number's rows (still barred first), and whether no copy could be had.
+    bool procurementLooked = false;
+    bool procurementUnchecked = false;
+    QList<BarredSupplier> barredRows;
 
-    QString verdictText() const { return Verdicts::text(verdict); }
+    bool isBarred() const { return !barredRows.isEmpty() && barredRows.first().barred; }
+    // The registers' verdict; a supplier barred from public procurement is told after it, whatever the
+    // registers say.
+    QString verdictText() const
+    {
+        const QString text = Verdicts::text(verdict);
+        if (!isBarred() || verdict == Verdict::Pending || verdict == Verdict::InvalidNumber)
+            return text;
+        return text + QStringLiteral(" · не допускается к госзакупкам");
+    }
     // The registers' own messages of a failed check: "МНС: …; ЕГР: …".
     QString failure() const
     {

@@ -1,7 +1,9 @@
 #include "listcheck/ListCheckModel.h"
 
 #include "listcheck/ListChecker.h"
+#include "registers/DossierTexts.h"
 #include "registers/MinskDay.h"
+#include "registers/Palette.h"
 #include "registers/RegisterStates.h"
 
 #include <QColor>
@@ -32,6 +34,28 @@ QString verdictTip(const CheckRow& row)
                + QStringLiteral(": номер не отправлялся в реестры; сверьте его с договором или "
                                 "счётом.");
     return row.verdictText();
+}
+
+// "в реестре с 12.03.2026", "был в реестре с … по …", "нет в реестре"; empty until the copy is at hand.
+QString procurementOf(const CheckRow& row)
+{
+    if (!row.procurementLooked)
+        return QString();
+    if (row.procurementUnchecked)
+        return QStringLiteral("не проверено: копия реестра не получена");
+    if (row.barredRows.isEmpty())
+        return QStringLiteral("нет в реестре");
+    return DossierTexts::barredPeriod(row.barredRows.first());
+}
+
+QString procurementTip(const CheckRow& row)
+{
+    QStringList lines = {procurementOf(row)};
+    if (!row.barredRows.isEmpty()) {
+        for (const DossierField& field : DossierTexts::barredFields(row.barredRows.first()))
+            lines << field.caption + QStringLiteral(": ") + field.value;
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString shortNameOf(const CheckRow& row)
@@ -75,6 +99,7 @@ QStringList ListCheckModel::headers()
             QStringLiteral("Дата изменения"),
             QStringLiteral("Статус в ЕГР"),
             QStringLiteral("Дата в ЕГР"),
+            QStringLiteral("Госзакупки"),
             QStringLiteral("Вывод")};
 }
 
@@ -96,6 +121,8 @@ QString ListCheckModel::text(const CheckRow& row, int column)
     case RegisterDate:
         // The register's stamp as the day in Minsk it stands for, written as the tax register writes its dates.
         return MinskDay::text(row.stateRegister.to.isEmpty() ? row.stateRegister.from : row.stateRegister.to);
+    case Procurement:
+        return procurementOf(row);
     case VerdictColumn:
         return row.verdictText();
     }
@@ -111,6 +138,8 @@ QVariant ListCheckModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return text(row, index.column());
     case Qt::ToolTipRole:
+        if (index.column() == Procurement)
+            return procurementTip(row);
         return index.column() == VerdictColumn ? verdictTip(row) : text(row, index.column());
     case VerdictRole:
         return int(row.verdict);
@@ -123,7 +152,11 @@ QVariant ListCheckModel::data(const QModelIndex& index, int role) const
     }
     case Qt::ForegroundRole: {
         std::optional<quint32> color;
-        if (index.column() == VerdictColumn)
+        if (index.column() == Procurement && row.isBarred())
+            color = Palette::Stop;
+        else if (index.column() == VerdictColumn && row.isBarred() && row.verdict != Verdict::Pending)
+            color = Palette::Stop;
+        else if (index.column() == VerdictColumn)
             color = Verdicts::color(row.verdict);
         else if (index.column() == RegisterStatus)
             color = registerColor(row.stateRegister);

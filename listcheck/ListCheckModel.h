@@ -7,7 +7,8 @@ class ListChecker;
 struct CheckRow;
 
 // The rows of a list check as a table: number, place, short name, tax status and its date, register
-// status and date, verdict. Texts are colored as the result list colors the same statuses.
+// status and date, the register of barred suppliers, verdict. Texts are colored as the result list colors the same
+// statuses.
 class ListCheckModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -22,6 +23,7 @@ public:
         TaxStatusChanged,
         RegisterStatus,
         RegisterDate,
+        Procurement, // the copy of the register of barred suppliers
         VerdictColumn,
         ColumnCount
     };

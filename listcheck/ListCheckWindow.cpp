@@ -62,6 +62,7 @@ void setColumnWidths(QTableView& table)
     table.setColumnWidth(ListCheckModel::TaxStatusChanged, date);
     table.setColumnWidth(ListCheckModel::RegisterStatus, status);
     table.setColumnWidth(ListCheckModel::RegisterDate, date);
+    table.setColumnWidth(ListCheckModel::Procurement, width(QStringLiteral("в реестре с 00.00.0000")));
     table.setColumnWidth(ListCheckModel::VerdictColumn, verdictWidth(metrics));
     // The name takes what is left.
     table.horizontalHeader()->setSectionResizeMode(ListCheckModel::ShortName, QHeaderView::Stretch);
@@ -78,13 +79,14 @@ QLabel* noteLabel(const QString& name, QWidget* parent)
 }
 } // namespace
 
-ListCheckWindow::ListCheckWindow(const Settings& settings, QWidget* parent, std::shared_ptr<RegisterService> registers)
+ListCheckWindow::ListCheckWindow(const Settings& settings, QWidget* parent, std::shared_ptr<RegisterService> registers,
+                                 BarredCopy* barredCopy)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("ListCheckWindow"));
     setWindowTitle(Title);
     setAcceptDrops(true);
-    m_checker = new ListChecker(settings, this, std::move(registers));
+    m_checker = new ListChecker(settings, this, std::move(registers), barredCopy);
     m_model = new ListCheckModel(*m_checker, this);
     m_proxy = new QSortFilterProxyModel(this);
     m_proxy->setSourceModel(m_model);

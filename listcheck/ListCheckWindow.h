@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class BarredCopy;
 class ListChecker;
 class RegisterService;
 class ListCheckModel;
@@ -28,9 +29,10 @@ class ListCheckWindow : public QWidget
     Q_OBJECT
 
 public:
-    // The calls go through `registers`, the program's one service; a service of its own when none.
+    // The calls go through `registers`, the program's one service; a service of its own when none. With
+    // the program's copy of the register of barred suppliers, its column says what the copy holds.
     explicit ListCheckWindow(const Settings& settings, QWidget* parent = nullptr,
-                             std::shared_ptr<RegisterService> registers = {});
+                             std::shared_ptr<RegisterService> registers = {}, BarredCopy* barredCopy = nullptr);
     ~ListCheckWindow() override;
 
     // The window's parts, for the tests and the screenshots.

@@ -6,16 +6,21 @@
 #include "registers/StateRegisterClient.h"
 #include "registers/TaxpayerNumber.h"
 #include "registers/TaxRegisterClient.h"
+#include "storage/BarredCopy.h"
 
-ListChecker::ListChecker(const Settings& settings, QObject* parent, std::shared_ptr<RegisterService> registers)
+ListChecker::ListChecker(const Settings& settings, QObject* parent, std::shared_ptr<RegisterService> registers,
+                         BarredCopy* barredCopy)
     : QObject(parent)
     , m_calls(new RegisterCalls(registers ? std::move(registers) : std::make_shared<RegisterService>(settings),
                                 RequestPriority::Background, this))
+    , m_barredCopy(barredCopy)
 {
     connect(m_calls, &RegisterCalls::idle, this, [this] {
         if (m_running)
             finishRun();
     });
+    if (m_barredCopy)
+        connect(m_barredCopy, &BarredCopy::ready, this, &ListChecker::lookUpBarred);
 }
 
 ListChecker::~ListChecker() = default;
@@ -54,8 +59,33 @@ void ListChecker::start()
         if (m_rows[row].verdict == Verdict::Pending)
             queueRow(row);
     }
+    // The copy is not waited for: a database slow to answer must not hold the registers' verdicts back.
+    // Its column fills in when it comes, during the run or after it.
+    if (m_barredCopy) {
+        m_awaitingCopy = true;
+        m_barredCopy->request();
+    }
     if (m_calls->isIdle())
         finishRun();
+}
+
+void ListChecker::lookUpBarred()
+{
+    if (!m_awaitingCopy)
+        return;
+    m_awaitingCopy = false;
+    // Read once for the whole list: a lookup in memory per number.
+    const BarredSupplierIndex& index = m_barredCopy->index();
+    const bool unchecked = index.copy().isEmpty();
+    for (int row = 0; row < int(m_rows.size()); ++row) {
+        CheckRow& checkRow = m_rows[row];
+        if (checkRow.verdict == Verdict::InvalidNumber)
+            continue;
+        checkRow.procurementLooked = true;
+        checkRow.procurementUnchecked = unchecked;
+        checkRow.barredRows = index.lookUp(checkRow.number);
+        emit rowChanged(row);
+    }
 }
 
 void ListChecker::queueRow(int row)

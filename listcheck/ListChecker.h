@@ -12,20 +12,23 @@
 #include <memory>
 #include <vector>
 
+class BarredCopy;
 class RegisterCalls;
 class RegisterService;
 
 // Checks a list of numbers against both registers, as batch work of the program's RegisterService
 // (made from the settings when none is given): the calls run on its workers, their answers come back
 // to this object's thread, so the user-interface thread never waits for a service. A start or a retry
-// asks the registers anew.
+// asks the registers anew. Given the program's copy of the register of barred suppliers, every number
+// is looked up in it too, the copy read once per check and no request made per number; its column fills
+// in when the copy comes, which the run does not wait for (barredLookedUp()).
 class ListChecker : public QObject
 {
     Q_OBJECT
 
 public:
     explicit ListChecker(const Settings& settings, QObject* parent = nullptr,
-                         std::shared_ptr<RegisterService> registers = {});
+                         std::shared_ptr<RegisterService> registers = {}, BarredCopy* barredCopy = nullptr);
     // Ends the calls still running at once.
     ~ListChecker() override;
 
@@ -40,6 +43,8 @@ public:
     void retryFailed();
 
     bool isRunning() const { return m_running; }
+    // The rows have what the copy of the register of barred suppliers says (none is awaited).
+    bool barredLookedUp() const { return !m_awaitingCopy; }
     int maxInFlight() const;
     // When the last run ended, for the stamp of an export.
     QDateTime checkedAt() const { return m_checkedAt; }
@@ -54,9 +59,12 @@ private:
     void recordTax(int row, const ServiceAnswer& answer);
     void recordRegister(int row, const ServiceAnswer& answer);
     void finishRow(int row);
+    void lookUpBarred();
     void finishRun();
 
     RegisterCalls* m_calls = nullptr;
+    BarredCopy* m_barredCopy = nullptr;
+    bool m_awaitingCopy = false;
     std::vector<CheckRow> m_rows;
     bool m_running = false;
     QDateTime m_checkedAt;

@@ -43,7 +43,7 @@ SectionState DossierSection::state() const
     return isComplete() ? SectionState::NothingRegistered : SectionState::Waiting;
 }
 
-Dossier Dossier::waitingFor(const QString& number)
+Dossier Dossier::waitingFor(const QString& number, bool withProcurement)
 {
     Dossier dossier;
     dossier.number = number;
@@ -52,7 +52,17 @@ Dossier Dossier::waitingFor(const QString& number)
         section.expectedAnswers = kind == SectionKind::Names ? 2 : 1;
         dossier.sections.append(section);
     }
+    if (withProcurement)
+        dossier.sections.append(DossierSection());
     return dossier;
+}
+
+QList<SectionKind> Dossier::kinds() const
+{
+    QList<SectionKind> kinds;
+    for (int i = 0; i < sections.size(); ++i)
+        kinds.append(SectionKind(i));
+    return kinds;
 }
 
 bool Dossier::isComplete() const
@@ -103,6 +113,22 @@ SectionKind Dossier::take(const LicenceAnswer& answer)
     }
     sections[int(SectionKind::Licences)].answers.append(taken);
     return SectionKind::Licences;
+}
+
+SectionKind Dossier::take(const BarredCopyAnswer& answer)
+{
+    static_assert(int(SectionKind::Procurement) == int(SectionKind::Licences) + 1);
+    if (!has(SectionKind::Procurement))
+        sections.append(DossierSection());
+    DossierAnswer taken{
+        DossierSource{Dossiers::procurementSourceName(), answer.address, answer.hasCopy() ? 200 : 0, answer.takenAt},
+        SectionState::NotReceived, answer.problem};
+    barredRows = answer.rows;
+    barredCopyTakenAt = answer.takenAt;
+    if (answer.hasCopy())
+        taken.state = barredRows.isEmpty() ? SectionState::NothingRegistered : SectionState::Loaded;
+    sections[int(SectionKind::Procurement)].answers = {taken};
+    return SectionKind::Procurement;
 }
 
 namespace Dossiers
@@ -157,6 +183,11 @@ QString licenceSourceName()
     return QStringLiteral("Реестр лицензий");
 }
 
+QString procurementSourceName()
+{
+    return QStringLiteral("ГИАС, реестр поставщиков, временно не допускаемых к закупкам");
+}
+
 
 QString title(SectionKind kind)
 {
@@ -175,6 +206,8 @@ QString title(SectionKind kind)
         return QStringLiteral("Реестр плательщиков МНС");
     case SectionKind::Licences:
         return QStringLiteral("Лицензии");
+    case SectionKind::Procurement:
+        return QStringLiteral("Госзакупки");
     }
     return QString();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registers/BarredCopyAnswer.h"
 #include "registers/LicenceAnswer.h"
 #include "registers/Partner.h"
 #include "registers/StateRegisterClient.h"
@@ -20,6 +21,9 @@ enum class SectionKind
     Events,     // getEventByRegNum
     TaxRecord,  // the taxpayer register's record
     Licences,   // the licence register's licences of the number
+    // The program's copy of the register of suppliers barred from public procurement; only a dossier
+    // made with it has the section (Dossier::kinds()).
+    Procurement,
 };
 
 // Where a section stands. "Nothing registered" is the register's answer that it holds nothing; "not
@@ -66,9 +70,15 @@ struct Dossier : Partner
 {
     QList<DossierSection> sections; // by SectionKind
     QList<Licence> licences;
+    QList<BarredSupplier> barredRows; // the number's rows in the copy, still barred first
+    QDateTime barredCopyTakenAt;      // null: no copy could be had
 
-    // Every section waiting for its answers.
-    static Dossier waitingFor(const QString& number);
+    // Every section waiting for its answers; the procurement section only `withProcurement`.
+    static Dossier waitingFor(const QString& number, bool withProcurement = false);
+
+    // The sections the dossier has, in the order it shows them.
+    QList<SectionKind> kinds() const;
+    bool has(SectionKind kind) const { return int(kind) < sections.size(); }
 
     const DossierSection& section(SectionKind kind) const { return sections.at(int(kind)); }
     SectionState state(SectionKind kind) const { return section(kind).state(); }
@@ -82,14 +92,16 @@ struct Dossier : Partner
     SectionKind take(const RegisterAnswer& answer);
     SectionKind take(const TaxAnswer& answer);
     SectionKind take(const LicenceAnswer& answer);
+    SectionKind take(const BarredCopyAnswer& answer);
 };
 
 namespace Dossiers
 {
+// The sections every dossier has; Procurement comes after them where the dossier has it.
 const QList<SectionKind>& kinds();
 SectionKind sectionOf(RegisterCall call);
 // "Карточка", "Наименования", "Адреса и контакты", "Вид деятельности", "События", "Реестр плательщиков МНС",
-// "Лицензии"
+// "Лицензии", "Госзакупки"
 QString title(SectionKind kind);
 // What a call asks, for a reader: "ЕГР, карточка", "ЕГР, наименования", …; the tax register's record is
 // taxSourceName(), "МНС, реестр плательщиков".
@@ -97,4 +109,6 @@ QString sourceName(RegisterCall call);
 QString taxSourceName();
 // "Реестр лицензий"
 QString licenceSourceName();
+// "ГИАС, реестр поставщиков, временно не допускаемых к закупкам"
+QString procurementSourceName();
 } // namespace Dossiers

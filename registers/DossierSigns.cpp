@@ -251,6 +251,55 @@ void changeSigns(const Dossier& dossier, const QDate& today, const DossierThresh
         signs.add(SignKind::Unchecked,
                   QStringLiteral("не проверено: смены адреса и наименования — ") + absent.join(QStringLiteral("; ")));
 }
+const QString BarredRegister = QStringLiteral("реестре поставщиков, временно не допускаемых к закупкам");
+
+QString withGrounds(const QString& text, const QString& grounds)
+{
+    const QString given = grounds.simplified();
+    return given.isEmpty() ? text : text + QStringLiteral(": ") + given;
+}
+
+// The program's copy of the register of barred suppliers: barred now is a stop sign, taken off within
+// the years set a warning. Nothing is said while the copy is still awaited.
+void procurementSigns(const Dossier& dossier, const QDate& today, const DossierThresholds& thresholds, SignList& signs)
+{
+    if (!dossier.has(SectionKind::Procurement))
+        return;
+    const SectionState state = dossier.state(SectionKind::Procurement);
+    if (state == SectionState::NotReceived) {
+        const QList<DossierAnswer>& answers = dossier.section(SectionKind::Procurement).answers;
+        const QString reason = answers.isEmpty() ? QString() : answers.first().reason;
+        signs.add(SignKind::Unchecked,
+                  QStringLiteral("не проверено: реестр поставщиков, временно не допускаемых к "
+                                 "закупкам — ")
+                      + (reason.isEmpty() ? missing(dossier, SectionKind::Procurement)
+                                          : QStringLiteral("копия реестра не получена: ") + reason));
+        return;
+    }
+    if (state != SectionState::Loaded)
+        return;
+    // Still barred first (BarredSupplierIndex), the latest first.
+    const BarredSupplier& latest = dossier.barredRows.first();
+    if (latest.barred) {
+        signs.add(
+            SignKind::Stop,
+            withGrounds(QStringLiteral("Госзакупки: в %1, с %2").arg(BarredRegister, DossierTexts::day(latest.added)),
+                        latest.inclusionGrounds));
+        return;
+    }
+    const QDate since = today.addYears(-thresholds.barredYears);
+    for (const BarredSupplier& row : dossier.barredRows) {
+        const QDate off = row.removed.isValid() ? row.removed : row.added;
+        if (!off.isValid() || off < since)
+            continue;
+        QString text = QStringLiteral("Госзакупки: был в %1, с %2").arg(BarredRegister, DossierTexts::day(row.added));
+        if (row.removed.isValid())
+            text += QStringLiteral(" по ") + DossierTexts::day(row.removed);
+        text += QStringLiteral(" — меньше %1 назад").arg(yearsCompared(thresholds.barredYears));
+        signs.add(SignKind::Warning, withGrounds(text, row.inclusionGrounds));
+        return;
+    }
+}
 } // namespace
 
 namespace DossierSigns
@@ -262,6 +311,7 @@ QList<DossierSign> of(const Dossier& dossier, const QDate& today, const DossierT
     taxRegisterSigns(dossier, signs);
     agreementSigns(dossier, signs);
     changeSigns(dossier, today, thresholds, signs);
+    procurementSigns(dossier, today, thresholds, signs);
     return signs.ordered();
 }
 

@@ -203,6 +203,31 @@ QList<DossierField> licenceFields(const Licence& licence)
     return fields;
 }
 
+QString barredPeriod(const BarredSupplier& row)
+{
+    if (row.barred)
+        return QStringLiteral("в реестре с ") + day(row.added);
+    QString text = QStringLiteral("был в реестре с ") + day(row.added);
+    if (row.removed.isValid())
+        text += QStringLiteral(" по ") + day(row.removed);
+    return text;
+}
+
+QList<DossierField> barredFields(const BarredSupplier& row)
+{
+    QList<DossierField> fields;
+    addIfGiven(fields, QStringLiteral("Основание включения"), row.inclusionGrounds.simplified());
+    addIfGiven(fields, QStringLiteral("Основание исключения"), row.removalGrounds.simplified());
+    addIfGiven(fields, QStringLiteral("Наименование в реестре"), row.name.simplified());
+    addIfGiven(fields, QStringLiteral("Номер в реестре"), row.registerNumber);
+    return fields;
+}
+
+QString copyAge(const QDateTime& takenAt)
+{
+    return takenAt.isValid() ? QStringLiteral("копия реестра от ") + minute(takenAt) : QString();
+}
+
 bool standsOut(const RegisterEvent& event)
 {
     return event.kind == EventKind::HeadAppointment || event.kind == EventKind::SeatChange;

@@ -57,6 +57,12 @@ QString activityText(const EntityActivity& activity);
 QString licensedActivity(const Licence& licence);
 // A licence's number, and its status and dates where the register gave them.
 QList<DossierField> licenceFields(const Licence& licence);
+// "в реестре с 12.03.2026" or "был в реестре с 13.02.2003 по 15.03.2019", for a row's heading.
+QString barredPeriod(const BarredSupplier& row);
+// A row's grounds, name and number in the register where it gives them.
+QList<DossierField> barredFields(const BarredSupplier& row);
+// "копия реестра от dd.MM.yyyy HH:mm"; empty when no copy was had.
+QString copyAge(const QDateTime& takenAt);
 // Whether an event is one the reader should not miss: a head's appointment or a change of seat.
 bool standsOut(const RegisterEvent& event);
 } // namespace DossierTexts

@@ -14,6 +14,8 @@ struct DossierThresholds
     int changesMonths = 12;
     // Registered more than this many years ago: a long-standing one.
     int oldYears = 10;
+    // Taken off the register of barred suppliers less than this many years ago: a warning.
+    int barredYears = 3;
 };
 
 // The base addresses (scheme and host) of the services and pages the program shows, how many

@@ -128,6 +128,14 @@ QString content(const Dossier& dossier, SectionKind kind, const QList<ReportFiel
                 html += line(QStringLiteral("Страница в реестре"), licence.link);
         }
         break;
+    case SectionKind::Procurement:
+        for (const BarredSupplier& row : dossier.barredRows) {
+            html +=
+                paragraph(QStringLiteral("<b>") + escaped(DossierTexts::barredPeriod(row)) + QStringLiteral("</b>"));
+            for (const DossierField& field : DossierTexts::barredFields(row))
+                html += line(field.caption, field.value);
+        }
+        break;
     }
     return html;
 }
@@ -143,16 +151,17 @@ QString dossierHtml(const Dossier& dossier, const QList<DossierSign>& signs, con
     if (signs.isEmpty())
         html += paragraph(QStringLiteral("<i>признаков нет</i>"));
 
-    for (SectionKind kind : Dossiers::kinds()) {
-        // A dossier made before it had a section (or without it) shows none.
-        if (int(kind) >= dossier.sections.size())
-            continue;
+    // A dossier made before it had a section (or without it) shows none.
+    for (SectionKind kind : dossier.kinds()) {
         const DossierSection& section = dossier.section(kind);
         html += heading(QStringLiteral("Досье: ") + Dossiers::title(kind));
         if (section.state() == SectionState::Loaded)
             html += content(dossier, kind, recordFields);
         else
             html += paragraph(QStringLiteral("<i>") + escaped(stateText(section)) + QStringLiteral("</i>"));
+        if (kind == SectionKind::Procurement && dossier.barredCopyTakenAt.isValid())
+            html += paragraph(QStringLiteral("<i>") + escaped(DossierTexts::copyAge(dossier.barredCopyTakenAt))
+                              + QStringLiteral("</i>"));
         for (const DossierAnswer& answer : section.answers) {
             QString source = answer.source.name + QStringLiteral(" — ") + DossierTexts::sourceDetails(answer.source);
             if (answer.state == SectionState::NotReceived && !answer.reason.isEmpty())

@@ -1,6 +1,6 @@
 #include "watchlist/ChangeRecords.h"
 
-#include "watchlist/StoreQuery.h"
+#include "storage/StoreQuery.h"
 
 #include <QSqlQuery>
 #include <QVariant>

@@ -1,9 +1,9 @@
 #include "watchlist/SqlWatchStore.h"
 
+#include "storage/StoreQuery.h"
+#include "storage/StoreTime.h"
 #include "watchlist/ChangeRecords.h"
-#include "watchlist/StoreQuery.h"
 #include "watchlist/StoreSchema.h"
-#include "watchlist/StoreTime.h"
 
 #include <QHash>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "watchlist/SqlDialect.h"
-#include "watchlist/StoreConnection.h"
+#include "storage/SqlDialect.h"
+#include "storage/StoreConnection.h"
 #include "watchlist/WatchStore.h"
 
 #include <memory>

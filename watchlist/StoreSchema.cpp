@@ -1,7 +1,7 @@
 #include "watchlist/StoreSchema.h"
 
-#include "watchlist/SqlDialect.h"
-#include "watchlist/StoreQuery.h"
+#include "storage/SqlDialect.h"
+#include "storage/StoreQuery.h"
 #include "watchlist/StoreSchemaThree.h"
 
 #include <QSqlDatabase>

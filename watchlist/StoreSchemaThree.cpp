@@ -1,10 +1,10 @@
 #include "watchlist/StoreSchemaThree.h"
 
 #include "registers/Verdict.h"
+#include "storage/SqlDialect.h"
+#include "storage/StoreQuery.h"
 #include "watchlist/ChangeRecords.h"
 #include "watchlist/SnapshotChanges.h"
-#include "watchlist/SqlDialect.h"
-#include "watchlist/StoreQuery.h"
 #include "watchlist/WatchCalls.h"
 
 #include <QSqlDatabase>

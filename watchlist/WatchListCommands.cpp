@@ -5,7 +5,7 @@
 #include "platform/widgets/FileChoice.h"
 #include "registers/TaxpayerNumber.h"
 #include "registers/Verdict.h"
-#include "watchlist/StoreLocations.h"
+#include "storage/StoreLocations.h"
 #include "watchlist/StoreSettingsDialog.h"
 #include "watchlist/WatchList.h"
 #include "watchlist/WatchListModel.h"

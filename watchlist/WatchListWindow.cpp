@@ -3,7 +3,7 @@
 #include "platform/widgets/DetailsMessage.h"
 #include "platform/widgets/StopQuestion.h"
 #include "registers/TaxpayerNumber.h"
-#include "watchlist/StoreLocations.h"
+#include "storage/StoreLocations.h"
 #include "watchlist/WatchList.h"
 #include "watchlist/WatchListModel.h"
 #include "watchlist/WatchTableColumns.h"

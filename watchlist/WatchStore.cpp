@@ -1,9 +1,9 @@
 #include "watchlist/WatchStore.h"
 
-#include "watchlist/SqliteFile.h"
+#include "storage/SqliteFile.h"
+#include "storage/StoreOpen.h"
+#include "storage/StorePassword.h"
 #include "watchlist/SqlWatchStore.h"
-#include "watchlist/StoreOpen.h"
-#include "watchlist/StorePassword.h"
 
 std::unique_ptr<WatchStore> WatchStore::open(const StoreLocation& location, QString* notice)
 {

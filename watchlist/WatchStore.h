@@ -1,6 +1,7 @@
 #pragma once
 
 #include "registers/Verdict.h"
+#include "storage/StoreLocation.h"
 #include "watchlist/Snapshot.h"
 #include "watchlist/SnapshotChange.h"
 
@@ -10,23 +11,6 @@
 
 #include <memory>
 #include <optional>
-
-// Where the watch list is kept: an SQLite file of the user's own, or a PostgreSQL database a team shares.
-struct StoreLocation
-{
-    enum class Kind
-    {
-        Sqlite,
-        Postgres,
-    };
-    Kind kind = Kind::Sqlite;
-    QString sqliteFile; // empty: the default file in the user's application data folder
-    QString host;
-    int port = 5432;
-    QString user;
-    QString password;
-    QString database;
-};
 
 // One watched number.
 struct WatchEntry

@@ -26,6 +26,7 @@ void StoredSettingsTest::defaultsWithoutAFile()
     QCOMPARE(thresholds.changesCount, 2);
     QCOMPARE(thresholds.changesMonths, 12);
     QCOMPARE(thresholds.oldYears, 10);
+    QCOMPARE(thresholds.barredYears, 3);
 }
 
 void StoredSettingsTest::valuesOverTheDefaults()
@@ -37,12 +38,14 @@ void StoredSettingsTest::valuesOverTheDefaults()
         file.setValue(QStringLiteral("dossier/changesCount"), 3);
         file.setValue(QStringLiteral("dossier/changesMonths"), 6);
         file.setValue(QStringLiteral("dossier/oldYears"), 15);
+        file.setValue(QStringLiteral("dossier/barredYears"), 5);
     }
     const Settings settings = StoredSettings::applied(Settings::defaults(), QSettings(path, QSettings::IniFormat));
     QCOMPARE(settings.dossierThresholds.youngMonths, 24);
     QCOMPARE(settings.dossierThresholds.changesCount, 3);
     QCOMPARE(settings.dossierThresholds.changesMonths, 6);
     QCOMPARE(settings.dossierThresholds.oldYears, 15);
+    QCOMPARE(settings.dossierThresholds.barredYears, 5);
     // Nothing else comes from the file.
     QCOMPARE(settings.stateRegisterBase, Settings::defaults().stateRegisterBase);
 }
@@ -56,6 +59,7 @@ void StoredSettingsTest::badValuesKeepTheDefaults()
         file.setValue(QStringLiteral("dossier/changesCount"), 0);
         file.setValue(QStringLiteral("dossier/changesMonths"), -3);
         file.setValue(QStringLiteral("dossier/oldYears"), 1000);
+        file.setValue(QStringLiteral("dossier/barredYears"), 0);
     }
     const DossierThresholds thresholds =
         StoredSettings::applied(Settings::defaults(), QSettings(path, QSettings::IniFormat)).dossierThresholds;
@@ -63,6 +67,7 @@ void StoredSettingsTest::badValuesKeepTheDefaults()
     QCOMPARE(thresholds.changesCount, 2);
     QCOMPARE(thresholds.changesMonths, 12);
     QCOMPARE(thresholds.oldYears, 10);
+    QCOMPARE(thresholds.barredYears, 3);
 }
 
 QTEST_GUILESS_MAIN(StoredSettingsTest)

@@ -118,7 +118,9 @@ void DossierReportTest::reportWithLoadedDossier()
                                    + QStringLiteral(" · HTTP 200"))));
     QVERIFY(text.contains(
         squeezed(QStringLiteral("Источник: МНС, реестр плательщиков — ") + m_fixture.server().baseUrl())));
-    QCOMPARE(text.count(QStringLiteral("—") + m_fixture.server().baseUrl()), 8);
+    // The calls, and the copy of the register of barred suppliers that the main window gives its dossiers.
+    QCOMPARE(text.count(QStringLiteral("—") + m_fixture.server().baseUrl()), 9);
+    QVERIFY(text.contains(squeezed(QStringLiteral("Досье: Госзакупки"))));
     // The licences after the tax register's section, each with its page in the register.
     QVERIFY(text.indexOf(squeezed(QStringLiteral("Досье: Лицензии")))
             > text.indexOf(squeezed(QStringLiteral("Досье: Реестр плательщиков МНС"))));

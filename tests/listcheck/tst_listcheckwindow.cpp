@@ -533,11 +533,11 @@ void ListCheckWindowTest::exportsReadBack()
         byReference.insert(XlsxCell::reference(cell.row, cell.column), cell.text);
     QCOMPARE(byReference.value(QStringLiteral("A1")), stamp);
     QCOMPARE(byReference.value(QStringLiteral("A2")), QStringLiteral("УНП"));
-    QCOMPARE(byReference.value(QStringLiteral("H2")), QStringLiteral("Вывод"));
+    QCOMPARE(byReference.value(QStringLiteral("I2")), QStringLiteral("Вывод"));
     QCOMPARE(byReference.value(QStringLiteral("A3")), QStringLiteral("100582333"));
     QCOMPARE(byReference.value(QStringLiteral("C3")), QStringLiteral("ООО \"Альфа\""));
-    QCOMPARE(byReference.value(QStringLiteral("H4")), QStringLiteral("исключён / ликвидирован"));
-    QCOMPARE(byReference.value(QStringLiteral("H5")), Invalid);
+    QCOMPARE(byReference.value(QStringLiteral("I4")), QStringLiteral("исключён / ликвидирован"));
+    QCOMPARE(byReference.value(QStringLiteral("I5")), Invalid);
 
     // The stamp names the verdict filter, and only the rows shown are written.
     m_list->verdictFilter()->setCurrentIndex(

@@ -472,8 +472,9 @@ void StandinTest::listCheckGivesEveryVerdict()
                             + SampleRegisters::notFoundNumber()));
     QVERIFY(QTest::qWaitFor([list] { return !list->checker().isRunning(); }, 30000));
     QSet<QString> verdicts;
+    // The registers' verdicts; a number the stand-in's register of barred suppliers holds has it told after.
     for (const CheckRow& row : list->checker().rows())
-        verdicts.insert(row.verdictText());
+        verdicts.insert(Verdicts::text(row.verdict));
     // 191000011 has a wrong check digit.
     QCOMPARE(verdicts,
              (QSet<QString>{QStringLiteral("действует"), QStringLiteral("исключён / ликвидирован"),

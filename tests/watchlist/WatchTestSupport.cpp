@@ -1,8 +1,8 @@
 #include "WatchTestSupport.h"
 
-#include "watchlist/StoreConnection.h"
-#include "watchlist/StoreOpen.h"
-#include "watchlist/StoreQuery.h"
+#include "storage/StoreConnection.h"
+#include "storage/StoreOpen.h"
+#include "storage/StoreQuery.h"
 
 #include <QSqlQuery>
 #include <QVariant>

@@ -3,9 +3,9 @@
 //   build/tests/watchlist/make_watchlist_v1 tests/watchlist/data/watch-list-v1.sqlite
 #include "WatchTestSupport.h"
 
-#include "watchlist/SqlDialect.h"
-#include "watchlist/StoreConnection.h"
-#include "watchlist/StoreQuery.h"
+#include "storage/SqlDialect.h"
+#include "storage/StoreConnection.h"
+#include "storage/StoreQuery.h"
 #include "watchlist/StoreSchema.h"
 
 #include <QCoreApplication>

@@ -11,9 +11,9 @@
 #include "WatchTestSupport.h"
 
 #include "registers/Verdict.h"
+#include "storage/StoreConnection.h"
+#include "storage/StoreQuery.h"
 #include "watchlist/SnapshotChanges.h"
-#include "watchlist/StoreConnection.h"
-#include "watchlist/StoreQuery.h"
 #include "watchlist/WatchCalls.h"
 #include "watchlist/WatchStore.h"
 

@@ -2,9 +2,9 @@
 // of the test's own), moved out of the settings file where an earlier version wrote it, and into
 // PostgreSQL's password file where no keychain answers.
 #include "platform/secrets/SecretStore.h"
-#include "watchlist/PgPassFile.h"
-#include "watchlist/StoreLocations.h"
-#include "watchlist/StorePassword.h"
+#include "storage/PgPassFile.h"
+#include "storage/StoreLocations.h"
+#include "storage/StorePassword.h"
 
 #include <QFile>
 #include <QSettings>

@@ -1,5 +1,5 @@
-#include "watchlist/StoreConnection.h"
-#include "watchlist/StoreQuery.h"
+#include "storage/StoreConnection.h"
+#include "storage/StoreQuery.h"
 #include "watchlist/WatchStore.h"
 
 #include <QCoreApplication>

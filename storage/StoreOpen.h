@@ -1,6 +1,6 @@
 #pragma once
 
-#include "watchlist/StoreConnection.h"
+#include "storage/StoreConnection.h"
 
 #include <memory>
 

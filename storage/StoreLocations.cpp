@@ -1,4 +1,4 @@
-#include "watchlist/StoreLocations.h"
+#include "storage/StoreLocations.h"
 
 #include <QSettings>
 

@@ -1,4 +1,4 @@
-#include "watchlist/StoreConnection.h"
+#include "storage/StoreConnection.h"
 
 #include <QAtomicInteger>
 

@@ -1,6 +1,6 @@
-#include "watchlist/SqlDialect.h"
+#include "storage/SqlDialect.h"
 
-#include "watchlist/StoreQuery.h"
+#include "storage/StoreQuery.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,4 +1,4 @@
-#include "watchlist/SqliteFile.h"
+#include "storage/SqliteFile.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "watchlist/StoreOpen.h"
+#include "storage/StoreOpen.h"
 
-#include "watchlist/SqliteFile.h"
-#include "watchlist/StoreQuery.h"
-#include "watchlist/WatchStore.h"
+#include "storage/SqliteFile.h"
+#include "storage/StoreLocation.h"
+#include "storage/StoreQuery.h"
 
 #include <QDir>
 #include <QFileInfo>

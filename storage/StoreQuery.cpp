@@ -1,6 +1,6 @@
-#include "watchlist/StoreQuery.h"
+#include "storage/StoreQuery.h"
 
-#include "watchlist/SqlDialect.h"
+#include "storage/SqlDialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

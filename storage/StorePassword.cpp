@@ -1,8 +1,8 @@
-#include "watchlist/StorePassword.h"
+#include "storage/StorePassword.h"
 
 #include "platform/secrets/SecretStore.h"
-#include "watchlist/PgPassFile.h"
-#include "watchlist/StoreLocations.h"
+#include "storage/PgPassFile.h"
+#include "storage/StoreLocations.h"
 
 #include <QDir>
 #include <QSettings>

@@ -1,4 +1,4 @@
-#include "watchlist/PgPassFile.h"
+#include "storage/PgPassFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,69 @@
+#include "storage/BarredCopyWorker.h"
+
+#include "storage/BarredCopyStore.h"
+#include "storage/SqliteFile.h"
+#include "storage/StoreOpen.h"
+
+#include <stdexcept>
+#include <utility>
+
+BarredCopyWorker::BarredCopyWorker(Locator locator)
+    : m_locator(std::move(locator))
+{
+}
+
+BarredCopyWorker::~BarredCopyWorker() = default;
+
+namespace
+{
+bool sameLocation(const StoreLocation& a, const StoreLocation& b)
+{
+    return a.kind == b.kind && a.sqliteFile == b.sqliteFile && a.host == b.host && a.port == b.port && a.user == b.user
+           && a.password == b.password && a.database == b.database;
+}
+} // namespace
+
+QSqlDatabase& BarredCopyWorker::database()
+{
+    // Asked at every job: the user may have moved the watch list, and the copy goes with it.
+    const StoreLocation location = m_locator();
+    if (m_connection && !sameLocation(location, m_location))
+        m_connection.reset();
+    if (!m_connection) {
+        const bool postgres = location.kind == StoreLocation::Kind::Postgres;
+        // The keychain is left to the watch list's thread, as its client library takes no lookups from two
+        // threads at once: without a password in the location, PostgreSQL's own password file is read. A
+        // damaged SQLite file is the watch list's to tell about.
+        const QString path = location.sqliteFile.isEmpty() ? SqliteFile::defaultPath() : location.sqliteFile;
+        auto connection = postgres ? StoreOpen::postgres(location) : StoreOpen::sqlite(path, nullptr);
+        const SqlDialect dialect(postgres ? SqlDialect::Kind::Postgres : SqlDialect::Kind::Sqlite);
+        BarredCopyStore::prepare(connection->db(), dialect);
+        m_connection = std::move(connection);
+        m_location = location;
+        m_dialect = dialect;
+    }
+    return m_connection->db();
+}
+
+void BarredCopyWorker::read()
+{
+    try {
+        emit copyRead(BarredCopyStore::read(database()));
+    } catch (const std::exception& error) {
+        // Opened again at the next job: the server may be back by then.
+        m_connection.reset();
+        emit failed(QString::fromUtf8(error.what()));
+    }
+}
+
+void BarredCopyWorker::store(const BarredSupplierCopy& copy)
+{
+    try {
+        QSqlDatabase& db = database();
+        BarredCopyStore::replace(db, *m_dialect, copy);
+        emit stored();
+    } catch (const std::exception& error) {
+        m_connection.reset();
+        emit failed(QString::fromUtf8(error.what()));
+    }
+}
