@@ -35,7 +35,8 @@ QSqlDatabase& BarredCopyWorker::database()
         // threads at once: without a password in the location, PostgreSQL's own password file is read. A
         // damaged SQLite file is the watch list's to tell about.
         const QString path = location.sqliteFile.isEmpty() ? SqliteFile::defaultPath() : location.sqliteFile;
-        auto connection = postgres ? StoreOpen::postgres(location) : StoreOpen::sqlite(path, nullptr);
+        auto connection =
+            postgres ? StoreOpen::postgres(location) : StoreOpen::sqlite(path, nullptr, StoreOpen::Damaged::Refuse);
         const SqlDialect dialect(postgres ? SqlDialect::Kind::Postgres : SqlDialect::Kind::Sqlite);
         BarredCopyStore::prepare(connection->db(), dialect);
         m_connection = std::move(connection);

@@ -67,7 +67,7 @@ void configure(QSqlDatabase& db)
 }
 } // namespace
 
-std::unique_ptr<StoreConnection> StoreOpen::sqlite(const QString& path, QString* notice)
+std::unique_ptr<StoreConnection> StoreOpen::sqlite(const QString& path, QString* notice, Damaged damaged)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (SqliteFile::mayBeDatabase(path)) {
@@ -77,6 +77,10 @@ std::unique_ptr<StoreConnection> StoreOpen::sqlite(const QString& path, QString*
             return connection;
         }
     }
+    if (damaged == Damaged::Refuse)
+        throw std::runtime_error(QStringLiteral("Файл %1 повреждён или не является базой данных.")
+                                     .arg(QDir::toNativeSeparators(path))
+                                     .toStdString());
     // Closed by now: the file can be renamed on every system.
     const QString movedTo = SqliteFile::moveAside(path);
     if (notice)

@@ -5,6 +5,9 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSettings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -220,6 +223,28 @@ private slots:
         ask(*copy);
         QVERIFY(copy->index().copy().isEmpty());
         QVERIFY(!copy->problem().isEmpty());
+    }
+
+    // A damaged list file is the watch list's to move aside and tell about: the copy leaves it where it
+    // is and keeps what it downloaded in memory.
+    void damagedFileLeftToTheWatchList()
+    {
+        QFETCH_GLOBAL(bool, onPostgres);
+        if (onPostgres)
+            QSKIP("a file of this computer's own");
+        QFile damaged(m_location.sqliteFile);
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("это не база данных");
+        damaged.close();
+        serve(*m_server, "ст. 16");
+        auto copy = makeCopy();
+        ask(*copy);
+        QVERIFY(copy->index().isBarred(QStringLiteral("190000001")));
+        QFile kept(m_location.sqliteFile);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("это не база данных"));
+        const QFileInfo file(m_location.sqliteFile);
+        QCOMPARE(file.dir().entryList({file.fileName() + QStringLiteral(".*")}, QDir::Files), QStringList());
     }
 
     void notDownloadedTwiceInADay()
