@@ -34,7 +34,7 @@ struct CheckRow
     // registers say.
     QString verdictText() const
     {
-        const QString text = Verdicts::text(verdict);
+        QString text = Verdicts::text(verdict);
         if (!isBarred() || verdict == Verdict::Pending || verdict == Verdict::InvalidNumber)
             return text;
         return text + QStringLiteral(" · не допускается к госзакупкам");
