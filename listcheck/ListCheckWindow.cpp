@@ -1,14 +1,18 @@
 #include "listcheck/ListCheckWindow.h"
 
 #include "listcheck/ListChecker.h"
+#include "listcheck/ListCheckExport.h"
 #include "listcheck/ListCheckModel.h"
 #include "listcheck/ListSummary.h"
+#include "lists/ListFileRead.h"
 #include "platform/widgets/DetailsMessage.h"
+#include "platform/widgets/FileChoice.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -326,4 +330,70 @@ void ListCheckWindow::updateButtons()
     m_retry->setEnabled(!running);
     m_exportCsv->setEnabled(!running);
     m_exportXlsx->setEnabled(!running);
+}
+
+void ListCheckWindow::checkFile(const QString& path)
+{
+    // A file of up to 50 MB is read on a worker thread, so the window keeps answering meanwhile.
+    m_reading = true;
+    updateButtons();
+    m_status->setText(QStringLiteral("Читается файл «%1»…").arg(QFileInfo(path).fileName().toHtmlEscaped()));
+    ListFileRead::start(path, this,
+                        [this](const ListContents& contents, const QString& error) { fileRead(contents, error); });
+}
+
+void ListCheckWindow::fileRead(const ListContents& contents, const QString& error)
+{
+    m_reading = false;
+    m_status->clear();
+    updateProgress();
+    updateButtons();
+    if (!error.isEmpty()) {
+        warn(error);
+        return;
+    }
+    showReadNotes(contents);
+    startCheck(contents.entries);
+}
+
+void ListCheckWindow::chooseFile()
+{
+    const QString path = FileChoice::openFile(this, QStringLiteral("Открыть список"), ListReader::openDialogFilter());
+    if (!path.isEmpty())
+        checkFile(path);
+}
+
+void ListCheckWindow::chooseExport(const QString& suffix)
+{
+    const QDate day =
+        (m_checker->checkedAt().isValid() ? m_checker->checkedAt() : QDateTime::currentDateTime()).toLocalTime().date();
+    const QString name = FileChoice::suggestedName({QStringLiteral("Проверка списка")}, day, suffix);
+    const QString path =
+        FileChoice::saveFile(this, QStringLiteral("Сохранить результат"), name, ListExport::saveDialogFilter(suffix));
+    if (!path.isEmpty())
+        exportTo(ListExport::withSuffix(path, suffix));
+}
+
+void ListCheckWindow::exportTo(const QString& path)
+{
+    if (m_checker->rows().empty()) {
+        warn(QStringLiteral("Нечего сохранять: список ещё не проверялся. Вставьте или откройте список и "
+                            "нажмите «Проверить»."));
+        return;
+    }
+    const QDateTime checkedAt =
+        m_checker->checkedAt().isValid() ? m_checker->checkedAt() : QDateTime::currentDateTime();
+    const QString filter = m_filter->currentData().toInt() >= 0 ? m_filter->currentText() : QString();
+    const ListExport::Table table = ListCheckExport::table(m_checker->rows(), *m_proxy, checkedAt, filter);
+    try {
+        ListExport::save(path, table);
+    } catch (const std::exception& error) {
+        m_status->clear();
+        warn(QStringLiteral("Не удалось сохранить файл «%1». Выберите другую папку или закройте файл, если он "
+                            "открыт в другой программе, и сохраните снова.")
+                 .arg(QFileInfo(path).fileName()),
+             QString::fromUtf8(error.what()));
+        return;
+    }
+    m_status->setText(FileChoice::savedNotice(path));
 }
