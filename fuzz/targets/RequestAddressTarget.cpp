@@ -27,9 +27,9 @@ struct Authority
 Authority authorityOf(const QString& address)
 {
     Authority authority;
-    const CurlUrl url(curl_url());
+    const CurlUrl url(Curl::url());
     const QByteArray utf8 = address.toUtf8();
-    if (curl_url_set(url.get(), CURLUPART_URL, utf8.constData(), CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME)
+    if (Curl::url_set(url.get(), CURLUPART_URL, utf8.constData(), CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME)
         == CURLUE_OK) {
         authority.parsed = true;
         if (const CurlText scheme = CurlHolders::part(url, CURLUPART_SCHEME))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <curl/curl.h>
+#include "platform/net/CurlLibrary.h"
 
 #include <memory>
 
@@ -9,19 +9,19 @@ namespace CurlHolders
 {
 struct EasyCleanup
 {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+    void operator()(CURL* curl) const { Curl::easy_cleanup(curl); }
 };
 struct UrlCleanup
 {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { Curl::url_cleanup(url); }
 };
 struct ListFree
 {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { Curl::slist_free_all(list); }
 };
 struct TextFree
 {
-    void operator()(char* text) const { curl_free(text); }
+    void operator()(char* text) const { Curl::free(text); }
 };
 } // namespace CurlHolders
 
@@ -35,7 +35,7 @@ namespace CurlHolders
 // Appends a copy of the line; the list is left as it was when curl runs out of memory.
 inline void append(CurlList& list, const char* line)
 {
-    curl_slist* head = curl_slist_append(list.get(), line);
+    curl_slist* head = Curl::slist_append(list.get(), line);
     if (head != nullptr && head != list.get())
         list.reset(head); // the first line makes the list
 }
@@ -44,8 +44,8 @@ inline void append(CurlList& list, const char* line)
 inline CurlText part(const CurlUrl& url, CURLUPart which, unsigned int flags = 0)
 {
     char* text = nullptr;
-    if (curl_url_get(url.get(), which, &text, flags) != CURLUE_OK) {
-        curl_free(text);
+    if (Curl::url_get(url.get(), which, &text, flags) != CURLUE_OK) {
+        Curl::free(text);
         return {};
     }
     return CurlText(text);

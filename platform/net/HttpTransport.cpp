@@ -6,7 +6,7 @@
 #include "platform/net/TlsHandshake.h"
 #include "platform/net/TransportError.h"
 
-#include <curl/curl.h>
+#include "platform/net/CurlLibrary.h"
 
 #include <atomic>
 #include <chrono>
@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 void initialiseCurlOnce()
 {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] { Curl::global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 bool isRedirectStatus(int status)
@@ -34,7 +34,7 @@ using Code = TransportError::Code;
 
 [[noreturn]] void throwCurlError(Code code, const char* prefix, CURLcode number)
 {
-    throw TransportError(code, prefix, static_cast<int>(number), curl_easy_strerror(number));
+    throw TransportError(code, prefix, static_cast<int>(number), Curl::easy_strerror(number));
 }
 
 // Everything one hop learns from curl's callbacks.
@@ -172,23 +172,23 @@ int onProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 // Null when the value cannot be resolved.
 QByteArray resolveLocation(const QByteArray& current, const QByteArray& location)
 {
-    CurlUrl url(curl_url());
+    CurlUrl url(Curl::url());
     if (url == nullptr)
         return {};
     const qsizetype hash = current.indexOf('#');
     const QByteArray base = hash < 0 ? current : current.left(hash);
-    if (curl_url_set(url.get(), CURLUPART_URL, base.constData(), 0) != CURLUE_OK)
+    if (Curl::url_set(url.get(), CURLUPART_URL, base.constData(), 0) != CURLUE_OK)
         return {};
     if (location.startsWith('#')) {
         // "#" alone names the address without a fragment.
         const char* fragment = location.size() > 1 ? location.constData() + 1 : nullptr;
-        if (curl_url_set(url.get(), CURLUPART_FRAGMENT, fragment, CURLU_URLENCODE) != CURLUE_OK)
+        if (Curl::url_set(url.get(), CURLUPART_FRAGMENT, fragment, CURLU_URLENCODE) != CURLUE_OK)
             return {};
     } else {
-        if (curl_url_set(url.get(), CURLUPART_URL, location.constData(), CURLU_URLENCODE) != CURLUE_OK)
+        if (Curl::url_set(url.get(), CURLUPART_URL, location.constData(), CURLU_URLENCODE) != CURLUE_OK)
             return {};
         if (hash >= 0 && CurlHolders::part(url, CURLUPART_FRAGMENT) == nullptr)
-            curl_url_set(url.get(), CURLUPART_FRAGMENT, current.constData() + hash + 1, 0);
+            Curl::url_set(url.get(), CURLUPART_FRAGMENT, current.constData() + hash + 1, 0);
     }
     const CurlText text = CurlHolders::part(url, CURLUPART_URL);
     return text == nullptr ? QByteArray() : QByteArray(text.get());
@@ -200,12 +200,17 @@ struct HttpTransport::Handle
     CurlEasy curl;
     std::atomic<bool> busy{false};
 
-    Handle()
+    // Made by the first request rather than with the transport: the pages make theirs before the
+    // window shows, and libcurl is loaded by its first call.
+    bool open()
     {
-        initialiseCurlOnce();
-        curl.reset(curl_easy_init());
-        if (curl != nullptr)
-            setFixedOptions();
+        if (curl == nullptr) {
+            initialiseCurlOnce();
+            curl.reset(Curl::easy_init());
+            if (curl != nullptr)
+                setFixedOptions();
+        }
+        return curl != nullptr;
     }
 
     void setFixedOptions();
@@ -217,26 +222,26 @@ struct HttpTransport::Handle
 void HttpTransport::Handle::setFixedOptions()
 {
     CURL* curl = this->curl.get();
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Curl::easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     // http and https only, the certificate always verified.
     TlsHandshake::install(curl);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    Curl::easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    Curl::easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    Curl::easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     // The path goes out as the caller wrote it: "." and ".." segments are the server's to read.
-    curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
+    Curl::easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
     // The body is kept as sent; the content coding is undone by the caller.
-    curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    Curl::easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     // A cookie engine of this handle only; prepare() empties it for every exchange.
-    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &onProgress);
-    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, &onConnected);
-    curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, &onSocketOpened);
-    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &onDebug);
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &onHeaderLine);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &onBodyData);
+    Curl::easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+    Curl::easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    Curl::easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    Curl::easy_setopt(curl, CURLOPT_PREREQFUNCTION, &onConnected);
+    Curl::easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, &onSocketOpened);
+    Curl::easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &onDebug);
+    Curl::easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    Curl::easy_setopt(curl, CURLOPT_HEADERFUNCTION, &onHeaderLine);
+    Curl::easy_setopt(curl, CURLOPT_WRITEFUNCTION, &onBodyData);
 }
 
 void HttpTransport::Handle::prepare(const HttpExchange& exchange)
@@ -248,12 +253,12 @@ void HttpTransport::Handle::prepare(const HttpExchange& exchange)
     const long connectionMs = timeouts.resolveMs > 0 && timeouts.connectMs > 0 ? static_cast<long>(std::min<qint64>(
                                   qint64(timeouts.resolveMs) + timeouts.connectMs, std::numeric_limits<long>::max()))
                                                                                : 0L;
-    const CURLcode code = curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectionMs);
+    const CURLcode code = Curl::easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectionMs);
     if (code != CURLE_OK)
         throwCurlError(Code::SettingTimeout, "Error setting timeout for the request", code);
-    curl_easy_setopt(curl, CURLOPT_COOKIELIST, "ALL");
+    Curl::easy_setopt(curl, CURLOPT_COOKIELIST, "ALL");
     // A declared Content-Length over the bound fails before the body is read.
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(exchange.maxBodyBytes));
+    Curl::easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(exchange.maxBodyBytes));
 }
 
 HttpAnswer HttpTransport::Handle::performHop(const QByteArray& url, curl_slist* headers, bool freshConnection,
@@ -262,26 +267,26 @@ HttpAnswer HttpTransport::Handle::performHop(const QByteArray& url, curl_slist* 
     CURL* curl = this->curl.get();
     HopState state(exchange);
     if (!exchange.allowCookies)
-        curl_easy_setopt(curl, CURLOPT_COOKIELIST, "ALL");
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, freshConnection ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
-    curl_easy_setopt(curl, CURLOPT_PREREQDATA, &state);
-    curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, &state);
-    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &state);
+        Curl::easy_setopt(curl, CURLOPT_COOKIELIST, "ALL");
+    Curl::easy_setopt(curl, CURLOPT_URL, url.constData());
+    Curl::easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    Curl::easy_setopt(curl, CURLOPT_FRESH_CONNECT, freshConnection ? 1L : 0L);
+    Curl::easy_setopt(curl, CURLOPT_HEADERDATA, &state);
+    Curl::easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+    Curl::easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
+    Curl::easy_setopt(curl, CURLOPT_PREREQDATA, &state);
+    Curl::easy_setopt(curl, CURLOPT_SOCKOPTDATA, &state);
+    Curl::easy_setopt(curl, CURLOPT_DEBUGDATA, &state);
 
     TlsHandshake tls(curl, {exchange.timeouts.connectMs, exchange.timeouts.responseMs});
     const CURLcode code = tls.perform();
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
-    curl_easy_setopt(curl, CURLOPT_PREREQDATA, nullptr);
-    curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, nullptr);
-    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, nullptr);
+    Curl::easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    Curl::easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
+    Curl::easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+    Curl::easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
+    Curl::easy_setopt(curl, CURLOPT_PREREQDATA, nullptr);
+    Curl::easy_setopt(curl, CURLOPT_SOCKOPTDATA, nullptr);
+    Curl::easy_setopt(curl, CURLOPT_DEBUGDATA, nullptr);
     // A connection that closes inside the headers ends without an error in curl; for us the answer
     // has no readable headers.
     if (code == CURLE_OK && state.statusLineSeen && !state.headersComplete)
@@ -290,7 +295,7 @@ HttpAnswer HttpTransport::Handle::performHop(const QByteArray& url, curl_slist* 
         state.answer.url = url;
         if (!state.statusLineSeen) {
             long status = 0;
-            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+            Curl::easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
             state.answer.statusCode = static_cast<int>(status);
         }
         return std::move(state.answer);
@@ -336,8 +341,6 @@ HttpTransport::~HttpTransport() = default;
 
 HttpAnswer HttpTransport::get(const HttpExchange& exchange)
 {
-    if (m_handle->curl == nullptr)
-        throw TransportError(Code::ObtainingSessionHandle, "Error obtaining session handle");
     if (m_handle->busy.exchange(true))
         throw TransportError(Code::UnknownError, "Execution of request terminated with unknown error");
     struct BusyGuard
@@ -345,6 +348,8 @@ HttpAnswer HttpTransport::get(const HttpExchange& exchange)
         std::atomic<bool>& busy;
         ~BusyGuard() { busy = false; }
     } busyGuard{m_handle->busy};
+    if (!m_handle->open())
+        throw TransportError(Code::ObtainingSessionHandle, "Error obtaining session handle");
 
     m_handle->prepare(exchange);
 

@@ -41,37 +41,37 @@ TlsHandshake::TlsHandshake(CURL* curl, const IssuerFetchLimits& limits)
     : m_curl(curl)
     , m_limits(limits)
 {
-    curl_easy_setopt(m_curl, CURLOPT_SSL_CTX_DATA, this);
+    Curl::easy_setopt(m_curl, CURLOPT_SSL_CTX_DATA, this);
 }
 
 TlsHandshake::~TlsHandshake()
 {
-    curl_easy_setopt(m_curl, CURLOPT_SSL_CTX_DATA, nullptr);
+    Curl::easy_setopt(m_curl, CURLOPT_SSL_CTX_DATA, nullptr);
     // The connection may stay open for the next hop; its callbacks must not reach this object then.
     curl_tlssessioninfo* session = nullptr;
-    if (curl_easy_getinfo(m_curl, CURLINFO_TLS_SSL_PTR, &session) == CURLE_OK && session != nullptr
+    if (Curl::easy_getinfo(m_curl, CURLINFO_TLS_SSL_PTR, &session) == CURLE_OK && session != nullptr
         && session->backend == CURLSSLBACKEND_OPENSSL && session->internals != nullptr)
         SSL_CTX_set_ex_data(SSL_get_SSL_CTX(static_cast<SSL*>(session->internals)), handshakeIndex(), nullptr);
 }
 
 void TlsHandshake::install(CURL* curl)
 {
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl::easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl::easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     TlsTrust::applyVerification(curl);
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &TlsHandshake::onSslContext);
+    Curl::easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &TlsHandshake::onSslContext);
 }
 
 CURLcode TlsHandshake::perform()
 {
     forget();
-    const CURLcode code = curl_easy_perform(m_curl);
+    const CURLcode code = Curl::easy_perform(m_curl);
     if (code != CURLE_PEER_FAILED_VERIFICATION || !issuerMissing(m_verifyError) || !m_failedCertificate)
         return code;
     if (!TlsTrust::completeChain(m_failedCertificate.get(), m_limits))
         return code;
     forget();
-    return curl_easy_perform(m_curl);
+    return Curl::easy_perform(m_curl);
 }
 
 void TlsHandshake::forget()

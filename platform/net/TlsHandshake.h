@@ -5,7 +5,7 @@
 
 #include <QByteArray>
 
-#include <curl/curl.h>
+#include "platform/net/CurlLibrary.h"
 
 // One hop's TLS handshake on a curl handle: watches the certificate check and the alerts, completes a
 // chain that lacks its intermediate, and turns a failed check into words. Lives around one perform;

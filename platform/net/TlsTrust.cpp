@@ -54,16 +54,16 @@ const SystemRoots& systemRoots()
 {
     static const SystemRoots roots = [] {
         SystemRoots found;
-        CURL* curl = curl_easy_init();
+        CURL* curl = Curl::easy_init();
         if (curl == nullptr)
             return found;
         char* text = nullptr;
-        if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &text) == CURLE_OK && text != nullptr)
+        if (Curl::easy_getinfo(curl, CURLINFO_CAINFO, &text) == CURLE_OK && text != nullptr)
             found.file = text;
         text = nullptr;
-        if (curl_easy_getinfo(curl, CURLINFO_CAPATH, &text) == CURLE_OK && text != nullptr)
+        if (Curl::easy_getinfo(curl, CURLINFO_CAPATH, &text) == CURLE_OK && text != nullptr)
             found.folder = text;
-        curl_easy_cleanup(curl);
+        Curl::easy_cleanup(curl);
         return found;
     }();
     return roots;
@@ -171,22 +171,22 @@ void TlsTrust::setTrustedRootsFile(const QString& path)
 
 void TlsTrust::applyVerification(CURL* curl)
 {
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    Curl::easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl::easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl::easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     // A chain must end in a root: an intermediate in the store helps to build it, never ends it.
     long options = CURLSSLOPT_NO_PARTIALCHAIN;
 #ifdef _WIN32
     // curl with OpenSSL reads no roots of its own there: the system's store is Windows'.
     options |= CURLSSLOPT_NATIVE_CA;
 #endif
-    curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, options);
+    Curl::easy_setopt(curl, CURLOPT_SSL_OPTIONS, options);
     // Each connection gets a store of its own, which the fetched intermediates can join.
-    curl_easy_setopt(curl, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    Curl::easy_setopt(curl, CURLOPT_CA_CACHE_TIMEOUT, 0L);
     const QByteArray file = rootsFile();
     if (!file.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_CAINFO, file.constData());
-        curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+        Curl::easy_setopt(curl, CURLOPT_CAINFO, file.constData());
+        Curl::easy_setopt(curl, CURLOPT_CAPATH, nullptr);
     }
 }
 

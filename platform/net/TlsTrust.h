@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include <curl/curl.h>
+#include "platform/net/CurlLibrary.h"
 #include <openssl/x509.h>
 
 // Whom a TLS connection trusts: the system's certificate store, always with peer and host name

@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <QString>
 
-#include <curl/curl.h>
+#include "platform/net/CurlLibrary.h"
 
 // Answers that a server outside our control may give: cut off, malformed, oversized or wrongly
 // labelled. Each is built around a body that would be a good answer of its service.
@@ -129,7 +129,7 @@ inline QString transportMessage(const char* step, CURLcode code)
     QString text = QStringLiteral("%1: (%2) %3")
                        .arg(QString::fromLatin1(step))
                        .arg(static_cast<int>(code))
-                       .arg(QString::fromLatin1(curl_easy_strerror(code)));
+                       .arg(QString::fromLatin1(Curl::easy_strerror(code)));
     if (text.back() > QLatin1Char('.'))
         text += QLatin1Char('.');
     return exactly(text);

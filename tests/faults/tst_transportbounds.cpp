@@ -69,7 +69,7 @@ void TransportBoundsTest::bodySize()
     QCOMPARE(failure.code, TransportError::Code::ReadingData);
     QCOMPARE(failure.number, int(CURLE_FILESIZE_EXCEEDED));
     QCOMPARE(failure.message, QStringLiteral("Error reading data: (63) %1")
-                                  .arg(QString::fromLatin1(curl_easy_strerror(CURLE_FILESIZE_EXCEEDED))));
+                                  .arg(QString::fromLatin1(Curl::easy_strerror(CURLE_FILESIZE_EXCEEDED))));
 }
 
 void TransportBoundsTest::inflatedSize_data()

@@ -16,7 +16,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include <curl/curl.h>
+#include "platform/net/CurlLibrary.h"
 
 #include <exception>
 #include <memory>
@@ -47,7 +47,7 @@ struct RequestSet
 // Text of a libcurl error number, as the transport's messages carry it.
 QString curlText(int number)
 {
-    return QString::fromLatin1(curl_easy_strerror(static_cast<CURLcode>(number)));
+    return QString::fromLatin1(Curl::easy_strerror(static_cast<CURLcode>(number)));
 }
 
 LoopbackServer::Reply withHeader(LoopbackServer::Reply reply, const QByteArray& name, const QByteArray& value)
