@@ -5,6 +5,12 @@
 
 #include <QApplication>
 #include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace
+{
+constexpr int PlacingMs = 1000;
+} // namespace
 
 ChangeTrayIcon::ChangeTrayIcon(WatchList& watchList, QObject* parent)
     : QObject(parent)
@@ -23,6 +29,12 @@ void ChangeTrayIcon::learned(const QList<WatchEntry>& known, const QList<WatchEn
         connect(m_icon, &QSystemTrayIcon::messageClicked, this, &ChangeTrayIcon::openRequested);
         connect(m_icon, &QSystemTrayIcon::activated, this, &ChangeTrayIcon::openRequested);
         m_icon->show();
+        // A message shown before the tray has placed the new icon would point at the screen's corner, and
+        // the tray tells nobody when it has.
+        QTimer::singleShot(PlacingMs, this, [this, notice] {
+            m_icon->showMessage(notice.title, notice.text, QSystemTrayIcon::Warning);
+        });
+        return;
     }
     m_icon->showMessage(notice.title, notice.text, QSystemTrayIcon::Warning);
 }
