@@ -1,5 +1,6 @@
 #include "app/TabbedTemplate.h"
 
+#include "app/ChangeTrayIcon.h"
 #include "listcheck/ListCheckWindow.h"
 #include "platform/widgets/ErrorDisplay.h"
 #include "registers/SettingsFile.h"
@@ -40,6 +41,9 @@ WatchList* TTabbedForm::watchList()
         return m_watchList;
     m_watchList = new WatchList(m_settings, StoreLocations::load(*SettingsFile::open()), this, registers());
     connect(m_watchList, &WatchList::unseenChanged, this, &TTabbedForm::showUnseenChanges);
+    // Important changes a pass in the background or another desktop found: a message in the tray.
+    connect(new ChangeTrayIcon(*m_watchList, this), &ChangeTrayIcon::openRequested, this,
+            [this] { ErrorDisplay::runGuarded(this, [this] { openWatchList(); }); });
     // A damaged list moved aside as the program starts is told at once, over the main window; an open
     // watch list window tells it itself.
     connect(m_watchList, &WatchList::noticed, this, [this] {

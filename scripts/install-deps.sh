@@ -13,6 +13,7 @@ packages=(
     dpkg-dev file appstream clang-tidy python3-openpyxl
     libqt6sql6-sqlite libqt6sql6-psql postgresql
     qtkeychain-qt6-dev gnome-keyring dbus-daemon
+    python3-aiosmtpd
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "storage/StoreQuery.h"
 #include "storage/StoreTime.h"
 #include "watchlist/ChangeRecords.h"
+#include "watchlist/StoreChangeListener.h"
 #include "watchlist/StoreSchema.h"
 
 #include <QHash>
@@ -93,6 +94,7 @@ int SqlWatchStore::add(const QStringList& numbers)
         StoreQuery::exec(insert, what);
         added += insert.numRowsAffected() > 0 ? 1 : 0;
     }
+    StoreChangeListener::announce(db(), m_dialect);
     transaction.commit();
     return added;
 }
@@ -115,6 +117,7 @@ void SqlWatchStore::remove(const QList<qint64>& ids)
             StoreQuery::exec(query, what);
         }
     }
+    StoreChangeListener::announce(db(), m_dialect);
     transaction.commit();
 }
 
@@ -146,5 +149,6 @@ void SqlWatchStore::markSeen(const QList<qint64>& ids)
         query.bindValue(0, id);
         StoreQuery::exec(query, what);
     }
+    StoreChangeListener::announce(db(), m_dialect);
     transaction.commit();
 }

@@ -28,6 +28,7 @@ public:
 
     int unseenChanges() const override;
     void markSeen(const QList<qint64>& ids) override;
+    QSqlDatabase* database() override { return &db(); }
 
 private:
     QSqlDatabase& db() const { return m_connection->db(); }

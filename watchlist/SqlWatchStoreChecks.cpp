@@ -4,6 +4,7 @@
 #include "storage/StoreQuery.h"
 #include "storage/StoreTime.h"
 #include "watchlist/ChangeRecords.h"
+#include "watchlist/StoreChangeListener.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -104,6 +105,7 @@ void SqlWatchStore::storeCheck(qint64 id, const QDateTime& checkedAt, const Snap
     }
     entry.addBindValue(id);
     StoreQuery::exec(entry, what);
+    StoreChangeListener::announce(db(), m_dialect);
     transaction.commit();
 }
 

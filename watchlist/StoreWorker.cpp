@@ -5,6 +5,7 @@
 #include "storage/StoreLocations.h"
 #include "storage/StorePassword.h"
 #include "watchlist/SnapshotChanges.h"
+#include "watchlist/StoreChangeListener.h"
 #include "watchlist/WatchCalls.h"
 
 #include <QThread>
@@ -53,6 +54,7 @@ bool StoreWorker::guarded(Call call)
 
 void StoreWorker::open(const StoreLocation& location, bool chosen)
 {
+    m_listener.reset();
     m_store.reset();
     m_touched.clear();
     m_handled = 0;
@@ -69,6 +71,7 @@ void StoreWorker::open(const StoreLocation& location, bool chosen)
         entries = store->entries();
         unseen = store->unseenChanges();
         m_store = std::move(store);
+        listen();
     } catch (const std::exception& error) {
         notices.removeAll(QString());
         if (!notices.isEmpty())
@@ -96,6 +99,25 @@ void StoreWorker::readAll()
             unseen = m_store->unseenChanges();
         }))
         emit entriesRead(entries, unseen);
+}
+
+void StoreWorker::listen()
+{
+    QSqlDatabase* db = m_store->database();
+    if (db == nullptr)
+        return;
+    m_listener = std::make_unique<StoreChangeListener>(*db);
+    connect(m_listener.get(), &StoreChangeListener::changedElsewhere, this, [this] {
+        run([this] {
+            QList<WatchEntry> entries;
+            int unseen = 0;
+            if (m_store && guarded([&] {
+                    entries = m_store->entries();
+                    unseen = m_store->unseenChanges();
+                }))
+                emit entriesHeard(entries, unseen);
+        });
+    });
 }
 
 void StoreWorker::readTimeline(qint64 id)
@@ -202,6 +224,7 @@ void StoreWorker::sendUpdated()
 
 void StoreWorker::finish()
 {
+    m_listener.reset();
     m_store.reset();
     m_touched.clear();
     QThread::currentThread()->quit();

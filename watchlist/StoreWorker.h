@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class StoreChangeListener;
+
 // The watch list's store on a thread of its own (WatchList's): the store is opened there, with the
 // password's lookup, and every call of it runs there, since a Qt SQL connection is used only on the
 // thread that opened it. Answers go out as signals; a failure is told as a message and never thrown.
@@ -45,6 +47,8 @@ signals:
     void openFailed(const QString& message);
     void noticed(const QString& message);
     void entriesRead(const QList<WatchEntry>& entries, int unseen);
+    // Read again because another program changed the store.
+    void entriesHeard(const QList<WatchEntry>& entries, int unseen);
     // The entries changed by checks, notes or a look, as stored now, and how many checks were handled
     // (stored, or dropped after a failure) since the last time.
     void entriesUpdated(const QList<WatchEntry>& entries, int unseen, int checksHandled);
@@ -60,6 +64,7 @@ private:
     bool guarded(Call call);
     void storeCheck(qint64 id, const QDateTime& checkedAt, const Snapshot& snapshot);
     void readAll();
+    void listen();
     // Marks the entry changed; the changed ones are read back together once the jobs at hand are done.
     void touch(qint64 id);
     void sendSoon();
@@ -67,6 +72,7 @@ private:
 
     Opener m_opener;
     std::unique_ptr<WatchStore> m_store;
+    std::unique_ptr<StoreChangeListener> m_listener; // on m_store's connection, so gone before it
     std::deque<std::function<void()>> m_jobs;
     bool m_running = false;
     bool m_checkFailed = false;

@@ -30,6 +30,7 @@ WatchList::WatchList(const Settings& settings, const StoreLocation& location, QO
     connect(m_worker, &StoreWorker::openFailed, this, &WatchList::openFailed);
     connect(m_worker, &StoreWorker::noticed, this, &WatchList::wasNoticed);
     connect(m_worker, &StoreWorker::entriesRead, this, &WatchList::wasRead);
+    connect(m_worker, &StoreWorker::entriesHeard, this, &WatchList::wasHeard);
     connect(m_worker, &StoreWorker::entriesUpdated, this, &WatchList::wereUpdated);
     connect(m_worker, &StoreWorker::timelineRead, this, &WatchList::timelineRead);
     connect(m_worker, &StoreWorker::added, this, [this](int count, const QStringList& skipped) {
@@ -112,6 +113,7 @@ void WatchList::wasOpened(const QList<WatchEntry>& entries, int unseen)
     emit opened();
     emit entriesChanged();
     tellUnseen(unseen);
+    emit entriesLearned({}, m_entries);
 }
 
 void WatchList::openFailed(const QString& message)
@@ -139,6 +141,15 @@ void WatchList::wasRead(const QList<WatchEntry>& entries, int unseen)
     m_entries = entries;
     emit entriesChanged();
     tellUnseen(unseen);
+}
+
+void WatchList::wasHeard(const QList<WatchEntry>& entries, int unseen)
+{
+    if (!isOpen())
+        return;
+    const QList<WatchEntry> known = m_entries;
+    wasRead(entries, unseen);
+    emit entriesLearned(known, m_entries);
 }
 
 void WatchList::wereUpdated(const QList<WatchEntry>& entries, int unseen, int checksHandled)

@@ -75,6 +75,9 @@ signals:
     void timelineRead(qint64 id, const QList<CheckRecord>& records);
     void added(int count, const QStringList& skipped);
     void unseenChanged(int count);
+    // The entries as known before and as the store has them now, when the list learned of them otherwise
+    // than through its own checks: at open (`known` empty), and when another program changed the store.
+    void entriesLearned(const QList<WatchEntry>& known, const QList<WatchEntry>& now);
     void failed(const QString& message);
     void noticed(const QString& message);
 
@@ -95,6 +98,7 @@ private:
     void openFailed(const QString& message);
     void wasNoticed(const QString& message);
     void wasRead(const QList<WatchEntry>& entries, int unseen);
+    void wasHeard(const QList<WatchEntry>& entries, int unseen);
     void wereUpdated(const QList<WatchEntry>& entries, int unseen, int checksHandled);
     void tellUnseen(int count);
 

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+class QSqlDatabase;
+
 // One watched number.
 struct WatchEntry
 {
@@ -75,4 +77,8 @@ public:
     // Changes not yet seen, and marking them seen.
     virtual int unseenChanges() const = 0;
     virtual void markSeen(const QList<qint64>& ids) = 0;
+
+    // The connection, for hearing of other programs' changes on it (StoreChangeListener); none for a
+    // store that is no database.
+    virtual QSqlDatabase* database() { return nullptr; }
 };

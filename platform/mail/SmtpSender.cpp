@@ -1,0 +1,103 @@
+#include "platform/mail/SmtpSender.h"
+
+#include "platform/net/CurlHolders.h"
+#include "platform/net/TlsTrust.h"
+
+#include <cstring>
+
+namespace
+{
+struct Upload
+{
+    QByteArray bytes;
+    qsizetype sent = 0;
+};
+
+size_t onRead(char* buffer, size_t size, size_t count, void* data)
+{
+    auto* upload = static_cast<Upload*>(data);
+    const size_t room = size * count;
+    const size_t left = static_cast<size_t>(upload->bytes.size() - upload->sent);
+    const size_t taken = std::min(room, left);
+    std::memcpy(buffer, upload->bytes.constData() + upload->sent, taken);
+    upload->sent += static_cast<qsizetype>(taken);
+    return taken;
+}
+
+SmtpFailure::Code codeOf(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+        return SmtpFailure::Code::Unreachable;
+    case CURLE_USE_SSL_FAILED:
+        return SmtpFailure::Code::NoStartTls;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CONNECT_ERROR:
+        return SmtpFailure::Code::Untrusted;
+    case CURLE_LOGIN_DENIED:
+    case CURLE_AUTH_ERROR:
+        return SmtpFailure::Code::LoginRefused;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_WEIRD_SERVER_REPLY:
+        return SmtpFailure::Code::MessageRefused;
+    default:
+        return SmtpFailure::Code::Other;
+    }
+}
+
+QByteArray addressOf(const QString& host, int port)
+{
+    // A literal IPv6 address goes in brackets.
+    const QString shown = host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(host) : host;
+    return QStringLiteral("smtp://%1:%2").arg(shown).arg(port).toUtf8();
+}
+} // namespace
+
+SmtpFailure SmtpSender::send(const SmtpServer& server, const MailMessage& message)
+{
+    if (server.host.trimmed().isEmpty() || message.from.trimmed().isEmpty() || message.to.isEmpty())
+        return {SmtpFailure::Code::BadAddress, QStringLiteral("server, sender and a recipient are needed")};
+    const CurlEasy curl(curl_easy_init());
+    if (!curl)
+        return {SmtpFailure::Code::Other, QStringLiteral("no transfer handle")};
+    CURL* handle = curl.get();
+    char error[CURL_ERROR_SIZE] = {};
+    const QByteArray url = addressOf(server.host.trimmed(), server.port);
+    const QByteArray from = "<" + message.from.trimmed().toUtf8() + ">";
+    const QByteArray user = server.user.toUtf8();
+    const QByteArray password = server.password.toUtf8();
+    CurlList recipients;
+    for (const QString& to : message.to)
+        CurlHolders::append(recipients, ("<" + to.trimmed().toUtf8() + ">").constData());
+    Upload upload{message.render(), 0};
+
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp");
+    // STARTTLS or nothing: the login and the message never go in the clear.
+    curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    TlsTrust::applyVerification(handle);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(server.connectTimeoutMs));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(server.timeoutMs));
+    if (!server.user.isEmpty()) {
+        curl_easy_setopt(handle, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
+    }
+    curl_easy_setopt(handle, CURLOPT_MAIL_FROM, from.constData());
+    curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients.get());
+    curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(handle, CURLOPT_READFUNCTION, &onRead);
+    curl_easy_setopt(handle, CURLOPT_READDATA, &upload);
+    curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload.bytes.size()));
+
+    const CURLcode code = curl_easy_perform(handle);
+    if (code == CURLE_OK)
+        return {};
+    const QString detail = QString::fromUtf8(error[0] != '\0' ? error : curl_easy_strerror(code));
+    return {codeOf(code), QStringLiteral("(%1) %2").arg(static_cast<int>(code)).arg(detail)};
+}

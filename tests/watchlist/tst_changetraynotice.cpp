@@ -1,0 +1,93 @@
+#include "watchlist/ChangeTrayNotice.h"
+#include "watchlist/SnapshotChanges.h"
+
+#include <QTest>
+
+namespace
+{
+const SnapshotChange Liquidation{ChangeKind::LiquidationStarted, ChangeWeight::Stop, QStringLiteral("Действующий"),
+                                 QStringLiteral("В процессе ликвидации")};
+const SnapshotChange Rename{ChangeKind::Renamed, ChangeWeight::Warning, QStringLiteral("А"), QStringLiteral("Б")};
+const QDateTime Earlier(QDate(2026, 12, 16), QTime(3, 0), Qt::UTC);
+const QDateTime Later(QDate(2026, 12, 17), QTime(3, 0), Qt::UTC);
+
+WatchEntry entry(qint64 id, const QString& name, const QList<SnapshotChange>& changes, const QDateTime& changedAt,
+                 bool seen = false)
+{
+    WatchEntry made;
+    made.id = id;
+    made.number = QStringLiteral("19000000%1").arg(id);
+    made.name = name;
+    made.changes = changes;
+    made.changedAt = changedAt;
+    made.changeSeen = seen;
+    return made;
+}
+
+QList<WatchEntry> many(int count, const QDateTime& changedAt)
+{
+    QList<WatchEntry> entries;
+    for (int i = 1; i <= count; ++i)
+        entries.append(entry(i, QStringLiteral("Фирма %1").arg(i), {Liquidation}, changedAt));
+    return entries;
+}
+} // namespace
+
+class ChangeTrayNoticeTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decides_data()
+    {
+        QTest::addColumn<QList<WatchEntry>>("known");
+        QTest::addColumn<QList<WatchEntry>>("now");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+
+        const WatchEntry stop = entry(1, QStringLiteral("ООО «Закат»"), {Rename, Liquidation}, Later);
+        QTest::newRow("new liquidation") << QList<WatchEntry>{entry(1, QStringLiteral("ООО «Закат»"), {}, {}, true)}
+                                         << QList<WatchEntry>{stop}
+                                         << QStringLiteral("Мои контрагенты: важное изменение у ООО «Закат»")
+                                         << QStringLiteral("‼ ") + SnapshotChanges::describe(Liquidation);
+        QTest::newRow("at open: an unseen liquidation")
+            << QList<WatchEntry>{} << QList<WatchEntry>{stop}
+            << QStringLiteral("Мои контрагенты: важное изменение у ООО «Закат»") << QString();
+        QTest::newRow("already known") << QList<WatchEntry>{stop} << QList<WatchEntry>{stop} << QString() << QString();
+        QTest::newRow("seen") << QList<WatchEntry>{}
+                              << QList<WatchEntry>{entry(1, QStringLiteral("ООО «Закат»"), {Liquidation}, Later, true)}
+                              << QString() << QString();
+        QTest::newRow("only a rename") << QList<WatchEntry>{}
+                                       << QList<WatchEntry>{entry(1, QStringLiteral("ООО «Б»"), {Rename}, Later)}
+                                       << QString() << QString();
+        QTest::newRow("known liquidation, found again later")
+            << QList<WatchEntry>{entry(1, QString(), {Liquidation}, Earlier)}
+            << QList<WatchEntry>{entry(1, QString(), {Liquidation}, Later)}
+            << QStringLiteral("Мои контрагенты: важное изменение у УНП 190000001") << QString();
+        QTest::newRow("two partners") << QList<WatchEntry>{} << many(2, Later)
+                                      << QStringLiteral("Мои контрагенты: важные изменения у 2 контрагентов")
+                                      << QStringLiteral("Фирма 1, Фирма 2");
+        QTest::newRow("twenty-one partners") << QList<WatchEntry>{} << many(21, Later)
+                                             << QStringLiteral("Мои контрагенты: важные изменения у 21 контрагента")
+                                             << QStringLiteral("Фирма 1, Фирма 2, Фирма 3, и ещё 18");
+        QTest::newRow("eleven partners") << QList<WatchEntry>{} << many(11, Later)
+                                         << QStringLiteral("Мои контрагенты: важные изменения у 11 контрагентов")
+                                         << QStringLiteral("Фирма 1, Фирма 2, Фирма 3, и ещё 8");
+    }
+
+    void decides()
+    {
+        QFETCH(QList<WatchEntry>, known);
+        QFETCH(QList<WatchEntry>, now);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        const ChangeTrayNotice notice = ChangeTrayNotice::of(known, now);
+        QCOMPARE(notice.title, title);
+        QCOMPARE(notice.isEmpty(), title.isEmpty());
+        if (!text.isEmpty())
+            QCOMPARE(notice.text, text);
+    }
+};
+
+QTEST_GUILESS_MAIN(ChangeTrayNoticeTest)
+#include "tst_changetraynotice.moc"

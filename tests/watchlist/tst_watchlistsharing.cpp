@@ -1,0 +1,108 @@
+#include "registers/Settings.h"
+#include "tests/watchlist/WatchTestSupport.h"
+#include "watchlist/SnapshotChanges.h"
+#include "watchlist/WatchList.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace
+{
+const QString Entity = QStringLiteral("192500022");
+const QString Trader = QStringLiteral("792500018");
+
+// The entity in liquidation: a stop-level change against WatchTest::snapshot(0).
+Snapshot liquidating()
+{
+    Snapshot snapshot = WatchTest::snapshot(0);
+    snapshot.stateCode = QStringLiteral("3");
+    snapshot.stateText = QStringLiteral("В процессе ликвидации");
+    return snapshot;
+}
+
+qint64 idOf(const WatchList& list, const QString& number)
+{
+    for (const WatchEntry& entry : list.entries()) {
+        if (entry.number == number)
+            return entry.id;
+    }
+    return 0;
+}
+
+bool holds(const QList<WatchEntry>& entries, const QString& number)
+{
+    return std::any_of(entries.cbegin(), entries.cend(),
+                       [&number](const WatchEntry& entry) { return entry.number == number; });
+}
+} // namespace
+
+// Two desktops on one store: what one stores, the other hears of and shows, without re-reading its own.
+class WatchListSharingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void otherDesktopHearsOfChecks_data()
+    {
+        QTest::addColumn<bool>("postgres");
+        QTest::newRow("SQLite file") << false;
+        QTest::newRow("PostgreSQL") << true;
+    }
+
+    void otherDesktopHearsOfChecks()
+    {
+        QFETCH(bool, postgres);
+        StoreLocation location;
+        QTemporaryDir folder;
+        if (postgres) {
+            if (!WatchTest::postgresNamed())
+                QSKIP("VECTRIS_TEST_PGHOST is not set: no PostgreSQL server to run against (scripts/postgres.sh)");
+            location = WatchTest::postgres();
+            WatchTest::emptyPostgres(location);
+        } else {
+            location.sqliteFile = folder.filePath(QStringLiteral("shared.sqlite"));
+        }
+        const Settings settings = Settings::defaults();
+        WatchList writer(settings, location);
+        writer.open();
+        QTRY_VERIFY(writer.isOpen());
+        WatchList reader(settings, location);
+        QSignalSpy readerLearned(&reader, &WatchList::entriesLearned);
+        QSignalSpy writerLearned(&writer, &WatchList::entriesLearned);
+        reader.open();
+        QTRY_VERIFY(reader.isOpen());
+        QCOMPARE(readerLearned.size(), 1); // what was there at open
+
+        // A number the writer adds appears at the reader.
+        writer.add({Entity});
+        QTRY_VERIFY(holds(reader.entries(), Entity));
+        const qint64 id = idOf(writer, Entity);
+        QVERIFY(id != 0);
+
+        // Two checks, the second finding the liquidation: the reader's count of unseen changes follows.
+        QSignalSpy readerUnseen(&reader, &WatchList::unseenChanged);
+        emit writer.checker().checked(id, WatchTest::at(1), WatchTest::snapshot(0));
+        emit writer.checker().checked(id, WatchTest::at(2), liquidating());
+        QTRY_COMPARE(reader.unseenChanges(), 1);
+        QVERIFY(!readerUnseen.isEmpty());
+        QTRY_VERIFY(!reader.entries().isEmpty() && !reader.entries().first().changes.isEmpty());
+        const WatchEntry heard = reader.entries().first();
+        QCOMPARE(SnapshotChanges::heaviest(heard.changes), ChangeWeight::Stop);
+        QVERIFY(!heard.changeSeen);
+        QCOMPARE(writer.unseenChanges(), 1);
+
+        // The reader's own write is news to the writer; the writer's own writes before it were not: its
+        // only re-read is the one that brings the reader's number.
+        reader.add({Trader});
+        QTRY_VERIFY(holds(writer.entries(), Trader));
+        QCOMPARE(writerLearned.size(), 1);
+        QVERIFY(holds(writerLearned.last().at(1).value<QList<WatchEntry>>(), Trader));
+        QVERIFY(!holds(writerLearned.last().at(0).value<QList<WatchEntry>>(), Trader));
+    }
+};
+
+QTEST_GUILESS_MAIN(WatchListSharingTest)
+#include "tst_watchlistsharing.moc"
