@@ -61,7 +61,7 @@ SmtpFailure SmtpSender::send(const SmtpServer& server, const MailMessage& messag
 {
     if (server.host.trimmed().isEmpty() || message.from.trimmed().isEmpty() || message.to.isEmpty())
         return {SmtpFailure::Code::BadAddress, QStringLiteral("server, sender and a recipient are needed")};
-    const CurlEasy curl(curl_easy_init());
+    const CurlEasy curl(Curl::easy_init());
     if (!curl)
         return {SmtpFailure::Code::Other, QStringLiteral("no transfer handle")};
     CURL* handle = curl.get();
@@ -75,29 +75,29 @@ SmtpFailure SmtpSender::send(const SmtpServer& server, const MailMessage& messag
         CurlHolders::append(recipients, ("<" + to.trimmed().toUtf8() + ">").constData());
     Upload upload{message.render(), 0};
 
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp");
+    Curl::easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    Curl::easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
+    Curl::easy_setopt(handle, CURLOPT_URL, url.constData());
+    Curl::easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp");
     // STARTTLS or nothing: the login and the message never go in the clear.
-    curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    Curl::easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
     TlsTrust::applyVerification(handle);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(server.connectTimeoutMs));
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(server.timeoutMs));
+    Curl::easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(server.connectTimeoutMs));
+    Curl::easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(server.timeoutMs));
     if (!server.user.isEmpty()) {
-        curl_easy_setopt(handle, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
+        Curl::easy_setopt(handle, CURLOPT_USERNAME, user.constData());
+        Curl::easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
     }
-    curl_easy_setopt(handle, CURLOPT_MAIL_FROM, from.constData());
-    curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients.get());
-    curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(handle, CURLOPT_READFUNCTION, &onRead);
-    curl_easy_setopt(handle, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload.bytes.size()));
+    Curl::easy_setopt(handle, CURLOPT_MAIL_FROM, from.constData());
+    Curl::easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients.get());
+    Curl::easy_setopt(handle, CURLOPT_UPLOAD, 1L);
+    Curl::easy_setopt(handle, CURLOPT_READFUNCTION, &onRead);
+    Curl::easy_setopt(handle, CURLOPT_READDATA, &upload);
+    Curl::easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload.bytes.size()));
 
-    const CURLcode code = curl_easy_perform(handle);
+    const CURLcode code = Curl::easy_perform(handle);
     if (code == CURLE_OK)
         return {};
-    const QString detail = QString::fromUtf8(error[0] != '\0' ? error : curl_easy_strerror(code));
+    const QString detail = QString::fromUtf8(error[0] != '\0' ? error : Curl::easy_strerror(code));
     return {codeOf(code), QStringLiteral("(%1) %2").arg(static_cast<int>(code)).arg(detail)};
 }
