@@ -73,6 +73,8 @@ void TTabbedForm::showUnseenChanges(int count)
                                                  : QStringLiteral("Мои контрагенты"));
     WatchListButton->setToolTip(count > 0 ? QStringLiteral("Изменений, которые вы ещё не видели: %1").arg(count)
                                           : QStringLiteral("Контрагенты, которых вы проверяете снова и снова"));
+    // The commands have fixed widths, which a new text does not change by itself.
+    placeHeaderActions();
 }
 
 WatchListWindow* TTabbedForm::openWatchList()

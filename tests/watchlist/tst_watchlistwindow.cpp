@@ -591,6 +591,9 @@ private slots:
         emit form.watchList()->unseenChanged(128);
         QCOMPARE(form.WatchListButton->text(), QStringLiteral("Мои\nконтрагенты (128)"));
         QCOMPARE(form.WatchListButton->accessibleName(), QStringLiteral("Мои контрагенты (128)"));
+        // The button widens with its text: the count is not cut off.
+        QTRY_VERIFY(form.WatchListButton->width()
+                    > form.WatchListButton->fontMetrics().horizontalAdvance(QStringLiteral("контрагенты (128)")));
         QTRY_VERIFY(form.headerActions()->parentWidget()->x()
                     >= form.ToolBarLabel->x()
                            + form.ToolBarLabel->fontMetrics().horizontalAdvance(form.ToolBarLabel->text()));
