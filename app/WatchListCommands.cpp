@@ -5,8 +5,8 @@
 #include "registers/SettingsFile.h"
 #include "storage/StoreLocations.h"
 #include "taxpayer/NumberLookupPage.h"
-#include "watchlist/WatchList.h"
 #include "watchlist/WatchListWindow.h"
+#include "watchstore/WatchList.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>

@@ -1,4 +1,4 @@
-#include "watchlist/ChangeRecords.h"
+#include "watchstore/ChangeRecords.h"
 
 #include "storage/StoreQuery.h"
 

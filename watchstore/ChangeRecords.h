@@ -1,6 +1,6 @@
 #pragma once
 
-#include "watchlist/SnapshotChange.h"
+#include "watchstore/SnapshotChange.h"
 
 #include <QHash>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "watchlist/Snapshot.h"
+#include "watchstore/Snapshot.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
-#include "watchlist/SnapshotChanges.h"
+#include "watchstore/SnapshotChanges.h"
 
 #include "registers/Palette.h"
 #include "registers/RegisterStates.h"
-#include "watchlist/WatchCalls.h"
+#include "watchstore/WatchCalls.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "watchlist/Snapshot.h"
-#include "watchlist/SnapshotChange.h"
+#include "watchstore/Snapshot.h"
+#include "watchstore/SnapshotChange.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "watchlist/SqlWatchStore.h"
+#include "watchstore/SqlWatchStore.h"
 
 #include "storage/StoreQuery.h"
 #include "storage/StoreTime.h"
-#include "watchlist/ChangeRecords.h"
-#include "watchlist/StoreSchema.h"
+#include "watchstore/ChangeRecords.h"
+#include "watchstore/StoreSchema.h"
 
 #include <QHash>
 #include <QSqlQuery>

@@ -2,7 +2,7 @@
 
 #include "storage/SqlDialect.h"
 #include "storage/StoreConnection.h"
-#include "watchlist/WatchStore.h"
+#include "watchstore/WatchStore.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 // The checks of an entry: storing one, its last snapshot and its timeline.
-#include "watchlist/SqlWatchStore.h"
+#include "watchstore/SqlWatchStore.h"
 
 #include "storage/StoreQuery.h"
 #include "storage/StoreTime.h"
-#include "watchlist/ChangeRecords.h"
+#include "watchstore/ChangeRecords.h"
 
 #include <QHash>
 #include <QSqlQuery>

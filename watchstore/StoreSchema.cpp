@@ -1,8 +1,8 @@
-#include "watchlist/StoreSchema.h"
+#include "watchstore/StoreSchema.h"
 
 #include "storage/SqlDialect.h"
 #include "storage/StoreQuery.h"
-#include "watchlist/StoreSchemaThree.h"
+#include "watchstore/StoreSchemaThree.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -1,11 +1,11 @@
-#include "watchlist/StoreSchemaThree.h"
+#include "watchstore/StoreSchemaThree.h"
 
 #include "registers/Verdict.h"
 #include "storage/SqlDialect.h"
 #include "storage/StoreQuery.h"
-#include "watchlist/ChangeRecords.h"
-#include "watchlist/SnapshotChanges.h"
-#include "watchlist/WatchCalls.h"
+#include "watchstore/ChangeRecords.h"
+#include "watchstore/SnapshotChanges.h"
+#include "watchstore/WatchCalls.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

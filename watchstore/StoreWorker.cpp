@@ -1,11 +1,11 @@
-#include "watchlist/StoreWorker.h"
+#include "watchstore/StoreWorker.h"
 
 #include "registers/SettingsFile.h"
 #include "registers/Verdict.h"
 #include "storage/StoreLocations.h"
 #include "storage/StorePassword.h"
-#include "watchlist/SnapshotChanges.h"
-#include "watchlist/WatchCalls.h"
+#include "watchstore/SnapshotChanges.h"
+#include "watchstore/WatchCalls.h"
 
 #include <QThread>
 

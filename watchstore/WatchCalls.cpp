@@ -1,4 +1,4 @@
-#include "watchlist/WatchCalls.h"
+#include "watchstore/WatchCalls.h"
 
 #include "registers/PartnerReader.h"
 #include "registers/ShownTime.h"

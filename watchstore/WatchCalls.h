@@ -4,7 +4,7 @@
 #include "registers/StateRegisterClient.h"
 #include "registers/TaxRegisterClient.h"
 #include "registers/Verdict.h"
-#include "watchlist/Snapshot.h"
+#include "watchstore/Snapshot.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
-#include "watchlist/WatchChecker.h"
+#include "watchstore/WatchChecker.h"
 
 #include "registers/PartnerReader.h"
 #include "registers/RegisterCalls.h"
-#include "watchlist/WatchCalls.h"
+#include "watchstore/WatchCalls.h"
 
 WatchChecker::WatchChecker(const Settings& settings, QObject* parent, std::shared_ptr<RegisterService> registers)
     : QObject(parent)

@@ -5,7 +5,7 @@
 #include "registers/Settings.h"
 #include "registers/StateRegisterClient.h"
 #include "registers/TaxRegisterClient.h"
-#include "watchlist/Snapshot.h"
+#include "watchstore/Snapshot.h"
 
 #include <QDateTime>
 #include <QHash>

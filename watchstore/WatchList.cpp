@@ -1,4 +1,4 @@
-#include "watchlist/WatchList.h"
+#include "watchstore/WatchList.h"
 
 #include "registers/TaxpayerNumber.h"
 

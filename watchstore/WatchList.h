@@ -1,9 +1,9 @@
 #pragma once
 
 #include "registers/Settings.h"
-#include "watchlist/StoreWorker.h"
-#include "watchlist/WatchChecker.h"
-#include "watchlist/WatchStore.h"
+#include "watchstore/StoreWorker.h"
+#include "watchstore/WatchChecker.h"
+#include "watchstore/WatchStore.h"
 
 #include <QObject>
 

@@ -1,9 +1,9 @@
-#include "watchlist/WatchStore.h"
+#include "watchstore/WatchStore.h"
 
 #include "storage/SqliteFile.h"
 #include "storage/StoreOpen.h"
 #include "storage/StorePassword.h"
-#include "watchlist/SqlWatchStore.h"
+#include "watchstore/SqlWatchStore.h"
 
 std::unique_ptr<WatchStore> WatchStore::open(const StoreLocation& location, QString* notice)
 {

@@ -2,8 +2,8 @@
 
 #include "registers/Verdict.h"
 #include "storage/StoreLocation.h"
-#include "watchlist/Snapshot.h"
-#include "watchlist/SnapshotChange.h"
+#include "watchstore/Snapshot.h"
+#include "watchstore/SnapshotChange.h"
 
 #include <QDateTime>
 #include <QList>

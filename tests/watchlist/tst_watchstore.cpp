@@ -6,10 +6,10 @@
 #include "storage/StoreConnection.h"
 #include "storage/StoreOpen.h"
 #include "storage/StoreQuery.h"
-#include "watchlist/SnapshotChanges.h"
-#include "watchlist/StoreSchema.h"
 #include "watchlist/WatchListModel.h"
-#include "watchlist/WatchStore.h"
+#include "watchstore/SnapshotChanges.h"
+#include "watchstore/StoreSchema.h"
+#include "watchstore/WatchStore.h"
 
 #include <QColor>
 #include <QCoreApplication>
