@@ -103,6 +103,7 @@ void SqlWatchStore::remove(const QList<qint64>& ids)
     StoreTransaction transaction(db(), m_dialect);
     // Children first: the change records name their checks, the checks their snapshots, both the entry.
     const QStringList statements = {
+        QStringLiteral("DELETE FROM monitor_pending WHERE entry_id = ?"),
         QStringLiteral("DELETE FROM check_changes WHERE check_id IN (SELECT id FROM checks WHERE entry_id = ?)"),
         QStringLiteral("DELETE FROM checks WHERE entry_id = ?"),
         QStringLiteral("DELETE FROM snapshots WHERE entry_id = ?"),

@@ -29,6 +29,11 @@ public:
     int unseenChanges() const override;
     void markSeen(const QList<qint64>& ids) override;
 
+    PassState passState() const override;
+    void beginPass(const QDate& day, const QList<qint64>& ids) override;
+    void finishPass(const QDate& day) override;
+    bool tryHoldPasses() override;
+
 private:
     QSqlDatabase& db() const { return m_connection->db(); }
 

@@ -104,6 +104,11 @@ void SqlWatchStore::storeCheck(qint64 id, const QDateTime& checkedAt, const Snap
     }
     entry.addBindValue(id);
     StoreQuery::exec(entry, what);
+    // A pass that was to check the entry has done so, whoever stored the check.
+    QSqlQuery pending =
+        StoreQuery::prepare(db(), QStringLiteral("DELETE FROM monitor_pending WHERE entry_id = ?"), what);
+    pending.addBindValue(id);
+    StoreQuery::exec(pending, what);
     transaction.commit();
 }
 

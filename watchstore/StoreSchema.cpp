@@ -95,8 +95,22 @@ QStringList versionTwo(const SqlDialect& dialect)
     return steps;
 }
 
+// The last day passed through, the day of a pass under way (empty when none), and that pass's entries
+// still to check.
+QStringList versionFour()
+{
+    return {
+        QStringLiteral("CREATE TABLE monitor_state (id INTEGER PRIMARY KEY, passed_through TEXT NOT NULL DEFAULT '', "
+                       "pass_day TEXT NOT NULL DEFAULT '')"),
+        QStringLiteral("INSERT INTO monitor_state (id) VALUES (1)"),
+        QStringLiteral("CREATE TABLE monitor_pending (entry_id BIGINT PRIMARY KEY REFERENCES entries (id))"),
+    };
+}
+
 QStringList stepTo(int version, const SqlDialect& dialect)
 {
+    if (version == 4)
+        return versionFour();
     return version == 1 ? versionOne(dialect) : versionTwo(dialect);
 }
 

@@ -6,10 +6,10 @@ class SqlDialect;
 // The store's tables, numbered. Version 1 kept every check's whole snapshot beside it; version 2 keeps a
 // snapshot once, referenced by the checks that saw it, and the entry's last check and last change on the
 // entry's own row, so the list reads one row per entry. Version 3 keeps codes and facts instead of words
-// (StoreSchemaThree).
+// (StoreSchemaThree). Version 4 keeps where the monitor's passes stand (MonitorPass).
 namespace StoreSchema
 {
-constexpr int latest = 3;
+constexpr int latest = 4;
 
 // The version the database is at: 0 for a database without the store's tables.
 int version(QSqlDatabase& db, const SqlDialect& dialect);

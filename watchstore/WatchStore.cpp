@@ -5,6 +5,28 @@
 #include "storage/StorePassword.h"
 #include "watchstore/SqlWatchStore.h"
 
+#include <stdexcept>
+
+PassState WatchStore::passState() const
+{
+    throw std::runtime_error("Это хранилище не ведёт обходы списка.");
+}
+
+void WatchStore::beginPass(const QDate&, const QList<qint64>&)
+{
+    throw std::runtime_error("Это хранилище не ведёт обходы списка.");
+}
+
+void WatchStore::finishPass(const QDate&)
+{
+    throw std::runtime_error("Это хранилище не ведёт обходы списка.");
+}
+
+bool WatchStore::tryHoldPasses()
+{
+    return true;
+}
+
 std::unique_ptr<WatchStore> WatchStore::open(const StoreLocation& location, QString* notice)
 {
     if (notice)

@@ -5,6 +5,7 @@
 #include "watchstore/Snapshot.h"
 #include "watchstore/SnapshotChange.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -32,6 +33,14 @@ struct WatchEntry
     QList<SnapshotChange> changes;
     QDateTime changedAt;
     bool changeSeen = true;
+};
+
+// Where the monitor's passes stand (MonitorPass).
+struct PassState
+{
+    QDate passedThrough;   // the day the last finished pass was made for; invalid before the first
+    QDate underWay;        // the day of a pass begun and cut off; invalid when none
+    QList<qint64> pending; // the entries that pass has yet to check
 };
 
 // One check of an entry, for its timeline.
@@ -75,4 +84,15 @@ public:
     // Changes not yet seen, and marking them seen.
     virtual int unseenChanges() const = 0;
     virtual void markSeen(const QList<qint64>& ids) = 0;
+
+    // The monitor's passes; a store that keeps none (a test's double) throws. A check stored takes its
+    // entry off the pending ones in the same transaction.
+    virtual PassState passState() const;
+    // A pass begun for `day` that will check these entries, recorded in one transaction.
+    virtual void beginPass(const QDate& day, const QList<qint64>& ids);
+    // The pass is done: `day` is passed through and nothing is pending.
+    virtual void finishPass(const QDate& day);
+    // Takes the right to pass for as long as this store stays open, unless another holds it: on
+    // PostgreSQL an advisory lock of this connection. An SQLite file is held by PassLock's file instead.
+    virtual bool tryHoldPasses();
 };
