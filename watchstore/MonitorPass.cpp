@@ -50,6 +50,7 @@ void MonitorPass::start()
     m_result = PassResult();
     m_result.day = m_options.today;
     m_ended = false;
+    m_daysAsked = 0;
     PassState state;
     try {
         state = m_store.passState();

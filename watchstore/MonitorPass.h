@@ -48,6 +48,8 @@ public:
     // Begins the pass; finished() tells its end. Never throws.
     void start();
     void cancel();
+    // Days of the journal asked by the pass under way; 0 before it asks, and when it goes on with a pass cut off.
+    int journalDaysAsked() const { return m_daysAsked; }
 
     // The entries a pass on `today` checks in full, besides those with events.
     static bool isDue(const WatchEntry& entry, const QDate& today, int fullCheckDays);
