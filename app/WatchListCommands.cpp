@@ -57,7 +57,10 @@ void TTabbedForm::openWatchStoreAfterFirstPaint()
     if (m_watchStoreRequested)
         return;
     m_watchStoreRequested = true;
-    QTimer::singleShot(0, this, [this] { watchList()->open(); });
+    QTimer::singleShot(0, this, [this] {
+        watchList()->open();
+        watchList()->passInBackground();
+    });
 }
 
 void TTabbedForm::showUnseenChanges(int count)

@@ -18,9 +18,6 @@ MonitorSetup MonitorSetup::load()
     }
     const auto stored = SettingsFile::open();
     setup.location = StoreLocations::load(*stored);
-    bool ok = false;
-    const int days = stored->value(QStringLiteral("monitor/fullCheckDays")).toString().trimmed().toInt(&ok);
-    if (ok && days >= 1 && days <= 365)
-        setup.options.fullCheckDays = days;
+    setup.options = PassOptions::fromSettingsFile();
     return setup;
 }

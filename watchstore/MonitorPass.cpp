@@ -2,11 +2,13 @@
 
 #include "registers/MinskDay.h"
 #include "registers/RegisterCalls.h"
+#include "registers/SettingsFile.h"
 #include "watchstore/SnapshotChanges.h"
 #include "watchstore/WatchCalls.h"
 #include "watchstore/WatchChecker.h"
 
 #include <QSet>
+#include <QSettings>
 
 #include <algorithm>
 
@@ -43,6 +45,29 @@ bool MonitorPass::isDue(const WatchEntry& entry, const QDate& today, int fullChe
         return true;
     // Its own day in every fullCheckDays, so that each pass takes its share rather than all at once.
     return checkedOn < today && entry.id % fullCheckDays == today.toJulianDay() % fullCheckDays;
+}
+
+bool MonitorPass::isPassDue(const PassState& state, const QDate& today, int passHours)
+{
+    if (state.underWay.isValid() || !state.passedThrough.isValid())
+        return true;
+    // The store keeps days, not hours: a pass counts as made at the end of its day.
+    return state.passedThrough.daysTo(today) * 24 >= std::max(1, passHours);
+}
+
+PassOptions PassOptions::fromSettingsFile()
+{
+    PassOptions options;
+    const auto stored = SettingsFile::open();
+    const auto read = [&](const QString& key, int low, int high, int& value) {
+        bool ok = false;
+        const int given = stored->value(QStringLiteral("monitor/") + key).toString().trimmed().toInt(&ok);
+        if (ok && given >= low && given <= high)
+            value = given;
+    };
+    read(QStringLiteral("fullCheckDays"), 1, 365, options.fullCheckDays);
+    read(QStringLiteral("passHours"), 1, 24 * 365, options.passHours);
+    return options;
 }
 
 void MonitorPass::start()

@@ -26,6 +26,12 @@ struct PassOptions
     int maxDaysBack = 31;
     // The Minsk day to pass for; invalid: today's.
     QDate today;
+    // The program's window makes a pass of its own when the last one is older than this ([monitor] passHours).
+    int passHours = 24;
+
+    // [monitor] fullCheckDays and passHours of the program's settings file, where they are whole numbers
+    // in range.
+    static PassOptions fromSettingsFile();
 };
 
 // One pass over the watch list that asks little: the state register's journal of every day since the
@@ -53,6 +59,8 @@ public:
 
     // The entries a pass on `today` checks in full, besides those with events.
     static bool isDue(const WatchEntry& entry, const QDate& today, int fullCheckDays);
+    // Whether the window's own pass is due: one cut off, none yet, or the last one's day passHours ago.
+    static bool isPassDue(const PassState& state, const QDate& today, int passHours);
 
 signals:
     void journalRead(const JournalDay& day);

@@ -33,6 +33,7 @@ public:
     void beginPass(const QDate& day, const QList<qint64>& ids) override;
     void finishPass(const QDate& day) override;
     bool tryHoldPasses() override;
+    void releasePasses() override;
 
 private:
     QSqlDatabase& db() const { return m_connection->db(); }

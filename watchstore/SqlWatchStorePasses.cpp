@@ -75,3 +75,13 @@ bool SqlWatchStore::tryHoldPasses()
     StoreQuery::exec(query, what);
     return query.next() && query.value(0).toBool();
 }
+
+void SqlWatchStore::releasePasses()
+{
+    if (m_dialect.isSqlite())
+        return;
+    const QString what = QStringLiteral("вернуть право на обход");
+    QSqlQuery query = StoreQuery::prepare(db(), QStringLiteral("SELECT pg_advisory_unlock(?)"), what);
+    query.addBindValue(passLockKey);
+    StoreQuery::exec(query, what);
+}

@@ -17,7 +17,10 @@ StoreWorker::StoreWorker()
 {
 }
 
-StoreWorker::~StoreWorker() = default;
+StoreWorker::~StoreWorker()
+{
+    endPass();
+}
 
 void StoreWorker::run(const std::function<void()>& job)
 {
@@ -53,6 +56,7 @@ bool StoreWorker::guarded(Call call)
 
 void StoreWorker::open(const StoreLocation& location, bool chosen)
 {
+    endPass();
     m_store.reset();
     m_touched.clear();
     m_handled = 0;
@@ -202,6 +206,7 @@ void StoreWorker::sendUpdated()
 
 void StoreWorker::finish()
 {
+    endPass();
     m_store.reset();
     m_touched.clear();
     QThread::currentThread()->quit();

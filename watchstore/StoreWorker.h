@@ -1,5 +1,8 @@
 #pragma once
 
+#include "registers/Settings.h"
+#include "watchstore/MonitorPass.h"
+#include "watchstore/PassLock.h"
 #include "watchstore/WatchStore.h"
 
 #include <QObject>
@@ -37,6 +40,9 @@ public:
     // A new check begins: its results are stored even if the last one's failed to be.
     void beginCheck() { m_checkFailed = false; }
     void store(qint64 id, const QDateTime& checkedAt, const Snapshot& snapshot);
+    // The monitor's pass over the open store, made here when the last one is older than
+    // options.passHours and no other program or monitor is passing; passFinished() tells its end.
+    void passIfDue(const Settings& settings, const StoreLocation& location, const PassOptions& options);
     // Closes the store and ends the thread's event loop.
     void finish();
 
@@ -53,6 +59,7 @@ signals:
     void failed(const QString& message);
     // A check could not be stored; the rest of the run is not stored either.
     void checkFailed(const QString& message);
+    void passFinished(const PassResult& result);
 
 private:
     // Runs a call of the store; a failure is told by failed() and gives false.
@@ -64,6 +71,7 @@ private:
     void touch(qint64 id);
     void sendSoon();
     void sendUpdated();
+    void endPass();
 
     Opener m_opener;
     std::unique_ptr<WatchStore> m_store;
@@ -73,4 +81,6 @@ private:
     QSet<qint64> m_touched;
     int m_handled = 0;
     bool m_sendAsked = false;
+    MonitorPass* m_pass = nullptr; // the pass under way, on this thread
+    std::unique_ptr<PassLock> m_passLock;
 };

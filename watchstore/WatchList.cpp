@@ -37,6 +37,7 @@ WatchList::WatchList(const Settings& settings, const StoreLocation& location, QO
             emit added(count, skipped);
     });
     connect(m_worker, &StoreWorker::failed, this, &WatchList::failed);
+    connect(m_worker, &StoreWorker::passFinished, this, &WatchList::passFinished);
     connect(m_worker, &StoreWorker::checkFailed, this, [this](const QString& message) {
         m_checker->cancel();
         m_checksToStore = 0;
@@ -72,6 +73,14 @@ void WatchList::post(Job job)
 void WatchList::setStoreOpener(const StoreWorker::Opener& opener)
 {
     post([opener](StoreWorker& worker) { worker.setOpener(opener); });
+}
+
+void WatchList::passInBackground()
+{
+    // Asked behind the open, so it finds the store open, or finds none and does nothing.
+    post([settings = m_settings, location = m_location](StoreWorker& worker) {
+        worker.passIfDue(settings, location, PassOptions::fromSettingsFile());
+    });
 }
 
 void WatchList::open()

@@ -57,6 +57,9 @@ public:
     // Checks the entries again; an empty list checks them all.
     void check(const QList<qint64>& ids = {});
     void cancel();
+    // The monitor's pass, made on the store's thread once the store is open, when the last pass is older
+    // than [monitor] passHours and no one else is passing; passFinished() tells its end.
+    void passInBackground();
     // Checks answered and not yet stored (and shown by entriesUpdated()).
     bool isStoring() const { return m_checksToStore > 0; }
     WatchChecker& checker() const { return *m_checker; }
@@ -77,6 +80,8 @@ signals:
     void unseenChanged(int count);
     void failed(const QString& message);
     void noticed(const QString& message);
+    // A pass ended; result.changed() are its news, for a digest or a message.
+    void passFinished(const PassResult& result);
 
 private:
     enum class State

@@ -95,4 +95,6 @@ public:
     // Takes the right to pass for as long as this store stays open, unless another holds it: on
     // PostgreSQL an advisory lock of this connection. An SQLite file is held by PassLock's file instead.
     virtual bool tryHoldPasses();
+    // Gives the right back before the store closes, for a program that stays open after its pass.
+    virtual void releasePasses() {}
 };

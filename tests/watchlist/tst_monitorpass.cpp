@@ -3,6 +3,7 @@
 #include "tests/support/JournalAnswers.h"
 #include "tests/support/LoopbackSettings.h"
 #include "watchstore/MonitorPass.h"
+#include "watchstore/WatchList.h"
 #include "watchstore/WatchStore.h"
 #include "WatchTestSupport.h"
 
@@ -208,6 +209,55 @@ private slots:
         QVERIFY(!result.ran());
         QVERIFY(result.checks.isEmpty());
         QVERIFY(!m_store->passState().passedThrough.isValid());
+    }
+
+    // The window's own pass, on the store's thread after the first paint: it checks and stores as the
+    // monitor does, and the list it shows takes the checks.
+    void windowPassesInTheBackground()
+    {
+        WatchList list(loopbackSettings(*m_server), m_location, nullptr,
+                       std::make_shared<RegisterService>(loopbackSettings(*m_server)));
+        QSignalSpy finished(&list, &WatchList::passFinished);
+        QSignalSpy updated(&list, &WatchList::entriesUpdated);
+        list.open();
+        list.passInBackground();
+        QVERIFY(finished.wait(30000));
+        const PassResult result = finished.first().first().value<PassResult>();
+        QVERIFY2(result.ran(), qPrintable(result.failure));
+        QCOMPARE(result.checks.size(), 3);
+        QTRY_VERIFY(!updated.isEmpty());
+        QTRY_VERIFY(std::all_of(list.entries().cbegin(), list.entries().cend(),
+                                [](const WatchEntry& entry) { return entry.lastChecked.isValid(); }));
+        QVERIFY(m_store->passState().passedThrough.isValid());
+        // Passed today: asked again, it does not pass (the next pass the list sees would be the monitor's).
+        QVERIFY(!MonitorPass::isPassDue(m_store->passState(), m_store->passState().passedThrough, 24));
+    }
+
+    void passDue_data()
+    {
+        QTest::addColumn<int>("passedDaysAgo"); // -1: never
+        QTest::addColumn<bool>("cutOff");
+        QTest::addColumn<int>("passHours");
+        QTest::addColumn<bool>("due");
+        QTest::newRow("never") << -1 << false << 24 << true;
+        QTest::newRow("today") << 0 << false << 24 << false;
+        QTest::newRow("yesterday") << 1 << false << 24 << true;
+        QTest::newRow("yesterday, every two days") << 1 << false << 48 << false;
+        QTest::newRow("cut off today") << 0 << true << 24 << true;
+    }
+
+    void passDue()
+    {
+        QFETCH(int, passedDaysAgo);
+        QFETCH(bool, cutOff);
+        QFETCH(int, passHours);
+        QFETCH(bool, due);
+        PassState state;
+        if (passedDaysAgo >= 0)
+            state.passedThrough = DecisionDay.addDays(-passedDaysAgo);
+        if (cutOff)
+            state.underWay = DecisionDay;
+        QCOMPARE(MonitorPass::isPassDue(state, DecisionDay, passHours), due);
     }
 
     void dueByTurn_data()
