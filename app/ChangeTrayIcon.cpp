@@ -1,7 +1,7 @@
 #include "app/ChangeTrayIcon.h"
 
 #include "watchlist/ChangeTrayNotice.h"
-#include "watchlist/WatchList.h"
+#include "watchstore/WatchList.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>

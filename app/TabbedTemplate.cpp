@@ -10,7 +10,7 @@
 #include "registers/RegisterService.h"
 #include "search/NameSearchPage.h"
 #include "taxpayer/NumberLookupPage.h"
-#include "watchlist/WatchList.h"
+#include "watchstore/WatchList.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -6,8 +6,8 @@
 #include "registers/SettingsFile.h"
 #include "storage/StoreLocations.h"
 #include "taxpayer/NumberLookupPage.h"
-#include "watchlist/WatchList.h"
 #include "watchlist/WatchListWindow.h"
+#include "watchstore/WatchList.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -61,7 +61,10 @@ void TTabbedForm::openWatchStoreAfterFirstPaint()
     if (m_watchStoreRequested)
         return;
     m_watchStoreRequested = true;
-    QTimer::singleShot(0, this, [this] { watchList()->open(); });
+    QTimer::singleShot(0, this, [this] {
+        watchList()->open();
+        watchList()->passInBackground();
+    });
 }
 
 void TTabbedForm::showUnseenChanges(int count)

@@ -11,8 +11,8 @@
 #include "tests/support/LoopbackSettings.h"
 #include "tools/standin/SampleRegisters.h"
 #include "tools/standin/SampleRoutes.h"
-#include "watchlist/WatchCalls.h"
-#include "watchlist/WatchChecker.h"
+#include "watchstore/WatchCalls.h"
+#include "watchstore/WatchChecker.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 #include "tests/support/LoopbackSettings.h"
 #include "tools/standin/SampleRegisters.h"
 #include "tools/standin/SampleRoutes.h"
-#include "watchlist/WatchCalls.h"
-#include "watchlist/WatchList.h"
+#include "watchstore/WatchCalls.h"
+#include "watchstore/WatchList.h"
 
 #include <benchmark/benchmark.h>
 

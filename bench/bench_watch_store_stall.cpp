@@ -11,9 +11,9 @@
 #include "tests/support/LoopbackSettings.h"
 #include "tools/standin/SampleRegisters.h"
 #include "tools/standin/SampleRoutes.h"
-#include "watchlist/WatchList.h"
 #include "watchlist/WatchListModel.h"
 #include "watchlist/WatchListWindow.h"
+#include "watchstore/WatchList.h"
 
 #include <benchmark/benchmark.h>
 

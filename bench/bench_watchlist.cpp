@@ -4,7 +4,7 @@
 
 #include "storage/StoreConnection.h"
 #include "storage/StoreQuery.h"
-#include "watchlist/WatchStore.h"
+#include "watchstore/WatchStore.h"
 
 #include <benchmark/benchmark.h>
 

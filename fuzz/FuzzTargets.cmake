@@ -1,6 +1,7 @@
 # What the fuzzers are made of; the test suite's replay of their inputs uses the same target sources.
 set(VECTRIS_FUZZ_TARGETS fuzz_request_address fuzz_body_to_text fuzz_taxpayer_extraction fuzz_json_answer
-    fuzz_ca_issuers fuzz_list_reader fuzz_partner_reader fuzz_barred_supplier_reader fuzz_licence_reader)
+    fuzz_ca_issuers fuzz_list_reader fuzz_partner_reader fuzz_barred_supplier_reader fuzz_licence_reader
+    fuzz_journal_day)
 
 set(VECTRIS_FUZZ_TARGET_SOURCES
     ${VECTRIS_SOURCE_DIR}/fuzz/targets/FuzzTargets.h
@@ -12,7 +13,8 @@ set(VECTRIS_FUZZ_TARGET_SOURCES
     ${VECTRIS_SOURCE_DIR}/fuzz/targets/ListReaderTarget.cpp
     ${VECTRIS_SOURCE_DIR}/fuzz/targets/PartnerReaderTarget.cpp
     ${VECTRIS_SOURCE_DIR}/fuzz/targets/BarredSupplierReaderTarget.cpp
-    ${VECTRIS_SOURCE_DIR}/fuzz/targets/LicenceReaderTarget.cpp)
+    ${VECTRIS_SOURCE_DIR}/fuzz/targets/LicenceReaderTarget.cpp
+    ${VECTRIS_SOURCE_DIR}/fuzz/targets/JournalDayTarget.cpp)
 
 # The program's parts that the targets drive; the platform's come from its libraries. The registers'
 # vocabulary whole, since a partner's answers are read through most of it.

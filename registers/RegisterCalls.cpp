@@ -33,6 +33,11 @@ void RegisterCalls::registerCall(RegisterCall call, const QString& number, Done 
         std::move(done), freshness == Freshness::AskAnew);
 }
 
+void RegisterCalls::journalDay(const QDate& day, Done done, Freshness freshness)
+{
+    get(m_service->addresses().journalOfPeriod(day, day), std::move(done), freshness);
+}
+
 void RegisterCalls::licences(const QString& number, Done done, Freshness freshness)
 {
     get(m_service->addresses().licences(number), std::move(done), freshness);

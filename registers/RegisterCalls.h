@@ -3,6 +3,7 @@
 #include "platform/net/RequestPriority.h"
 #include "registers/RegisterService.h"
 
+#include <QDate>
 #include <QObject>
 
 #include <memory>
@@ -36,6 +37,9 @@ public:
     void taxpayerRecord(const QString& number, Done done, Freshness freshness = Freshness::KeptWillDo);
     // One of the state register's calls by number (asked once more when the first answer is an empty 200).
     void registerCall(RegisterCall call, const QString& number, Done done, Freshness freshness = Freshness::KeptWillDo);
+
+    // The state register's journal of every entity on one day (JournalDayReader reads it).
+    void journalDay(const QDate& day, Done done, Freshness freshness = Freshness::KeptWillDo);
 
     // The licence register's licences of a number.
     void licences(const QString& number, Done done, Freshness freshness = Freshness::KeptWillDo);

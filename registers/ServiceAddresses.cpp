@@ -39,6 +39,13 @@ QString ServiceAddresses::registerCall(RegisterCall call, const QString& number)
     return m_stateRegister + QStringLiteral("/api/v2/egr/") + callName(call) + QLatin1Char('/') + number;
 }
 
+QString ServiceAddresses::journalOfPeriod(const QDate& from, const QDate& to) const
+{
+    const QString format = QStringLiteral("dd.MM.yyyy");
+    return m_stateRegister + QStringLiteral("/api/v2/egr/getEventByPeriod/") + from.toString(format) + QLatin1Char('/')
+           + to.toString(format);
+}
+
 QString ServiceAddresses::barredSuppliersPage(int page, int size) const
 {
     // The register has no filter by number: "q={}" asks for every row.

@@ -2,6 +2,7 @@
 
 #include "registers/Settings.h"
 
+#include <QDate>
 #include <QString>
 
 // The state register's calls by registration number, each answering GET <base>/api/v2/egr/<call>/<number>.
@@ -39,6 +40,8 @@ public:
     QString startPage() const;
     // One of the state register's calls by number.
     QString registerCall(RegisterCall call, const QString& number) const;
+    // The state register's journal of every entity from one day to another (getEventByPeriod).
+    QString journalOfPeriod(const QDate& from, const QDate& to) const;
 
     // One page (from 0) of the register of suppliers barred from public procurement, `size` rows a page.
     QString barredSuppliersPage(int page, int size) const;

@@ -4,7 +4,7 @@
 #
 #   scripts/fuzz.sh [seconds] [target ...]      targets: request_address body_to_text taxpayer_extraction
 #                                                         json_answer ca_issuers list_reader partner_reader
-#                                                         barred_supplier_reader licence_reader
+#                                                         barred_supplier_reader licence_reader journal_day
 #                                                         (all by default)
 #
 # What a run finds stays in build-fuzz/: new inputs in corpus/<target>/, an input that failed in
@@ -17,7 +17,7 @@ shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
     targets=(request_address body_to_text taxpayer_extraction json_answer ca_issuers list_reader partner_reader
-        barred_supplier_reader licence_reader)
+        barred_supplier_reader licence_reader journal_day)
 fi
 
 scripts/install-deps.sh

@@ -1,6 +1,6 @@
 #include "watchlist/ChangeTrayNotice.h"
 
-#include "watchlist/SnapshotChanges.h"
+#include "watchstore/SnapshotChanges.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "watchlist/WatchStore.h"
+#include "watchstore/WatchStore.h"
 
 #include <QDialog>
 

@@ -7,9 +7,9 @@
 #include "registers/Verdict.h"
 #include "storage/StoreLocations.h"
 #include "watchlist/StoreSettingsDialog.h"
-#include "watchlist/WatchList.h"
 #include "watchlist/WatchListModel.h"
 #include "watchlist/WatchListWindow.h"
+#include "watchstore/WatchList.h"
 
 #include <QDir>
 #include <QFileInfo>

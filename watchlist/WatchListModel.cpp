@@ -3,7 +3,7 @@
 #include "registers/RegisterStates.h"
 #include "registers/ShownTime.h"
 #include "registers/Verdict.h"
-#include "watchlist/SnapshotChanges.h"
+#include "watchstore/SnapshotChanges.h"
 
 #include <QColor>
 #include <QFont>

@@ -4,10 +4,10 @@
 #include "platform/widgets/StopQuestion.h"
 #include "registers/TaxpayerNumber.h"
 #include "storage/StoreLocations.h"
-#include "watchlist/WatchList.h"
 #include "watchlist/WatchListModel.h"
 #include "watchlist/WatchTableColumns.h"
 #include "watchlist/WatchTimeline.h"
+#include "watchstore/WatchList.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -32,6 +32,8 @@ void partnerReader(const std::uint8_t* data, std::size_t size);
 void barredSupplierReader(const std::uint8_t* data, std::size_t size);
 // First byte: the status the licence register answered with. The rest: the body. Read into a dossier.
 void licenceReader(const std::uint8_t* data, std::size_t size);
+// First byte: the status the state register answered the journal of a day with. The rest: the body.
+void journalDay(const std::uint8_t* data, std::size_t size);
 } // namespace FuzzTargets
 
 // A property of the code under test that must hold for every input.

@@ -26,6 +26,7 @@ const NamedTarget targets[] = {
     {"partner_reader", &FuzzTargets::partnerReader},
     {"barred_supplier_reader", &FuzzTargets::barredSupplierReader},
     {"licence_reader", &FuzzTargets::licenceReader},
+    {"journal_day", &FuzzTargets::journalDay},
 };
 } // namespace
 

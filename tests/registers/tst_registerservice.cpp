@@ -8,8 +8,8 @@
 #include "registers/TaxpayerNumber.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSettings.h"
-#include "watchlist/WatchCalls.h"
-#include "watchlist/WatchChecker.h"
+#include "watchstore/WatchCalls.h"
+#include "watchstore/WatchChecker.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -8,8 +8,8 @@
 #include "tools/standin/SampleDays.h"
 #include "tools/standin/SampleRegisters.h"
 #include "tools/standin/SampleRoutes.h"
-#include "watchlist/SnapshotChanges.h"
-#include "watchlist/WatchCalls.h"
+#include "watchstore/SnapshotChanges.h"
+#include "watchstore/WatchCalls.h"
 
 #include <QTest>
 

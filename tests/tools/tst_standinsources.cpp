@@ -1,9 +1,13 @@
 #include "dossier/DossierLoader.h"
 #include "registers/BarredSupplierDownload.h"
 #include "registers/BarredSupplierIndex.h"
+#include "registers/JournalDay.h"
 #include "registers/RegisterService.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSettings.h"
+#include "tools/standin/SampleHistories.h"
+#include "tools/standin/SampleJournal.h"
+#include "tools/standin/SampleRegisters.h"
 #include "tools/standin/SampleRoutes.h"
 #include "tools/standin/SampleSources.h"
 
@@ -24,6 +28,34 @@ class StandinSourcesTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The journal over a period names each sample entity on the days of its own events; one day is as
+    // long as the register gives before it cuts an answer short, and a day long ago has nothing.
+    void journalOfAPeriod()
+    {
+        LoopbackServer server;
+        installSampleRegisters(server);
+        const ServiceAddresses addresses(loopbackSettings(server));
+        const SampleRegisters::Entity& entity = SampleRegisters::entities().first();
+        const QDate day =
+            QDate::fromString(SampleHistories::of(entity).events.first().date, QStringLiteral("dd.MM.yyyy"));
+        QVERIFY(day.isValid());
+        const auto read = [&](const QDate& date) {
+            return JournalDayReader::read(date, ServiceCall::get(addresses.journalOfPeriod(date, date)));
+        };
+        const JournalDay eventDay = read(day);
+        QVERIFY(eventDay.trusted());
+        QVERIFY(eventDay.numbers.contains(entity.number));
+
+        const JournalDay cutShort = read(SampleJournal::cutShortDay());
+        QVERIFY(!cutShort.trusted());
+        QCOMPARE(cutShort.rows, JournalDay::rowLimit);
+
+        const JournalDay quiet = read(QDate(1990, 1, 2));
+        QVERIFY(quiet.trusted());
+        QVERIFY(quiet.numbers.isEmpty());
+        QCOMPARE(server.requests().last().path(), QByteArray("/api/v2/egr/getEventByPeriod/02.01.1990/02.01.1990"));
+    }
+
     void barredSuppliersInThreePages()
     {
         LoopbackServer server;

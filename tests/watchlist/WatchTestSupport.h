@@ -1,7 +1,7 @@
 #pragma once
 
-#include "watchlist/Snapshot.h"
-#include "watchlist/WatchStore.h"
+#include "watchstore/Snapshot.h"
+#include "watchstore/WatchStore.h"
 
 #include <QDateTime>
 

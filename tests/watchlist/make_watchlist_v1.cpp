@@ -6,7 +6,7 @@
 #include "storage/SqlDialect.h"
 #include "storage/StoreConnection.h"
 #include "storage/StoreQuery.h"
-#include "watchlist/StoreSchema.h"
+#include "watchstore/StoreSchema.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -13,9 +13,9 @@
 #include "registers/Verdict.h"
 #include "storage/StoreConnection.h"
 #include "storage/StoreQuery.h"
-#include "watchlist/SnapshotChanges.h"
-#include "watchlist/WatchCalls.h"
-#include "watchlist/WatchStore.h"
+#include "watchstore/SnapshotChanges.h"
+#include "watchstore/WatchCalls.h"
+#include "watchstore/WatchStore.h"
 
 #include <QCoreApplication>
 #include <QFile>

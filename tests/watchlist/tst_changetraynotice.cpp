@@ -1,5 +1,5 @@
 #include "watchlist/ChangeTrayNotice.h"
-#include "watchlist/SnapshotChanges.h"
+#include "watchstore/SnapshotChanges.h"
 
 #include <QTest>
 

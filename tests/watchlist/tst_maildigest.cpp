@@ -1,9 +1,9 @@
 #include "platform/net/TlsTrust.h"
 #include "tests/support/SmtpLoopbackServer.h"
 #include "tests/support/TestPki.h"
-#include "watchlist/ChangeDigest.h"
-#include "watchlist/MailDigest.h"
-#include "watchlist/SnapshotChanges.h"
+#include "watchstore/ChangeDigest.h"
+#include "watchstore/MailDigest.h"
+#include "watchstore/SnapshotChanges.h"
 
 #include <QFile>
 #include <QJsonArray>

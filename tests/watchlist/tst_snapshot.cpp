@@ -1,6 +1,6 @@
 #include "WatchTestSupport.h"
 
-#include "watchlist/Snapshot.h"
+#include "watchstore/Snapshot.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

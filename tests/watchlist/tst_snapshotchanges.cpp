@@ -1,6 +1,6 @@
-#include "watchlist/ChangeRecords.h"
-#include "watchlist/SnapshotChanges.h"
-#include "watchlist/WatchCalls.h"
+#include "watchstore/ChangeRecords.h"
+#include "watchstore/SnapshotChanges.h"
+#include "watchstore/WatchCalls.h"
 
 #include <QSet>
 #include <QTest>

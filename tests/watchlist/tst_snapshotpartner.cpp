@@ -2,9 +2,9 @@
 #include "tests/support/EntityAnswers.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSettings.h"
-#include "watchlist/SnapshotChanges.h"
-#include "watchlist/WatchCalls.h"
-#include "watchlist/WatchChecker.h"
+#include "watchstore/SnapshotChanges.h"
+#include "watchstore/WatchCalls.h"
+#include "watchstore/WatchChecker.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "registers/Settings.h"
 #include "tests/watchlist/WatchTestSupport.h"
-#include "watchlist/SnapshotChanges.h"
-#include "watchlist/WatchList.h"
+#include "watchstore/SnapshotChanges.h"
+#include "watchstore/WatchList.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

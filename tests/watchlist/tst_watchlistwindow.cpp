@@ -11,10 +11,10 @@
 #include "tests/support/LoopbackSettings.h"
 #include "tests/support/RefusedPort.h"
 #include "tests/support/TestMain.h"
-#include "watchlist/SnapshotChanges.h"
-#include "watchlist/WatchList.h"
 #include "watchlist/WatchListModel.h"
 #include "watchlist/WatchListWindow.h"
+#include "watchstore/SnapshotChanges.h"
+#include "watchstore/WatchList.h"
 
 #include <QAbstractButton>
 #include <QAction>

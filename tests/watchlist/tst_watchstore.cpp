@@ -6,10 +6,10 @@
 #include "storage/StoreConnection.h"
 #include "storage/StoreOpen.h"
 #include "storage/StoreQuery.h"
-#include "watchlist/SnapshotChanges.h"
-#include "watchlist/StoreSchema.h"
 #include "watchlist/WatchListModel.h"
-#include "watchlist/WatchStore.h"
+#include "watchstore/SnapshotChanges.h"
+#include "watchstore/StoreSchema.h"
+#include "watchstore/WatchStore.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -430,6 +430,80 @@ private slots:
             QCOMPARE(StoreSchema::version(connection->db(), dialect), 2);
         }
         checkMigratedVersionTwo();
+    }
+
+    // The fourth version adds where the monitor's passes stand; every entry and check of the third stays.
+    void migratesVersionThreeToFour()
+    {
+        {
+            const auto connection =
+                onSqlite() ? StoreOpen::sqlite(m_location.sqliteFile, nullptr) : StoreOpen::postgres(m_location);
+            const SqlDialect dialect(onSqlite() ? SqlDialect::Kind::Sqlite : SqlDialect::Kind::Postgres);
+            StoreSchema::migrate(connection->db(), dialect, 3);
+            QCOMPARE(StoreSchema::version(connection->db(), dialect), 3);
+            QVERIFY(!dialect.hasTable(connection->db(), QStringLiteral("monitor_state")));
+        }
+        {
+            // The third version's store, filled as the program of that version filled it.
+            const auto connection =
+                onSqlite() ? StoreOpen::sqlite(m_location.sqliteFile, nullptr) : StoreOpen::postgres(m_location);
+            QSqlQuery query(connection->db());
+            StoreQuery::run(query,
+                            QStringLiteral("INSERT INTO entries (number, note, added_at) VALUES ('190000001', "
+                                           "'поставщик', %1)")
+                                .arg(at(0).toMSecsSinceEpoch()),
+                            QStringLiteral("fill"));
+        }
+        const auto store = open();
+        QCOMPARE(store->schemaVersion(), 4);
+        const qint64 id = idOf(*store, QStringLiteral("190000001"));
+        QCOMPARE(entryOf(*store, id).note, QStringLiteral("поставщик"));
+        const PassState fresh = store->passState();
+        QVERIFY(!fresh.passedThrough.isValid());
+        QVERIFY(!fresh.underWay.isValid());
+        store->storeCheck(id, at(1), WatchTest::snapshot(0), Verdict::Active, {});
+        QCOMPARE(store->timeline(id).size(), 1);
+    }
+
+    // A pass's state: begun with its entries, each taken off by its check stored, then finished; an entry
+    // removed leaves the pass too.
+    void passStateRoundTrip()
+    {
+        const auto store = open();
+        store->add({QStringLiteral("190000001"), QStringLiteral("190000002"), QStringLiteral("190000003")});
+        const qint64 first = idOf(*store, QStringLiteral("190000001"));
+        const qint64 second = idOf(*store, QStringLiteral("190000002"));
+        const qint64 third = idOf(*store, QStringLiteral("190000003"));
+        const QDate day(2026, 3, 5);
+        store->beginPass(day, {first, second, third});
+        QCOMPARE(store->passState().underWay, day);
+        QCOMPARE(store->passState().pending, (QList<qint64>{first, second, third}));
+        store->storeCheck(second, at(1), WatchTest::snapshot(0), Verdict::Active, {});
+        store->remove({third});
+        QCOMPARE(store->passState().pending, QList<qint64>{first});
+        // Reopened, as after a pass cut off.
+        const auto again = open();
+        QCOMPARE(again->passState().underWay, day);
+        QCOMPARE(again->passState().pending, QList<qint64>{first});
+        again->finishPass(day);
+        const PassState done = again->passState();
+        QCOMPARE(done.passedThrough, day);
+        QVERIFY(!done.underWay.isValid());
+        QVERIFY(done.pending.isEmpty());
+    }
+
+    // On PostgreSQL one connection holds the right to pass; another is refused until it closes.
+    void oneHolderOfPasses()
+    {
+        if (onSqlite())
+            QSKIP("an SQLite file is held by its lock file (PassLock)");
+        auto holder = open();
+        QVERIFY(holder->tryHoldPasses());
+        QVERIFY(holder->tryHoldPasses()); // the same connection may ask again
+        const auto other = open();
+        QVERIFY(!other->tryHoldPasses());
+        holder.reset();
+        QVERIFY(other->tryHoldPasses());
     }
 
     void laterVersionRefused()

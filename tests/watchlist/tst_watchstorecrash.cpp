@@ -1,6 +1,6 @@
 #include "storage/StoreConnection.h"
 #include "storage/StoreQuery.h"
-#include "watchlist/WatchStore.h"
+#include "watchstore/WatchStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

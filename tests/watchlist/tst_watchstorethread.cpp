@@ -9,9 +9,9 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSettings.h"
 #include "tests/support/TestMain.h"
-#include "watchlist/WatchList.h"
 #include "watchlist/WatchListModel.h"
 #include "watchlist/WatchListWindow.h"
+#include "watchstore/WatchList.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,7 +3,7 @@
 //   watchstore_writer <file> <first check number>
 #include "WatchTestSupport.h"
 
-#include "watchlist/WatchStore.h"
+#include "watchstore/WatchStore.h"
 
 #include <QCoreApplication>
 

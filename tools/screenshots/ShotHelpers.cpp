@@ -4,9 +4,9 @@
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/WebBrowser.h"
 #include "report/ReportActions.h"
-#include "watchlist/WatchChecker.h"
-#include "watchlist/WatchList.h"
 #include "watchlist/WatchListWindow.h"
+#include "watchstore/WatchChecker.h"
+#include "watchstore/WatchList.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>

@@ -13,8 +13,8 @@
 #include "tools/standin/SampleDays.h"
 #include "tools/standin/SampleRegisters.h"
 #include "tools/standin/SampleRoutes.h"
-#include "watchlist/WatchList.h"
 #include "watchlist/WatchListWindow.h"
+#include "watchstore/WatchList.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -3,6 +3,7 @@
 #include "tests/support/LoopbackServer.h"
 #include "tools/standin/SampleDays.h"
 #include "tools/standin/SampleHistories.h"
+#include "tools/standin/SampleJournal.h"
 #include "tools/standin/SamplePages.h"
 #include "tools/standin/SampleRegisters.h"
 #include "tools/standin/SampleSources.h"
@@ -14,6 +15,7 @@ namespace
 const QByteArray searchPath = "/api/v2/egr/getShortInfoByRegName";
 const QByteArray shortInfoPath = "/api/v2/egr/getShortInfoByRegNum/";
 const QByteArray registerPath = "/api/v2/egr/";
+const QByteArray journalPath = "/api/v2/egr/getEventByPeriod/";
 const QByteArray dayPath = "/standin/day";
 const QByteArray html = "text/html; charset=utf-8";
 
@@ -80,6 +82,21 @@ LoopbackServer::Reply perNumber(const RecordedRequest& request)
     return LoopbackServer::status(404, "Not Found");
 }
 
+// The journal of every entity over a period, /api/v2/egr/getEventByPeriod/<dd.MM.yyyy>/<dd.MM.yyyy>.
+LoopbackServer::Reply journal(const RecordedRequest& request)
+{
+    const QList<QByteArray> parts = request.path().mid(journalPath.size()).split('/');
+    const QString format = QStringLiteral("dd.MM.yyyy");
+    const QDate from = QDate::fromString(QString::fromLatin1(parts.value(0)), format);
+    const QDate to = QDate::fromString(QString::fromLatin1(parts.value(1)), format);
+    if (parts.size() != 2 || !from.isValid() || !to.isValid())
+        return LoopbackServer::status(400, "Bad Request");
+    const QByteArray body = SampleJournal::periodAnswer(from, to);
+    if (body.isEmpty())
+        return LoopbackServer::status(204, "No Content");
+    return LoopbackServer::text(body, "application/json;charset=UTF-8");
+}
+
 // The stand-in's day: /standin/day tells it, /standin/day/<N> moves it there, so a demo that runs moves on.
 LoopbackServer::Reply dayControl(const RecordedRequest& request)
 {
@@ -109,6 +126,7 @@ void installSampleRegisters(LoopbackServer& server, int delayMs)
     server.onPrefix(searchPath + '/', delayed(delayMs, search));
     server.onPrefix(shortInfoPath, delayed(delayMs, shortInfo));
     server.onPrefix(registerPath, delayed(delayMs, perNumber));
+    server.onPrefix(journalPath, delayed(delayMs, journal));
     server.on(dayPath, dayControl);
     server.onPrefix(dayPath + '/', dayControl);
     server.on("/egrn/QR.jsp", delayed(delayMs, [](const RecordedRequest& request) {

@@ -1,0 +1,312 @@
+#include "registers/MinskDay.h"
+#include "registers/TaxpayerNumber.h"
+#include "tests/support/EntityAnswers.h"
+#include "tests/support/JournalAnswers.h"
+#include "tests/support/LoopbackServer.h"
+#include "watchstore/WatchStore.h"
+#include "WatchTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+using Kind = EntityAnswers::Kind;
+const QString Legal = QStringLiteral("192500022");
+const QString Winding = QStringLiteral("192500035");
+
+struct Run
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// Numbers with a valid check digit, from `first` on.
+QStringList validNumbers(int count, qint64 first = 10000000)
+{
+    QStringList numbers;
+    for (qint64 stem = first; numbers.size() < count; ++stem) {
+        for (int digit = 0; digit <= 9; ++digit) {
+            const QString number = QString::number(stem) + QString::number(digit);
+            if (TaxpayerNumber::hasValidCheckDigit(number)) {
+                numbers.append(number);
+                break;
+            }
+        }
+    }
+    return numbers;
+}
+
+QList<QJsonObject> jsonLines(const QString& out)
+{
+    QList<QJsonObject> lines;
+    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        lines.append(QJsonDocument::fromJson(line.toUtf8()).object());
+    return lines;
+}
+} // namespace
+
+// vectris-monitor as a separate process, against loopback registers and a real store where the settings
+// file points.
+class MonitorCommandTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    StoreLocation m_location;
+    LoopbackServer m_server;
+    int m_serial = 0;
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("VECTRIS_MONITOR_BASE"), m_server.baseUrl());
+        return environment;
+    }
+
+    void start(QProcess& process, const QStringList& arguments) const
+    {
+        process.setProcessEnvironment(environment());
+        process.start(QStringLiteral(VECTRIS_MONITOR), arguments);
+    }
+
+    Run run(const QStringList& arguments) const
+    {
+        QProcess process;
+        start(process, arguments);
+        Run result;
+        if (!process.waitForFinished(60000))
+            return result;
+        result.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    // The settings file the window and the monitor share, pointing at the location.
+    void writeSettings(const StoreLocation& location, int fullCheckDays = 30)
+    {
+        QSettings settings(m_home.filePath(QStringLiteral("config/Vectris/vectris.ini")), QSettings::IniFormat);
+        settings.clear();
+        settings.beginGroup(QStringLiteral("watchList"));
+        if (location.kind == StoreLocation::Kind::Postgres) {
+            settings.setValue(QStringLiteral("kind"), QStringLiteral("postgres"));
+            settings.setValue(QStringLiteral("host"), location.host);
+            settings.setValue(QStringLiteral("port"), location.port);
+            settings.setValue(QStringLiteral("user"), location.user);
+            settings.setValue(QStringLiteral("password"), location.password);
+            settings.setValue(QStringLiteral("database"), location.database);
+        } else {
+            settings.setValue(QStringLiteral("kind"), QStringLiteral("sqlite"));
+            settings.setValue(QStringLiteral("file"), location.sqliteFile);
+        }
+        settings.endGroup();
+        settings.setValue(QStringLiteral("monitor/fullCheckDays"), fullCheckDays);
+        settings.sync();
+    }
+
+    bool onSqlite() const { return m_location.kind == StoreLocation::Kind::Sqlite; }
+
+private slots:
+    void initTestCase_data()
+    {
+        QTest::addColumn<bool>("postgres");
+        QTest::newRow("sqlite") << false;
+        QTest::newRow("postgres") << true;
+    }
+
+    void initTestCase()
+    {
+        for (const Kind kind : {Kind::LegalEntity, Kind::InLiquidation, Kind::SoleTrader})
+            EntityAnswers::install(m_server, {kind});
+        // Today's journal names the entity in liquidation.
+        const QDate today = MinskDay::ofUtcMsecs(QDateTime::currentMSecsSinceEpoch());
+        JournalAnswers::install(m_server, {{today, {Winding}}});
+    }
+
+    void init()
+    {
+        QFETCH_GLOBAL(bool, postgres);
+        if (postgres) {
+            if (!WatchTest::postgresNamed())
+                QSKIP("VECTRIS_TEST_PGHOST is not set: no PostgreSQL server to run against (scripts/postgres.sh)");
+            m_location = WatchTest::postgres();
+            WatchTest::emptyPostgres(m_location);
+        } else {
+            m_location = StoreLocation();
+            m_location.sqliteFile = m_home.filePath(QStringLiteral("list-%1.sqlite").arg(++m_serial));
+        }
+        writeSettings(m_location);
+        m_server.clearRequests();
+    }
+
+    void helpIsRussian()
+    {
+        const Run help = run({QStringLiteral("--help")});
+        QCOMPARE(help.code, 0);
+        QVERIFY(help.out.contains(QStringLiteral("Использование: vectris-monitor")));
+        const Run unknown = run({QStringLiteral("frobnicate")});
+        QCOMPARE(unknown.code, 2);
+        QVERIFY(unknown.err.contains(QStringLiteral("Неизвестная команда")));
+    }
+
+    // add, list, a pass that finds a liquidation begun (exit 1), export and remove.
+    void listCommandsAndAPass()
+    {
+        QFile file(m_home.filePath(QStringLiteral("numbers.csv")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("УНП;Название\n192500035;Лиственный\n");
+        file.close();
+        const Run added = run({QStringLiteral("add"), Legal, QStringLiteral("123456789"), file.fileName()});
+        QCOMPARE(added.code, 0);
+        QVERIFY2(added.out.contains(QStringLiteral("Добавлено в список: 2")), qPrintable(added.out + added.err));
+        QVERIFY(added.err.contains(QStringLiteral("123456789")));
+
+        // Both were checked earlier, active; the one in liquidation has events today.
+        {
+            const auto store = WatchStore::open(m_location);
+            for (const WatchEntry& entry : store->entries())
+                store->storeCheck(entry.id, QDateTime::currentDateTime(), WatchTest::snapshot(0), Verdict::Active, {});
+        }
+        m_server.clearRequests();
+        const Run checked = run({QStringLiteral("check"), QStringLiteral("--json")});
+        QCOMPARE(checked.code, 1);
+        const QList<QJsonObject> lines = jsonLines(checked.out);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0][QStringLiteral("number")].toString(), Winding);
+        QCOMPARE(lines[0][QStringLiteral("reason")].toString(), QStringLiteral("events"));
+        QVERIFY(lines[0][QStringLiteral("stop")].toBool());
+        const QJsonObject summary = lines[1][QStringLiteral("summary")].toObject();
+        QCOMPARE(summary[QStringLiteral("checked")].toInt(), 1);
+        QCOMPARE(summary[QStringLiteral("watched")].toInt(), 2);
+        QVERIFY(summary[QStringLiteral("stop")].toBool());
+        // One journal call and one full check.
+        QCOMPARE(m_server.requests().size(), 1 + 6);
+
+        // Passed through today: the next pass asks today again, and finds the same events already seen.
+        const Run again = run({QStringLiteral("check")});
+        QCOMPARE(again.code, 0);
+        QVERIFY2(again.out.startsWith(QStringLiteral("Обход за ")), qPrintable(again.out));
+
+        const Run listed = run({QStringLiteral("list")});
+        QCOMPARE(listed.code, 0);
+        QCOMPARE(listed.out.count(QLatin1Char('\n')), 2);
+        QVERIFY(listed.out.contains(Legal));
+        QVERIFY(listed.out.contains(Winding));
+
+        const QString csv = m_home.filePath(QStringLiteral("out-%1").arg(m_serial));
+        const Run exported = run({QStringLiteral("export"), QStringLiteral("--csv"), csv});
+        QCOMPARE(exported.code, 0);
+        QFile written(csv + QStringLiteral(".csv"));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(written.readAll());
+        QVERIFY(text.contains(Legal));
+        QVERIFY(text.contains(QStringLiteral("Что изменилось")));
+        const Run workbook = run({QStringLiteral("export"), QStringLiteral("--xlsx"), csv + QStringLiteral(".xlsx")});
+        QCOMPARE(workbook.code, 0);
+        QVERIFY(QFile::exists(csv + QStringLiteral(".xlsx")));
+
+        const Run removed = run({QStringLiteral("remove"), Legal});
+        QCOMPARE(removed.code, 0);
+        QCOMPARE(run({QStringLiteral("list")}).out.count(QLatin1Char('\n')), 1);
+    }
+
+    void noStoreExitsTwo()
+    {
+        StoreLocation nowhere;
+        nowhere.kind = StoreLocation::Kind::Postgres;
+        nowhere.host = QStringLiteral("127.0.0.1");
+        nowhere.port = 1;
+        nowhere.user = QStringLiteral("nobody");
+        nowhere.database = QStringLiteral("nothing");
+        nowhere.password = QStringLiteral("x");
+        writeSettings(nowhere);
+        const Run checked = run({QStringLiteral("check")});
+        QCOMPARE(checked.code, 2);
+        QVERIFY2(checked.err.contains(QStringLiteral("Не удалось открыть список контрагентов")),
+                 qPrintable(checked.err));
+        QVERIFY(checked.out.isEmpty());
+    }
+
+    // A second pass on the same list while one runs says so and does not begin.
+    void onePassAtATime()
+    {
+        run({QStringLiteral("add"), Legal});
+        std::unique_ptr<QLockFile> file;
+        std::unique_ptr<WatchStore> holder;
+        if (onSqlite()) {
+            file = std::make_unique<QLockFile>(m_location.sqliteFile + QStringLiteral(".pass.lock"));
+            QVERIFY(file->tryLock(0));
+        } else {
+            holder = WatchStore::open(m_location);
+            QVERIFY(holder->tryHoldPasses());
+        }
+        const Run second = run({QStringLiteral("check")});
+        QCOMPARE(second.code, 2);
+        QVERIFY2(second.err.contains(QStringLiteral("уже идёт")), qPrintable(second.err));
+        QVERIFY(m_server.requests().isEmpty());
+        file.reset();
+        holder.reset();
+        QCOMPARE(run({QStringLiteral("check")}).code, 0);
+    }
+
+    // Killed in the middle of a pass, the monitor leaves every stored check intact; run again, it checks
+    // only what was left and stores nothing twice.
+    void killedPassGoesOnWithoutRepeating()
+    {
+        const QStringList numbers = validNumbers(12);
+        QCOMPARE(run(QStringList{QStringLiteral("add")} + numbers).code, 0);
+        // Slow answers for the numbers' own calls, so that the kill comes while checks are in flight.
+        LoopbackServer::Reply slow = LoopbackServer::status(204, "No Content");
+        slow.delayBeforeMs = 400;
+        m_server.onPrefix("/api/v2/egr/getShortInfoByRegNum/1", [slow](const RecordedRequest&) { return slow; });
+
+        QProcess first;
+        start(first, {QStringLiteral("check"), QStringLiteral("--json")});
+        QVERIFY(first.waitForStarted());
+        int linesSeen = 0;
+        while (linesSeen < 3 && first.state() == QProcess::Running) {
+            if (first.waitForReadyRead(30000))
+                linesSeen += int(first.readAllStandardOutput().count('\n'));
+            else
+                break;
+        }
+        QVERIFY(linesSeen >= 3);
+        first.kill(); // SIGKILL
+        QVERIFY(first.waitForFinished(30000));
+
+        int storedBefore = 0;
+        {
+            const auto store = WatchStore::open(m_location);
+            for (const WatchEntry& entry : store->entries())
+                storedBefore += store->timeline(entry.id).size();
+            QVERIFY(store->passState().underWay.isValid());
+            QCOMPARE(int(store->passState().pending.size()), 12 - storedBefore);
+        }
+        QVERIFY(storedBefore >= 3);
+        QVERIFY(storedBefore < 12);
+
+        const Run second = run({QStringLiteral("check"), QStringLiteral("--json")});
+        QCOMPARE(second.code, 0);
+        const QList<QJsonObject> lines = jsonLines(second.out);
+        QCOMPARE(lines.size(), 12 - storedBefore + 1);
+        QVERIFY(lines.last()[QStringLiteral("summary")].toObject()[QStringLiteral("resumed")].toBool());
+        const auto store = WatchStore::open(m_location);
+        for (const WatchEntry& entry : store->entries())
+            QCOMPARE(store->timeline(entry.id).size(), 1);
+        QVERIFY(!store->passState().underWay.isValid());
+    }
+};
+
+QTEST_GUILESS_MAIN(MonitorCommandTest)
+#include "tst_monitorcommand.moc"

@@ -1,0 +1,60 @@
+#include "watchstore/MailDigest.h"
+
+#include "platform/mail/SmtpSender.h"
+#include "watchstore/ChangeDigest.h"
+
+namespace
+{
+QString sentence(SmtpFailure::Code code)
+{
+    switch (code) {
+    case SmtpFailure::Code::None:
+        return QString();
+    case SmtpFailure::Code::BadAddress:
+        return QStringLiteral("не указан сервер, отправитель или получатель");
+    case SmtpFailure::Code::Unreachable:
+        return QStringLiteral("почтовый сервер недоступен");
+    case SmtpFailure::Code::NoStartTls:
+        return QStringLiteral("почтовый сервер не предлагает шифрование (STARTTLS); письмо не отправлено открытым");
+    case SmtpFailure::Code::Untrusted:
+        return QStringLiteral("сертификат почтового сервера не прошёл проверку");
+    case SmtpFailure::Code::LoginRefused:
+        return QStringLiteral("почтовый сервер не принял имя пользователя или пароль");
+    case SmtpFailure::Code::MessageRefused:
+        return QStringLiteral("почтовый сервер отказался принять письмо");
+    case SmtpFailure::Code::Other:
+        break;
+    }
+    return QStringLiteral("ошибка отправки");
+}
+} // namespace
+
+namespace MailDigest
+{
+QString send(QSettings& settingsFile, const QList<PartnerChange>& changes, const QDate& day)
+{
+    MailSettings settings = MailSettings::load(settingsFile);
+    if (!settings.isConfigured() || changes.isEmpty())
+        return QString();
+    if (!settings.user.isEmpty())
+        settings.password = settings.findPassword();
+    return send(settings, changes, day);
+}
+
+QString send(const MailSettings& settings, const QList<PartnerChange>& changes, const QDate& day)
+{
+    if (!settings.isConfigured() || changes.isEmpty())
+        return QString();
+    MailMessage message;
+    message.from = settings.sender;
+    message.fromName = QStringLiteral("Vectris — Мои контрагенты");
+    message.to = settings.recipients;
+    message.subject = ChangeDigest::subject(changes, day);
+    message.body = ChangeDigest::body(changes, day);
+    const SmtpFailure failure = SmtpSender::send(settings.smtpServer(), message);
+    if (!failure.failed())
+        return QString();
+    return QStringLiteral("Сводка изменений не отправлена на %1: %2. %3")
+        .arg(settings.server, sentence(failure.code), failure.detail);
+}
+} // namespace MailDigest

@@ -1,0 +1,247 @@
+#include "watchstore/MonitorPass.h"
+
+#include "registers/MinskDay.h"
+#include "registers/RegisterCalls.h"
+#include "registers/SettingsFile.h"
+#include "watchstore/MailDigest.h"
+#include "watchstore/SnapshotChanges.h"
+#include "watchstore/WatchCalls.h"
+#include "watchstore/WatchChecker.h"
+
+#include <QSet>
+#include <QSettings>
+
+#include <algorithm>
+
+MonitorPass::MonitorPass(WatchStore& store, const Settings& settings, const PassOptions& options,
+                         std::shared_ptr<RegisterService> registers, QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_options(options)
+{
+    qRegisterMetaType<PassResult>();
+    qRegisterMetaType<PassCheck>();
+    qRegisterMetaType<JournalDay>();
+    if (!registers)
+        registers = std::make_shared<RegisterService>(settings);
+    m_calls = new RegisterCalls(registers, RequestPriority::Background, this);
+    m_checker = new WatchChecker(settings, this, registers);
+    connect(m_checker, &WatchChecker::checked, this, &MonitorPass::wasChecked);
+    connect(m_checker, &WatchChecker::progressChanged, this, &MonitorPass::progressChanged);
+    if (!m_options.today.isValid())
+        m_options.today = MinskDay::ofUtcMsecs(QDateTime::currentMSecsSinceEpoch());
+    m_options.fullCheckDays = std::max(1, m_options.fullCheckDays);
+    m_options.maxDaysBack = std::max(1, m_options.maxDaysBack);
+}
+
+MonitorPass::~MonitorPass() = default;
+
+bool MonitorPass::isDue(const WatchEntry& entry, const QDate& today, int fullCheckDays)
+{
+    if (!entry.lastChecked.isValid())
+        return true;
+    const QDate checkedOn = MinskDay::ofUtcMsecs(entry.lastChecked.toMSecsSinceEpoch());
+    // A pass missed, or a number added on a day not its own: its last check is too old.
+    if (checkedOn.daysTo(today) >= fullCheckDays)
+        return true;
+    // Its own day in every fullCheckDays, so that each pass takes its share rather than all at once.
+    return checkedOn < today && entry.id % fullCheckDays == today.toJulianDay() % fullCheckDays;
+}
+
+bool MonitorPass::isPassDue(const PassState& state, const QDate& today, int passHours)
+{
+    if (state.underWay.isValid() || !state.passedThrough.isValid())
+        return true;
+    // The store keeps days, not hours: a pass counts as made at the end of its day.
+    return state.passedThrough.daysTo(today) * 24 >= std::max(1, passHours);
+}
+
+PassOptions PassOptions::fromSettingsFile()
+{
+    PassOptions options;
+    const auto stored = SettingsFile::open();
+    const auto read = [&](const QString& key, int low, int high, int& value) {
+        bool ok = false;
+        const int given = stored->value(QStringLiteral("monitor/") + key).toString().trimmed().toInt(&ok);
+        if (ok && given >= low && given <= high)
+            value = given;
+    };
+    read(QStringLiteral("fullCheckDays"), 1, 365, options.fullCheckDays);
+    read(QStringLiteral("passHours"), 1, 24 * 365, options.passHours);
+    return options;
+}
+
+void MonitorPass::start()
+{
+    m_result = PassResult();
+    m_result.day = m_options.today;
+    m_ended = false;
+    m_daysAsked = 0;
+    PassState state;
+    try {
+        state = m_store.passState();
+        m_entries = m_store.entries();
+    } catch (const std::exception& error) {
+        end(QString::fromUtf8(error.what()));
+        return;
+    }
+    m_result.watched = int(m_entries.size());
+    if (state.underWay.isValid()) {
+        // A pass was cut off: its list is what is left to do, whatever the journal says now.
+        m_result.resumed = true;
+        m_result.day = state.underWay;
+        const QSet<qint64> pending(state.pending.cbegin(), state.pending.cend());
+        QList<WatchTarget> targets;
+        QHash<qint64, CheckReason> reasons;
+        for (const WatchEntry& entry : std::as_const(m_entries)) {
+            if (pending.contains(entry.id)) {
+                targets.append({entry.id, entry.number});
+                reasons.insert(entry.id, CheckReason::Resumed);
+            }
+        }
+        checkTargets(targets, reasons);
+        return;
+    }
+    // The first pass ever asks only today's journal: the numbers never checked are checked in full anyway.
+    QDate from = state.passedThrough.isValid() ? state.passedThrough.addDays(1) : m_options.today;
+    from = std::max(from, m_options.today.addDays(1 - m_options.maxDaysBack));
+    // A second pass on one day asks that day again: its journal may have grown since.
+    from = std::min(from, m_options.today);
+    askJournal(from);
+}
+
+void MonitorPass::askJournal(const QDate& from)
+{
+    m_days.clear();
+    m_daysAsked = int(from.daysTo(m_options.today)) + 1;
+    m_result.journalDays = m_daysAsked;
+    for (QDate day = from; day <= m_options.today; day = day.addDays(1)) {
+        m_calls->journalDay(
+            day, [this, day](const ServiceAnswer& answer) { dayRead(JournalDayReader::read(day, answer)); },
+            RegisterCalls::Freshness::AskAnew);
+    }
+}
+
+void MonitorPass::dayRead(const JournalDay& day)
+{
+    m_days.append(day);
+    emit journalRead(day);
+    if (int(m_days.size()) == m_daysAsked)
+        choose();
+}
+
+void MonitorPass::choose()
+{
+    std::sort(m_days.begin(), m_days.end(), [](const JournalDay& a, const JournalDay& b) { return a.day < b.day; });
+    QSet<QString> withEvents;
+    for (const JournalDay& day : std::as_const(m_days)) {
+        withEvents.unite(day.numbers);
+        if (!day.trusted())
+            m_result.untrustedDays.append(day.day);
+    }
+    // A register that gave no answer at all, not even an error, was not reached.
+    const bool reached =
+        std::any_of(m_days.cbegin(), m_days.cend(), [](const JournalDay& day) { return day.answered; });
+    if (!reached) {
+        end(QStringLiteral("ЕГР не ответил: %1").arg(m_days.isEmpty() ? QString() : m_days.first().distrust));
+        return;
+    }
+    const bool checkAll = !m_result.untrustedDays.isEmpty();
+    QList<WatchTarget> targets;
+    QHash<qint64, CheckReason> reasons;
+    for (const WatchEntry& entry : std::as_const(m_entries)) {
+        std::optional<CheckReason> reason;
+        if (withEvents.contains(entry.number))
+            reason = CheckReason::Events;
+        else if (checkAll)
+            reason = CheckReason::Untrusted;
+        else if (isDue(entry, m_options.today, m_options.fullCheckDays))
+            reason = CheckReason::Due;
+        if (reason) {
+            targets.append({entry.id, entry.number});
+            reasons.insert(entry.id, *reason);
+        }
+    }
+    QList<qint64> ids;
+    for (const WatchTarget& target : std::as_const(targets))
+        ids.append(target.id);
+    try {
+        m_store.beginPass(m_options.today, ids);
+    } catch (const std::exception& error) {
+        end(QString::fromUtf8(error.what()));
+        return;
+    }
+    checkTargets(targets, reasons);
+}
+
+void MonitorPass::checkTargets(const QList<WatchTarget>& targets, const QHash<qint64, CheckReason>& reasons)
+{
+    m_reasons = reasons;
+    if (targets.isEmpty()) {
+        end();
+        return;
+    }
+    m_checker->check(targets);
+}
+
+// Stored as the window stores a check: its changes against the entry's last snapshot that answered.
+void MonitorPass::wasChecked(qint64 id, const QDateTime& checkedAt, const Snapshot& snapshot)
+{
+    if (m_ended)
+        return;
+    PassCheck check;
+    check.id = id;
+    check.reason = m_reasons.value(id, CheckReason::Due);
+    check.failure = snapshot.failure;
+    check.name = snapshot.name.isEmpty() ? snapshot.taxName : snapshot.name;
+    for (const WatchEntry& entry : std::as_const(m_entries)) {
+        if (entry.id == id) {
+            check.number = entry.number;
+            if (check.name.isEmpty())
+                check.name = entry.name;
+        }
+    }
+    try {
+        if (!snapshot.failed()) {
+            check.verdict = WatchCalls::verdictOf(snapshot);
+            Snapshot last;
+            if (m_store.lastSnapshot(id, &last))
+                check.changes = SnapshotChanges::between(last, snapshot);
+        }
+        m_store.storeCheck(id, checkedAt, snapshot, check.verdict, check.changes);
+    } catch (const std::exception& error) {
+        m_checker->cancel();
+        end(QString::fromUtf8(error.what()));
+        return;
+    }
+    m_result.checks.append(check);
+    emit checked(check);
+    if (!m_checker->isRunning())
+        end();
+}
+
+void MonitorPass::cancel()
+{
+    m_calls->cancelAll();
+    m_checker->cancel();
+}
+
+void MonitorPass::end(const QString& failure)
+{
+    if (std::exchange(m_ended, true))
+        return;
+    m_result.failure = failure;
+    if (failure.isEmpty()) {
+        try {
+            m_store.finishPass(m_result.day);
+        } catch (const std::exception& error) {
+            m_result.failure = QString::fromUtf8(error.what());
+        }
+    }
+    // The day's news by mail where the settings file asks for it, whoever made the pass. Off the
+    // window's thread: the pass runs in the monitor or on the store's thread.
+    const QList<PartnerChange> news = m_result.partnerChanges();
+    if (m_result.ran() && !news.isEmpty())
+        m_result.mailFailure = MailDigest::send(*SettingsFile::open(), news, m_result.day);
+    emit finished(m_result);
+}

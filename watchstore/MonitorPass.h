@@ -1,0 +1,91 @@
+#pragma once
+
+#include "registers/JournalDay.h"
+#include "registers/Settings.h"
+#include "watchstore/PassResult.h"
+#include "watchstore/Snapshot.h"
+#include "watchstore/WatchChecker.h"
+#include "watchstore/WatchStore.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+
+#include <memory>
+
+class RegisterCalls;
+class RegisterService;
+
+// How a pass chooses.
+struct PassOptions
+{
+    // A number is checked in full at least this often: each day takes the entries whose id mod this
+    // equals the day's number mod this ([monitor] fullCheckDays).
+    int fullCheckDays = 7;
+    // The journal is asked at most this many days back, however long ago the last pass was.
+    int maxDaysBack = 31;
+    // The Minsk day to pass for; invalid: today's.
+    QDate today;
+    // The program's window makes a pass of its own when the last one is older than this ([monitor] passHours).
+    int passHours = 24;
+
+    // [monitor] fullCheckDays and passHours of the program's settings file, where they are whole numbers
+    // in range.
+    static PassOptions fromSettingsFile();
+};
+
+// One pass over the watch list that asks little: the state register's journal of every day since the
+// last pass (one call a day), then a full check (WatchChecker) of only the watched numbers with events,
+// those whose turn it is, and all of them for a day the journal could not give whole. Every check is
+// stored as the window stores it, one transaction each; the pass's own state is in the store, and a
+// check stored takes its number off the pass's list in the same transaction, so a pass cut off goes on
+// where it stopped and stores nothing twice.
+//
+// Lives on the store's thread: the store is called there, and the register's answers come there.
+class MonitorPass : public QObject
+{
+    Q_OBJECT
+
+public:
+    MonitorPass(WatchStore& store, const Settings& settings, const PassOptions& options = {},
+                std::shared_ptr<RegisterService> registers = {}, QObject* parent = nullptr);
+    ~MonitorPass() override;
+
+    // Begins the pass; finished() tells its end. Never throws.
+    void start();
+    void cancel();
+    // Days of the journal asked by the pass under way; 0 before it asks, and when it goes on with a pass cut off.
+    int journalDaysAsked() const { return m_daysAsked; }
+
+    // The entries a pass on `today` checks in full, besides those with events.
+    static bool isDue(const WatchEntry& entry, const QDate& today, int fullCheckDays);
+    // Whether the window's own pass is due: one cut off, none yet, or the last one's day passHours ago.
+    static bool isPassDue(const PassState& state, const QDate& today, int passHours);
+
+signals:
+    void journalRead(const JournalDay& day);
+    void checked(const PassCheck& check);
+    void progressChanged(int done, int total);
+    // The pass's end, completed or not (result.failure). result.changed() is what a digest of the day
+    // sends: each check with new changes, with the partner's number and name.
+    void finished(const PassResult& result);
+
+private:
+    void askJournal(const QDate& from);
+    void dayRead(const JournalDay& day);
+    void choose();
+    void checkTargets(const QList<WatchTarget>& targets, const QHash<qint64, CheckReason>& reasons);
+    void wasChecked(qint64 id, const QDateTime& checkedAt, const Snapshot& snapshot);
+    void end(const QString& failure = QString());
+
+    WatchStore& m_store;
+    PassOptions m_options;
+    RegisterCalls* m_calls = nullptr;
+    WatchChecker* m_checker = nullptr;
+    PassResult m_result;
+    QList<WatchEntry> m_entries;
+    QList<JournalDay> m_days;
+    int m_daysAsked = 0;
+    QHash<qint64, CheckReason> m_reasons;
+    bool m_ended = false;
+};

@@ -1,0 +1,184 @@
+#include "watchstore/SnapshotChanges.h"
+
+#include "registers/Palette.h"
+#include "registers/RegisterStates.h"
+#include "watchstore/WatchCalls.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace
+{
+// A stop line in plain text begins with this.
+const QString StopMark = QStringLiteral("‼ ");
+
+QString quoted(const QString& text)
+{
+    return text.isEmpty() ? QStringLiteral("—") : QStringLiteral("«") + text + QStringLiteral("»");
+}
+
+// The state as the register words it (its dictionary when the card gave no text); empty when the number
+// is not in the register.
+QString stateFact(const Snapshot& snapshot)
+{
+    if (!snapshot.registerFound)
+        return QString();
+    const QString text = snapshot.stateText.isEmpty() ? RegisterStates::textOf(snapshot.stateCode) : snapshot.stateText;
+    return text.isEmpty() ? QStringLiteral("код ") + snapshot.stateCode : text;
+}
+
+void addStateChange(const Snapshot& before, const Snapshot& after, QList<SnapshotChange>& changes)
+{
+    if (before.registerFound == after.registerFound && before.stateCode == after.stateCode)
+        return;
+    const StateCategory was = RegisterStates::categoryOf(before.stateCode);
+    const StateCategory now =
+        after.registerFound ? RegisterStates::categoryOf(after.stateCode) : StateCategory::Undetermined;
+    SnapshotChange change{ChangeKind::State, ChangeWeight::Stop, stateFact(before), stateFact(after)};
+    if (!after.registerFound && before.registerFound)
+        change.kind = ChangeKind::GoneFromRegister;
+    else if (now == StateCategory::Ending && was != StateCategory::Ending)
+        change.kind = after.stateCode.trimmed() == QLatin1String("4") ? ChangeKind::BankruptcyStarted
+                                                                      : ChangeKind::LiquidationStarted;
+    else if (now == StateCategory::Ceased)
+        change.kind = ChangeKind::Ceased;
+    else
+        change.weight = ChangeWeight::Warning;
+    changes.append(change);
+}
+
+// A partner already ending or gone: a liquidation decision seen now is no news (snapshots stored before
+// the decision was read have none).
+bool endingBefore(const Snapshot& before)
+{
+    const StateCategory category = RegisterStates::categoryOf(before.stateCode);
+    return before.registerFound && (category == StateCategory::Ending || category == StateCategory::Ceased);
+}
+
+void addTaxChange(const Snapshot& before, const Snapshot& after, QList<SnapshotChange>& changes)
+{
+    if (before.taxFound == after.taxFound && before.taxStatusCode == after.taxStatusCode
+        && before.taxStatusText == after.taxStatusText)
+        return;
+    const auto fact = [](const Snapshot& snapshot) { return snapshot.taxFound ? snapshot.taxStatusText : QString(); };
+    const TaxStatus now = WatchCalls::taxStatusOf(after);
+    const bool ending =
+        now == TaxStatus::InLiquidation || now == TaxStatus::Liquidated || (before.taxFound && !after.taxFound);
+    changes.append(
+        {ChangeKind::TaxState, ending ? ChangeWeight::Stop : ChangeWeight::Warning, fact(before), fact(after)});
+}
+
+void addNewEvents(const Snapshot& before, const Snapshot& after, QList<SnapshotChange>& changes)
+{
+    const QSet<QString> known(before.eventIds.cbegin(), before.eventIds.cend());
+    QStringList named;
+    for (int i = 0; i < after.eventIds.size(); ++i) {
+        if (!known.contains(after.eventIds.at(i)))
+            named.append(i < after.eventNames.size() ? after.eventNames.at(i) : after.eventIds.at(i));
+    }
+    if (!named.isEmpty())
+        changes.append({ChangeKind::NewEvents, ChangeWeight::Warning, QString(), named.join(QLatin1Char('\n'))});
+}
+
+QString stateLine(const SnapshotChange& change)
+{
+    const auto words = [](const QString& state) { return state.isEmpty() ? QStringLiteral("нет в ЕГР") : state; };
+    return QStringLiteral("статус ЕГР: ") + words(change.before) + QStringLiteral(" → ") + words(change.after);
+}
+} // namespace
+
+namespace SnapshotChanges
+{
+QList<SnapshotChange> between(const Snapshot& before, const Snapshot& after)
+{
+    QList<SnapshotChange> changes;
+    if (before.failed() || after.failed())
+        return changes;
+    addStateChange(before, after, changes);
+    if (before.liquidationDecision.isEmpty() && !after.liquidationDecision.isEmpty() && !endingBefore(before))
+        changes.append({ChangeKind::LiquidationDecision, ChangeWeight::Stop, QString(), after.liquidationDecision});
+    if (before.name != after.name && !before.name.isEmpty() && !after.name.isEmpty())
+        changes.append({ChangeKind::Renamed, ChangeWeight::Warning, before.name, after.name});
+    if (before.address != after.address && !before.address.isEmpty() && !after.address.isEmpty())
+        changes.append({ChangeKind::Moved, ChangeWeight::Warning, before.address, after.address});
+    else if (before.taxAddress != after.taxAddress && !before.taxAddress.isEmpty() && !after.taxAddress.isEmpty())
+        changes.append({ChangeKind::TaxRegisterMoved, ChangeWeight::Warning, before.taxAddress, after.taxAddress});
+    if (before.activityCode != after.activityCode && !after.activityCode.isEmpty())
+        changes.append({ChangeKind::Activity, ChangeWeight::Notice, before.activityCode,
+                        after.activityCode + QLatin1Char(' ') + after.activityName});
+    addNewEvents(before, after, changes);
+    addTaxChange(before, after, changes);
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const SnapshotChange& a, const SnapshotChange& b) { return int(a.weight) > int(b.weight); });
+    return changes;
+}
+
+QString describe(const SnapshotChange& change)
+{
+    switch (change.kind) {
+    case ChangeKind::State:
+        return stateLine(change);
+    case ChangeKind::LiquidationStarted:
+        return QStringLiteral("начата ликвидация; ") + stateLine(change);
+    case ChangeKind::BankruptcyStarted:
+        return QStringLiteral("начато банкротство; ") + stateLine(change);
+    case ChangeKind::Ceased:
+        return QStringLiteral("прекратил существование; ") + stateLine(change);
+    case ChangeKind::GoneFromRegister:
+        return QStringLiteral("больше не найден в ЕГР");
+    case ChangeKind::LiquidationDecision:
+        return QStringLiteral("решение о ликвидации: ") + change.after;
+    case ChangeKind::Renamed:
+        return QStringLiteral("переименован: ") + quoted(change.before) + QStringLiteral(" → ") + quoted(change.after);
+    case ChangeKind::Moved:
+        return QStringLiteral("новый адрес: ") + change.after;
+    case ChangeKind::TaxRegisterMoved:
+        return QStringLiteral("новый адрес (МНС): ") + change.after;
+    case ChangeKind::Activity:
+        return QStringLiteral("ОКЭД: ") + (change.before.isEmpty() ? QStringLiteral("—") : change.before)
+               + QStringLiteral(" → ") + change.after;
+    case ChangeKind::NewEvents:
+        return QStringLiteral("новые события: ") + change.after.split(QLatin1Char('\n')).join(QStringLiteral(", "));
+    case ChangeKind::TaxState: {
+        const auto words = [](const QString& state) {
+            return state.isEmpty() ? QStringLiteral("нет в налоговом реестре") : state;
+        };
+        return QStringLiteral("налоговый статус: ") + words(change.before) + QStringLiteral(" → ")
+               + words(change.after);
+    }
+    case ChangeKind::Earlier:
+        return change.after;
+    }
+    return change.after;
+}
+
+QString text(const QList<SnapshotChange>& changes)
+{
+    QStringList lines;
+    for (const SnapshotChange& change : changes)
+        lines.append(change.weight == ChangeWeight::Stop ? StopMark + describe(change) : describe(change));
+    return lines.join(QStringLiteral("; "));
+}
+
+ChangeWeight heaviest(const QList<SnapshotChange>& changes)
+{
+    ChangeWeight weight = ChangeWeight::Notice;
+    for (const SnapshotChange& change : changes)
+        weight = std::max(weight, change.weight);
+    return weight;
+}
+
+std::optional<quint32> color(ChangeWeight weight)
+{
+    switch (weight) {
+    case ChangeWeight::Stop:
+        return Palette::Stop;
+    case ChangeWeight::Warning:
+        return Palette::Warning;
+    case ChangeWeight::Notice:
+        break;
+    }
+    return std::nullopt;
+}
+} // namespace SnapshotChanges

@@ -1,0 +1,50 @@
+#include "watchstore/StoreWorker.h"
+
+#include "registers/MinskDay.h"
+
+// The pass runs on this thread beside the window's own jobs: both call the store here, one at a time.
+// Its checks are read back and sent as any stored check is, so the window's list shows them.
+void StoreWorker::passIfDue(const Settings& settings, const StoreLocation& location, const PassOptions& options)
+{
+    if (!m_store || m_pass)
+        return;
+    try {
+        const QDate today = MinskDay::ofUtcMsecs(QDateTime::currentMSecsSinceEpoch());
+        // An empty list has nothing to watch: not even the journal is asked.
+        if (!MonitorPass::isPassDue(m_store->passState(), today, options.passHours) || m_store->entries().isEmpty())
+            return;
+        auto lock = std::make_unique<PassLock>(location);
+        // Another program or the monitor is passing the same list: this one is not needed.
+        if (!lock->tryHoldFile() || !lock->tryHoldStore(*m_store))
+            return;
+        m_passLock = std::move(lock);
+    } catch (const std::exception&) {
+        // Work in the background that could not begin; the user's own checks tell the store's failures.
+        return;
+    }
+    m_pass = new MonitorPass(*m_store, settings, options, nullptr, this);
+    connect(m_pass, &MonitorPass::checked, this, [this](const PassCheck& check) { touch(check.id); });
+    connect(m_pass, &MonitorPass::finished, this, [this](const PassResult& result) {
+        endPass();
+        emit passFinished(result);
+    });
+    m_pass->start();
+}
+
+void StoreWorker::endPass()
+{
+    if (!m_pass)
+        return;
+    MonitorPass* pass = std::exchange(m_pass, nullptr);
+    pass->disconnect(this);
+    pass->cancel();
+    pass->deleteLater();
+    if (m_store) {
+        try {
+            m_store->releasePasses();
+        } catch (const std::exception&) {
+            // The lock goes with the connection when the store closes.
+        }
+    }
+    m_passLock.reset();
+}

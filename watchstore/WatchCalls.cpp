@@ -1,0 +1,88 @@
+#include "watchstore/WatchCalls.h"
+
+#include "registers/PartnerReader.h"
+#include "registers/ShownTime.h"
+
+#include <algorithm>
+
+namespace
+{
+QString isoDay(const QDate& day)
+{
+    return day.isValid() ? day.toString(Qt::ISODate) : QString();
+}
+
+void fillEvents(const Partner& partner, Snapshot& snapshot)
+{
+    QList<RegisterEvent> events = partner.events;
+    std::sort(events.begin(), events.end(), [](const RegisterEvent& a, const RegisterEvent& b) { return a.id < b.id; });
+    for (const RegisterEvent& event : events) {
+        snapshot.eventIds.append(event.id);
+        snapshot.eventNames.append(ShownTime::day(event.date) + QLatin1Char(' ') + event.name);
+    }
+}
+} // namespace
+
+namespace WatchCalls
+{
+QList<RegisterCall> registerCalls()
+{
+    return {RegisterCall::ShortInfo, RegisterCall::BaseInfo, RegisterCall::Address, RegisterCall::Activity,
+            RegisterCall::Events};
+}
+
+Snapshot snapshotOf(const Partner& partner)
+{
+    Snapshot snapshot;
+    if (partner.isReceived(PartnerPart::TaxRecord)) {
+        const TaxRecord& tax = partner.taxRecord;
+        snapshot.taxFound = tax.found;
+        snapshot.taxStatusCode = tax.statusCode;
+        snapshot.taxStatusText = tax.statusText;
+        snapshot.taxName = tax.shortName;
+        snapshot.taxAddress = partner.taxValue(QStringLiteral("VPADRES"));
+        snapshot.taxStatusChanged = tax.statusChanged;
+    }
+    const EntityCard& card = partner.card;
+    snapshot.registerFound = card.found;
+    if (card.found) {
+        snapshot.stateCode = card.stateCode;
+        snapshot.stateText = card.stateText;
+        snapshot.registered = isoDay(card.registered);
+        snapshot.excluded = isoDay(card.excluded);
+        snapshot.liquidationDecision = card.liquidationDecision;
+        snapshot.name = partner.currentName();
+    }
+    if (!partner.addresses.isEmpty())
+        snapshot.address = partner.addresses.first().text;
+    if (!partner.activities.isEmpty()) {
+        snapshot.activityCode = partner.activities.first().code;
+        snapshot.activityName = partner.activities.first().name;
+    }
+    fillEvents(partner, snapshot);
+    snapshot.failure = partner.failures.join(QStringLiteral("; "));
+    return snapshot;
+}
+
+Snapshot snapshotOf(const TaxAnswer& tax, const QList<RegisterAnswer>& answers)
+{
+    return snapshotOf(PartnerReader::read(QString(), tax, answers));
+}
+
+TaxStatus taxStatusOf(const Snapshot& snapshot)
+{
+    if (!snapshot.taxFound)
+        return TaxStatus::NotFound;
+    TaxRecord record;
+    record.found = true;
+    record.statusCode = snapshot.taxStatusCode;
+    record.statusText = snapshot.taxStatusText;
+    return TaxpayerStatus::of(record);
+}
+
+Verdict verdictOf(const Snapshot& snapshot)
+{
+    return Verdicts::of(taxStatusOf(snapshot), snapshot.registerFound,
+                        snapshot.registerFound ? snapshot.stateCode : QString());
+}
+} // namespace WatchCalls

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "registers/Partner.h"
+#include "registers/StateRegisterClient.h"
+#include "registers/TaxRegisterClient.h"
+#include "registers/Verdict.h"
+#include "watchstore/Snapshot.h"
+
+#include <QList>
+
+// One check of a watched number: the taxpayer register's record and the state register's short card
+// (the current name), base card (state, dates and a liquidation decision), seat, activity and event
+// journal, read into a Partner, and the snapshot that partner makes.
+namespace WatchCalls
+{
+// The state register's calls of a check, besides the taxpayer register's one.
+QList<RegisterCall> registerCalls();
+
+// The facts a check compares; an answer that could not be had is named in its failure.
+Snapshot snapshotOf(const Partner& partner);
+// The snapshot of the answers, read by PartnerReader.
+Snapshot snapshotOf(const TaxAnswer& tax, const QList<RegisterAnswer>& answers);
+
+// The taxpayer register's state in a snapshot.
+TaxStatus taxStatusOf(const Snapshot& snapshot);
+// The verdict of a snapshot that did not fail.
+Verdict verdictOf(const Snapshot& snapshot);
+} // namespace WatchCalls

@@ -1,0 +1,92 @@
+#include "watchstore/WatchChecker.h"
+
+#include "registers/PartnerReader.h"
+#include "registers/RegisterCalls.h"
+#include "watchstore/WatchCalls.h"
+
+WatchChecker::WatchChecker(const Settings& settings, QObject* parent, std::shared_ptr<RegisterService> registers)
+    : QObject(parent)
+    , m_calls(new RegisterCalls(registers ? std::move(registers) : std::make_shared<RegisterService>(settings),
+                                RequestPriority::Background, this))
+{
+}
+
+WatchChecker::~WatchChecker() = default;
+
+int WatchChecker::maxInFlight() const
+{
+    return m_calls->requestsPerHost();
+}
+
+void WatchChecker::check(const QList<WatchTarget>& targets)
+{
+    const bool wasRunning = isRunning();
+    if (!wasRunning) {
+        m_done = 0;
+        m_total = 0;
+    }
+    const QList<RegisterCall> calls = WatchCalls::registerCalls();
+    for (const WatchTarget& target : targets) {
+        if (m_pending.contains(target.id))
+            continue;
+        Pending& pending = m_pending[target.id];
+        pending.partner.number = target.number;
+        pending.waitingFor = 1 + int(calls.size());
+        ++m_total;
+        const qint64 id = target.id;
+        // A check is asked for: the registers are asked anew, and the answers kept for a dossier.
+        const auto anew = RegisterCalls::Freshness::AskAnew;
+        m_calls->taxpayerRecord(
+            target.number,
+            [this, id](const ServiceAnswer& answer) {
+                if (auto pending = m_pending.find(id); pending != m_pending.end()) {
+                    PartnerReader::take(pending->partner, TaxRegisterClient::read(answer));
+                    answered(id);
+                }
+            },
+            anew);
+        for (const RegisterCall call : calls) {
+            m_calls->registerCall(
+                call, target.number,
+                [this, id, call](const ServiceAnswer& answer) {
+                    if (auto pending = m_pending.find(id); pending != m_pending.end()) {
+                        PartnerReader::take(pending->partner, StateRegisterClient::read(call, answer));
+                        answered(id);
+                    }
+                },
+                anew);
+        }
+    }
+    emit progressChanged(m_done, m_total);
+    if (!wasRunning && isRunning())
+        emit runningChanged(true);
+}
+
+// A number whose last answer has come is handed over and leaves the run; the run ends with the last one.
+void WatchChecker::answered(qint64 id)
+{
+    Pending& pending = m_pending[id];
+    if (--pending.waitingFor > 0)
+        return;
+    const Snapshot snapshot = WatchCalls::snapshotOf(pending.partner);
+    m_pending.remove(id);
+    ++m_done;
+    const bool last = m_pending.isEmpty();
+    emit checked(id, QDateTime::currentDateTime(), snapshot);
+    // The receiver may have cancelled the run, which has then said so already, or begun a new one.
+    if (!last && !isRunning())
+        return;
+    emit progressChanged(m_done, m_total);
+    if (last && !isRunning())
+        emit runningChanged(false);
+}
+
+void WatchChecker::cancel()
+{
+    if (!isRunning())
+        return;
+    m_calls->cancelAll();
+    m_pending.clear();
+    emit progressChanged(m_done, m_total);
+    emit runningChanged(false);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "registers/Partner.h"
+#include "registers/ServiceAddresses.h"
+#include "registers/Settings.h"
+#include "registers/StateRegisterClient.h"
+#include "registers/TaxRegisterClient.h"
+#include "watchstore/Snapshot.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+
+#include <memory>
+
+class RegisterCalls;
+class RegisterService;
+
+// A number to check and the entry it belongs to.
+struct WatchTarget
+{
+    qint64 id = 0;
+    QString number;
+};
+
+// Checks watched numbers as batch work of the program's RegisterService (made from the settings when
+// none is given), as the list check does: every call asked anew, Retry-After waited for. Each number's
+// snapshot is handed over as soon as its last answer has come, so a check cut off keeps what was done.
+class WatchChecker : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WatchChecker(const Settings& settings, QObject* parent = nullptr,
+                          std::shared_ptr<RegisterService> registers = {});
+    ~WatchChecker() override;
+
+    // Adds the numbers to the run (a number already being checked is not asked twice).
+    void check(const QList<WatchTarget>& targets);
+    // Ends the calls at once; the numbers not yet done are not heard of again.
+    void cancel();
+
+    bool isRunning() const { return !m_pending.isEmpty(); }
+    // Whether the entry is in the run and not yet done.
+    bool isChecking(qint64 id) const { return m_pending.contains(id); }
+    int done() const { return m_done; }
+    int total() const { return m_total; }
+    int maxInFlight() const;
+
+signals:
+    void checked(qint64 id, const QDateTime& checkedAt, const Snapshot& snapshot);
+    void progressChanged(int done, int total);
+    void runningChanged(bool running);
+
+private:
+    struct Pending
+    {
+        int waitingFor = 0;
+        Partner partner; // each answer taken as it comes
+    };
+
+    void answered(qint64 id);
+
+    RegisterCalls* m_calls = nullptr;
+    QHash<qint64, Pending> m_pending;
+    int m_done = 0;
+    int m_total = 0;
+};
