@@ -38,7 +38,8 @@ WatchList* TTabbedForm::watchList()
 {
     if (m_watchList != nullptr)
         return m_watchList;
-    m_watchList = new WatchList(m_settings, StoreLocations::load(*SettingsFile::open()), this, registers());
+    m_watchList =
+        new WatchList(m_settings, StoreLocations::load(*SettingsFile::open()), this, registers(), barredCopy());
     connect(m_watchList, &WatchList::unseenChanged, this, &TTabbedForm::showUnseenChanges);
     // A damaged list moved aside as the program starts is told at once, over the main window; an open
     // watch list window tells it itself.

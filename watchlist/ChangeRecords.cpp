@@ -26,6 +26,8 @@ const QList<std::pair<ChangeKind, QString>>& kindCodes()
         {ChangeKind::NewEvents, QStringLiteral("events")},
         {ChangeKind::TaxState, QStringLiteral("tax-state")},
         {ChangeKind::Earlier, QStringLiteral("earlier")},
+        {ChangeKind::BarredFromProcurement, QStringLiteral("barred")},
+        {ChangeKind::ReleasedFromProcurement, QStringLiteral("released")},
     };
     return codes;
 }

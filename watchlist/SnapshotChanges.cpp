@@ -4,6 +4,7 @@
 #include "registers/RegisterStates.h"
 #include "watchlist/WatchCalls.h"
 
+#include <QDate>
 #include <QSet>
 
 #include <algorithm>
@@ -81,6 +82,33 @@ void addNewEvents(const Snapshot& before, const Snapshot& after, QList<SnapshotC
         changes.append({ChangeKind::NewEvents, ChangeWeight::Warning, QString(), named.join(QLatin1Char('\n'))});
 }
 
+// Put on or taken off the register of barred suppliers, when both checks had the copy of the register.
+void addBarringChange(const Snapshot& before, const Snapshot& after, QList<SnapshotChange>& changes)
+{
+    if (!before.barringKnown || !after.barringKnown)
+        return;
+    if (after.barred && (!before.barred || before.barredSince != after.barredSince))
+        changes.append({ChangeKind::BarredFromProcurement, ChangeWeight::Stop,
+                        before.barred ? before.barredSince : QString(),
+                        after.barredSince + QLatin1Char('\n') + after.barredGrounds});
+    else if (before.barred && !after.barred)
+        // Good news, weighed as a notice: the barring itself was a stop when it came.
+        changes.append({ChangeKind::ReleasedFromProcurement, ChangeWeight::Notice, before.barredSince,
+                        after.releasedOn + QLatin1Char('\n') + after.releaseGrounds});
+}
+
+// "<day>\n<grounds>" as ", с 12.03.2026: <grounds>" (with the words before the day given), either part
+// left out when the register gave none.
+QString dayAndGrounds(const QString& fact, const QString& beforeDay)
+{
+    const QDate day = QDate::fromString(fact.section(QLatin1Char('\n'), 0, 0), Qt::ISODate);
+    const QString grounds = fact.section(QLatin1Char('\n'), 1).simplified();
+    QString text = day.isValid() ? beforeDay + day.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    if (!grounds.isEmpty())
+        text += QStringLiteral(": ") + grounds;
+    return text;
+}
+
 QString stateLine(const SnapshotChange& change)
 {
     const auto words = [](const QString& state) { return state.isEmpty() ? QStringLiteral("нет в ЕГР") : state; };
@@ -109,6 +137,7 @@ QList<SnapshotChange> between(const Snapshot& before, const Snapshot& after)
                         after.activityCode + QLatin1Char(' ') + after.activityName});
     addNewEvents(before, after, changes);
     addTaxChange(before, after, changes);
+    addBarringChange(before, after, changes);
     std::stable_sort(changes.begin(), changes.end(),
                      [](const SnapshotChange& a, const SnapshotChange& b) { return int(a.weight) > int(b.weight); });
     return changes;
@@ -147,6 +176,12 @@ QString describe(const SnapshotChange& change)
         return QStringLiteral("налоговый статус: ") + words(change.before) + QStringLiteral(" → ")
                + words(change.after);
     }
+    case ChangeKind::BarredFromProcurement:
+        return QStringLiteral("включён в реестр поставщиков, временно не допускаемых к закупкам")
+               + dayAndGrounds(change.after, QStringLiteral(", с "));
+    case ChangeKind::ReleasedFromProcurement:
+        return QStringLiteral("исключён из реестра поставщиков, временно не допускаемых к закупкам")
+               + dayAndGrounds(change.after, QStringLiteral(", "));
     case ChangeKind::Earlier:
         return change.after;
     }

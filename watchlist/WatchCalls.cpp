@@ -69,6 +69,26 @@ Snapshot snapshotOf(const TaxAnswer& tax, const QList<RegisterAnswer>& answers)
     return snapshotOf(PartnerReader::read(QString(), tax, answers));
 }
 
+void takeBarring(Snapshot& snapshot, const BarredSupplierIndex& index, const QString& number)
+{
+    if (index.copy().isEmpty())
+        return;
+    snapshot.barringKnown = true;
+    // Still barred first, then the latest barring that ended.
+    const QList<BarredSupplier> rows = index.lookUp(number);
+    if (rows.isEmpty())
+        return;
+    const BarredSupplier& latest = rows.first();
+    snapshot.barred = latest.barred;
+    if (latest.barred) {
+        snapshot.barredSince = isoDay(latest.added);
+        snapshot.barredGrounds = latest.inclusionGrounds.simplified();
+    } else {
+        snapshot.releasedOn = isoDay(latest.removed);
+        snapshot.releaseGrounds = latest.removalGrounds.simplified();
+    }
+}
+
 TaxStatus taxStatusOf(const Snapshot& snapshot)
 {
     if (!snapshot.taxFound)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registers/BarredSupplierIndex.h"
 #include "registers/Partner.h"
 #include "registers/StateRegisterClient.h"
 #include "registers/TaxRegisterClient.h"
@@ -20,6 +21,10 @@ QList<RegisterCall> registerCalls();
 Snapshot snapshotOf(const Partner& partner);
 // The snapshot of the answers, read by PartnerReader.
 Snapshot snapshotOf(const TaxAnswer& tax, const QList<RegisterAnswer>& answers);
+
+// The number's barring from public procurement as the copy of the register of barred suppliers has it;
+// left unknown when no copy could be had.
+void takeBarring(Snapshot& snapshot, const BarredSupplierIndex& index, const QString& number);
 
 // The taxpayer register's state in a snapshot.
 TaxStatus taxStatusOf(const Snapshot& snapshot);
