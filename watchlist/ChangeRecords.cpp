@@ -28,6 +28,8 @@ const QList<std::pair<ChangeKind, QString>>& kindCodes()
         {ChangeKind::Earlier, QStringLiteral("earlier")},
         {ChangeKind::BarredFromProcurement, QStringLiteral("barred")},
         {ChangeKind::ReleasedFromProcurement, QStringLiteral("released")},
+        {ChangeKind::LicenceGranted, QStringLiteral("licence-granted")},
+        {ChangeKind::LicenceGone, QStringLiteral("licence-gone")},
     };
     return codes;
 }

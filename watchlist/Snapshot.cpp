@@ -14,7 +14,8 @@ auto members(const Snapshot& s)
     return std::tie(s.taxFound, s.taxStatusCode, s.taxStatusText, s.taxName, s.taxAddress, s.taxStatusChanged,
                     s.registerFound, s.stateCode, s.stateText, s.registered, s.excluded, s.liquidationDecision, s.name,
                     s.address, s.activityCode, s.activityName, s.eventIds, s.eventNames, s.barringKnown, s.barred,
-                    s.barredSince, s.barredGrounds, s.releasedOn, s.releaseGrounds, s.failure);
+                    s.barredSince, s.barredGrounds, s.releasedOn, s.releaseGrounds, s.licencesKnown, s.licenceIds,
+                    s.licences, s.failure);
 }
 
 nlohmann::json text(const QString& value)
@@ -88,6 +89,9 @@ QByteArray Snapshot::toJson() const
         {"barredGrounds", text(barredGrounds)},
         {"releasedOn", text(releasedOn)},
         {"releaseGrounds", text(releaseGrounds)},
+        {"licencesKnown", licencesKnown},
+        {"licenceIds", texts(licenceIds)},
+        {"licences", texts(licences)},
         {"failure", text(failure)},
     };
     // A lone surrogate in a text cannot be written as UTF-8; it becomes U+FFFD rather than an exception.
@@ -128,6 +132,9 @@ Snapshot Snapshot::fromJson(const QByteArray& json)
     snapshot.barredGrounds = readText(object, "barredGrounds");
     snapshot.releasedOn = readText(object, "releasedOn");
     snapshot.releaseGrounds = readText(object, "releaseGrounds");
+    snapshot.licencesKnown = readFlag(object, "licencesKnown");
+    snapshot.licenceIds = readTexts(object, "licenceIds");
+    snapshot.licences = readTexts(object, "licences");
     snapshot.failure = readText(object, "failure");
     return snapshot;
 }

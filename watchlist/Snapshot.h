@@ -39,6 +39,12 @@ struct Snapshot
     QString releasedOn;    // not barred: the day the latest barring ended; empty when never barred
     QString releaseGrounds;
 
+    // The licence register. Known only when its answer was had: a register that did not answer ("не
+    // получено") is no register that holds none ("нет сведений").
+    bool licencesKnown = false;
+    QStringList licenceIds; // sorted
+    QStringList licences;   // "<number>\t<activity code> <activity>" of each, in the order of licenceIds
+
     // Why the check could not be made whole: a register that did not answer. A failed check is stored as
     // such and is never compared as "no change".
     QString failure;

@@ -28,6 +28,8 @@ enum class ChangeKind
     TaxState,                // another state in the tax register
     BarredFromProcurement,   // put on the register of suppliers barred from public procurement
     ReleasedFromProcurement, // taken off it
+    LicenceGranted,          // licences new in the licence register
+    LicenceGone,             // licences no longer in it
     Earlier,                 // a line an earlier version of the program stored as words, kept as it was
 };
 
@@ -43,7 +45,8 @@ struct SnapshotChange
     // register's state texts. BarredFromProcurement: the day a barring in force before began (empty when
     // none was), and "<day>\n<grounds>" of the new one, after. ReleasedFromProcurement: the day the barring
     // began, and "<day>\n<grounds>" of its end, after (each empty when the register gives none). Days as
-    // "yyyy-MM-dd". Earlier: the stored line, after.
+    // "yyyy-MM-dd". LicenceGranted: the new licences, after; LicenceGone: those gone, before; each one a
+    // line, "<number>\t<activity code> <activity>". Earlier: the stored line, after.
     QString before;
     QString after;
 

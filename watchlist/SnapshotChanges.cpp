@@ -97,6 +97,45 @@ void addBarringChange(const Snapshot& before, const Snapshot& after, QList<Snaps
                         after.releasedOn + QLatin1Char('\n') + after.releaseGrounds});
 }
 
+// The licences of one snapshot that the other has not, by id.
+QStringList licencesNotIn(const Snapshot& snapshot, const Snapshot& other)
+{
+    const QSet<QString> known(other.licenceIds.cbegin(), other.licenceIds.cend());
+    QStringList lines;
+    for (int i = 0; i < snapshot.licenceIds.size(); ++i) {
+        if (!known.contains(snapshot.licenceIds.at(i)))
+            lines.append(snapshot.licences.value(i, snapshot.licenceIds.at(i)));
+    }
+    return lines;
+}
+
+// Licences granted or gone, when both checks had the licence register's answer. A licence granted is worth
+// knowing; one gone (ended, withdrawn) may stop the partner's work.
+void addLicenceChanges(const Snapshot& before, const Snapshot& after, QList<SnapshotChange>& changes)
+{
+    if (!before.licencesKnown || !after.licencesKnown)
+        return;
+    const QStringList gone = licencesNotIn(before, after);
+    if (!gone.isEmpty())
+        changes.append({ChangeKind::LicenceGone, ChangeWeight::Warning, gone.join(QLatin1Char('\n')), QString()});
+    const QStringList granted = licencesNotIn(after, before);
+    if (!granted.isEmpty())
+        changes.append({ChangeKind::LicenceGranted, ChangeWeight::Notice, QString(), granted.join(QLatin1Char('\n'))});
+}
+
+// Licence lines as "№ 02040/0512345 (11 Медицинская деятельность)", joined with ", ".
+QString licenceWords(const QString& lines)
+{
+    QStringList words;
+    for (const QString& line : lines.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString number = line.section(QLatin1Char('\t'), 0, 0);
+        const QString activity = line.section(QLatin1Char('\t'), 1).simplified();
+        words.append(QStringLiteral("№ ") + number
+                     + (activity.isEmpty() ? QString() : QStringLiteral(" (") + activity + u')'));
+    }
+    return words.join(QStringLiteral(", "));
+}
+
 // "<day>\n<grounds>" as ", с 12.03.2026: <grounds>" (with the words before the day given), either part
 // left out when the register gave none.
 QString dayAndGrounds(const QString& fact, const QString& beforeDay)
@@ -138,6 +177,7 @@ QList<SnapshotChange> between(const Snapshot& before, const Snapshot& after)
     addNewEvents(before, after, changes);
     addTaxChange(before, after, changes);
     addBarringChange(before, after, changes);
+    addLicenceChanges(before, after, changes);
     std::stable_sort(changes.begin(), changes.end(),
                      [](const SnapshotChange& a, const SnapshotChange& b) { return int(a.weight) > int(b.weight); });
     return changes;
@@ -182,6 +222,14 @@ QString describe(const SnapshotChange& change)
     case ChangeKind::ReleasedFromProcurement:
         return QStringLiteral("исключён из реестра поставщиков, временно не допускаемых к закупкам")
                + dayAndGrounds(change.after, QStringLiteral(", "));
+    case ChangeKind::LicenceGranted:
+        return (change.after.contains(QLatin1Char('\n')) ? QStringLiteral("новые лицензии: ")
+                                                         : QStringLiteral("новая лицензия: "))
+               + licenceWords(change.after);
+    case ChangeKind::LicenceGone:
+        return (change.before.contains(QLatin1Char('\n')) ? QStringLiteral("лицензии больше не значатся в реестре: ")
+                                                          : QStringLiteral("лицензия больше не значится в реестре: "))
+               + licenceWords(change.before);
     case ChangeKind::Earlier:
         return change.after;
     }

@@ -31,6 +31,11 @@ QList<RegisterCall> registerCalls()
             RegisterCall::Events};
 }
 
+int callsPerNumber()
+{
+    return 1 + int(registerCalls().size()) + 1;
+}
+
 Snapshot snapshotOf(const Partner& partner)
 {
     Snapshot snapshot;
@@ -86,6 +91,21 @@ void takeBarring(Snapshot& snapshot, const BarredSupplierIndex& index, const QSt
     } else {
         snapshot.releasedOn = isoDay(latest.removed);
         snapshot.releaseGrounds = latest.removalGrounds.simplified();
+    }
+}
+
+void takeLicences(Snapshot& snapshot, const LicenceAnswer& answer)
+{
+    if (!answer.ok())
+        return;
+    snapshot.licencesKnown = true;
+    QList<Licence> licences = answer.licences;
+    std::sort(licences.begin(), licences.end(), [](const Licence& a, const Licence& b) { return a.id < b.id; });
+    for (const Licence& licence : licences) {
+        // A licence without an id is known by its number.
+        snapshot.licenceIds.append(licence.id.isEmpty() ? licence.number : licence.id);
+        snapshot.licences.append(licence.number + QLatin1Char('\t') + licence.activityCode + QLatin1Char(' ')
+                                 + licence.activityName);
     }
 }
 

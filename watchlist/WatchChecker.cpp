@@ -37,7 +37,7 @@ void WatchChecker::check(const QList<WatchTarget>& targets)
             continue;
         Pending& pending = m_pending[target.id];
         pending.partner.number = target.number;
-        pending.waitingFor = 1 + int(calls.size());
+        pending.waitingFor = WatchCalls::callsPerNumber();
         ++m_total;
         const qint64 id = target.id;
         // A check is asked for: the registers are asked anew, and the answers kept for a dossier.
@@ -62,6 +62,16 @@ void WatchChecker::check(const QList<WatchTarget>& targets)
                 },
                 anew);
         }
+        m_calls->licences(
+            target.number,
+            [this, id](const ServiceAnswer& answer) {
+                if (auto pending = m_pending.find(id); pending != m_pending.end()) {
+                    pending->licences =
+                        LicenceReader::read(m_calls->service().addresses(), pending->partner.number, answer);
+                    answered(id);
+                }
+            },
+            anew);
     }
     emit progressChanged(m_done, m_total);
     if (!wasRunning && isRunning()) {
@@ -106,6 +116,7 @@ void WatchChecker::handOver(qint64 id)
 {
     const Pending pending = m_pending.take(id);
     Snapshot snapshot = WatchCalls::snapshotOf(pending.partner);
+    WatchCalls::takeLicences(snapshot, pending.licences);
     if (m_barredCopy)
         WatchCalls::takeBarring(snapshot, m_barredCopy->index(), pending.partner.number);
     ++m_done;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registers/LicenceAnswer.h"
 #include "registers/Partner.h"
 #include "registers/ServiceAddresses.h"
 #include "registers/Settings.h"
@@ -61,6 +62,7 @@ private:
     {
         int waitingFor = 0;
         Partner partner; // each answer taken as it comes
+        LicenceAnswer licences;
     };
 
     void answered(qint64 id);

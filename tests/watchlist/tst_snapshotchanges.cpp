@@ -2,6 +2,7 @@
 #include "watchlist/SnapshotChanges.h"
 #include "watchlist/WatchCalls.h"
 
+#include <QHash>
 #include <QSet>
 #include <QTest>
 
@@ -320,6 +321,57 @@ private slots:
                  changes[0].kind == ChangeKind::BarredFromProcurement ? ChangeWeight::Stop : ChangeWeight::Notice);
         // Kept as facts, read back as themselves.
         QCOMPARE(Snapshot::fromJson(second.toJson()), second);
+    }
+
+    // Licences granted or gone, by id, only when both checks had the licence register's answer: one not
+    // had ("не получено") is never read as none held ("нет сведений").
+    void licences_data()
+    {
+        QTest::addColumn<bool>("knownBefore");
+        QTest::addColumn<QStringList>("idsBefore");
+        QTest::addColumn<bool>("knownAfter");
+        QTest::addColumn<QStringList>("idsAfter");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList one = {QStringLiteral("7001")};
+        const QStringList two = {QStringLiteral("7001"), QStringLiteral("7002")};
+        QTest::newRow("granted") << true << one << true << two
+                                 << QStringList{QStringLiteral("новая лицензия: № 39200/0098765 (24 Перевозки)")};
+        QTest::newRow("gone") << true << two << true << QStringList()
+                              << QStringList{QStringLiteral("лицензии больше не значатся в реестре: № 02040/0512345 "
+                                                            "(11 Медицинская деятельность), № 39200/0098765 (24 "
+                                                            "Перевозки)")};
+        QTest::newRow("same") << true << two << true << two << QStringList();
+        QTest::newRow("not received now") << true << two << false << QStringList() << QStringList();
+        QTest::newRow("not received before") << false << QStringList() << true << two << QStringList();
+    }
+
+    void licences()
+    {
+        QFETCH(bool, knownBefore);
+        QFETCH(QStringList, idsBefore);
+        QFETCH(bool, knownAfter);
+        QFETCH(QStringList, idsAfter);
+        QFETCH(QStringList, expected);
+        const QHash<QString, QString> lines = {
+            {QStringLiteral("7001"), QStringLiteral("02040/0512345\t11 Медицинская деятельность")},
+            {QStringLiteral("7002"), QStringLiteral("39200/0098765\t24 Перевозки")}};
+        const auto with = [&](bool known, const QStringList& ids) {
+            Snapshot snapshot = active();
+            snapshot.licencesKnown = known;
+            snapshot.licenceIds = ids;
+            for (const QString& id : ids)
+                snapshot.licences.append(lines.value(id));
+            return snapshot;
+        };
+        const QList<SnapshotChange> changes =
+            SnapshotChanges::between(with(knownBefore, idsBefore), with(knownAfter, idsAfter));
+        QStringList shown;
+        for (const SnapshotChange& change : changes)
+            shown << SnapshotChanges::text({change});
+        QCOMPARE(shown, expected);
+        if (!changes.isEmpty())
+            QCOMPARE(changes[0].weight,
+                     changes[0].kind == ChangeKind::LicenceGone ? ChangeWeight::Warning : ChangeWeight::Notice);
     }
 
     // A snapshot an earlier version stored has no barring: read as not known.

@@ -26,6 +26,8 @@ struct CheckAnswers
     QByteArray tax;
     // The rows of the register of barred suppliers' one page; the check has no copy without.
     std::optional<QByteArray> barredRows;
+    // The licence register's answer.
+    LoopbackServer::Reply licences = LoopbackServer::text(EntityAnswers::licenceBody(), "application/json");
 };
 
 using Patch = std::function<void(CheckAnswers&)>;
@@ -99,6 +101,7 @@ private:
                                             : LoopbackServer::text(*body, "application/json;charset=UTF-8"));
         }
         server.on("/grp/getData", LoopbackServer::text(answers.tax, "text/xml; charset=UTF-8"));
+        server.on("/api/licenses/getAllPaged", answers.licences);
         auto service = std::make_shared<RegisterService>(loopbackSettings(server));
         QTemporaryDir folder;
         std::unique_ptr<BarredCopy> copy;
@@ -132,8 +135,8 @@ private slots:
     {
         QList<QByteArray> paths;
         const Snapshot snapshot = checked(answersOf(EntityAnswers::Kind::InLiquidation), &paths);
-        QCOMPARE(paths.size(), 1 + int(WatchCalls::registerCalls().size()));
-        QCOMPARE(paths.size(), 6);
+        QCOMPARE(paths.size(), WatchCalls::callsPerNumber());
+        QCOMPARE(paths.size(), 7);
         QVERIFY(!snapshot.failed());
         QCOMPARE(snapshot.liquidationDecision, QStringLiteral("Решение № 17 от 15.09.2025"));
         QCOMPARE(snapshot.stateCode, QStringLiteral("3"));
@@ -142,6 +145,10 @@ private slots:
         QCOMPARE(snapshot.registered, QStringLiteral("2009-01-20"));
         QCOMPARE(snapshot.activityCode, QStringLiteral("49410"));
         QCOMPARE(snapshot.eventIds.size(), 9);
+        // The licences of the number's own, by id, with their numbers and activities.
+        QVERIFY(snapshot.licencesKnown);
+        QCOMPARE(snapshot.licenceIds, QStringList({QStringLiteral("7001"), QStringLiteral("7002")}));
+        QCOMPARE(snapshot.licences.value(1), QStringLiteral("39200/0098765\t24 Перевозки"));
     }
 
     void changesFire_data()
@@ -195,6 +202,23 @@ private slots:
                            QJsonObject{{"vkvdn", "52100"}, {"vnvdnp", "Складирование и хранение"}});
             });
         }) << QStringList{QStringLiteral("ОКЭД: 49410 → 52100 Складирование и хранение")};
+        const QByteArray oneLicence = R"({"items": [{"id": 7001, "generatedNumber": "02040/0512345",
+            "reActivityType": {"code": "11", "name": "Медицинская деятельность"},
+            "licenseHolder": {"unp": "192500022"}}], "total": 1})";
+        QTest::newRow("a licence gone") << Patch([oneLicence](CheckAnswers& answers) {
+            answers.licences = LoopbackServer::text(oneLicence, "application/json");
+        }) << QStringList{QStringLiteral("лицензия больше не значится в реестре: № 39200/0098765 (24 Перевозки)")};
+        const QByteArray threeLicences = QString::fromUtf8(EntityAnswers::licenceBody())
+                                             .replace(QStringLiteral("7003"), QStringLiteral("7004"))
+                                             .replace(QStringLiteral("192500099"), QStringLiteral("192500022"))
+                                             .toUtf8();
+        QTest::newRow("a licence granted") << Patch([threeLicences](CheckAnswers& answers) {
+            answers.licences = LoopbackServer::text(threeLicences, "application/json");
+        }) << QStringList{QStringLiteral("новая лицензия: № 50000/0000001 (5 Охранная деятельность)")};
+        // "не получено" is no "нет сведений": a licence register that fails says nothing changed.
+        QTest::newRow("licence register fails") << Patch([](CheckAnswers& answers) {
+            answers.licences = LoopbackServer::status(500, "Internal Server Error");
+        }) << QStringList();
         QTest::newRow("the fixture's partner in liquidation")
             << Patch([](CheckAnswers& answers) { answers = answersOf(EntityAnswers::Kind::InLiquidation); })
             << QStringList{QStringLiteral("‼ начата ликвидация; статус ЕГР: Действующий → В процессе ликвидации"),

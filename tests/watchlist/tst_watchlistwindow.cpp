@@ -15,6 +15,7 @@
 #include "tests/support/RefusedPort.h"
 #include "tests/support/TestMain.h"
 #include "watchlist/SnapshotChanges.h"
+#include "watchlist/WatchCalls.h"
 #include "watchlist/WatchList.h"
 #include "watchlist/WatchListModel.h"
 #include "watchlist/WatchListWindow.h"
@@ -246,7 +247,7 @@ private slots:
     {
         addAndWait({Entity, Liquidating, Trader}, 3);
         checkAllAndWait();
-        QCOMPARE(m_server->requests().size(), 3 * 6);
+        QCOMPARE(m_server->requests().size(), 3 * WatchCalls::callsPerNumber());
         QCOMPARE(entry(Entity)->lastVerdict, std::optional(Verdict::Active));
         QVERIFY(entry(Entity)->name.contains(QStringLiteral("Родник Логистик Групп")));
         QCOMPARE(entry(Liquidating)->lastVerdict, std::optional(Verdict::Winding));
@@ -337,6 +338,12 @@ private slots:
             pages += request.path() == page ? 1 : 0;
         QCOMPARE(pages, 2);
         QCOMPARE(m_copy->downloads(), 2);
+        // The timeline tells what each check saw, the barring and the licences among it.
+        choose(Entity);
+        QTRY_VERIFY(
+            m_window->timeline()->toPlainText().contains(QStringLiteral("госзакупки: не допускается с 01.12.2026")));
+        QVERIFY(m_window->timeline()->toPlainText().contains(QStringLiteral("госзакупки: допускается")));
+        QVERIFY(m_window->timeline()->toPlainText().contains(QStringLiteral("лицензий: 2")));
     }
 
     // A register that fails stores the check as failed, never as "no change"; the next good check
