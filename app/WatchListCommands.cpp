@@ -39,7 +39,8 @@ WatchList* TTabbedForm::watchList()
 {
     if (m_watchList != nullptr)
         return m_watchList;
-    m_watchList = new WatchList(m_settings, StoreLocations::load(*SettingsFile::open()), this, registers());
+    m_watchList =
+        new WatchList(m_settings, StoreLocations::load(*SettingsFile::open()), this, registers(), barredCopy());
     connect(m_watchList, &WatchList::unseenChanged, this, &TTabbedForm::showUnseenChanges);
     // Important changes a pass in the background or another desktop found: a message in the tray.
     connect(new ChangeTrayIcon(*m_watchList, this), &ChangeTrayIcon::openRequested, this,

@@ -131,7 +131,7 @@ void monitorPass(benchmark::State& state)
         const double seconds = clock.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
 
-        const int perCheck = 1 + int(WatchCalls::registerCalls().size());
+        const int perCheck = WatchCalls::callsPerNumber();
         const int idealRequests = 1 + WithEvents * perCheck;
         const double idealSeconds = DelayMs / 1000.0 * (1 + std::ceil(double(WithEvents * perCheck) / 4));
         state.counters["checked"] = double(result.checks.size());

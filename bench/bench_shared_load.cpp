@@ -72,8 +72,8 @@ void sharedLoad(benchmark::State& state)
         const double seconds = clock.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
 
-        const int calls = ListCount * 2 + WatchCount * (1 + int(WatchCalls::registerCalls().size()))
-                          + Dossiers * DossierLoader::callCount();
+        const int calls =
+            ListCount * 2 + WatchCount * WatchCalls::callsPerNumber() + Dossiers * DossierLoader::callCount();
         const int limit = settings.requestsPerHost;
         const double idealSeconds = double(calls) * DelayMs / 1000.0 / limit;
         state.counters["calls"] = calls;

@@ -1,7 +1,7 @@
 // The watch list's re-check against the stand-in registers: watch_recheck/1000 checks 1 000 watched
 // numbers (the taxpayer register, the state register's short and base cards, seat and activity, and its
-// journal: six calls a number), every answer 100 ms late and four requests in flight, against the ideal
-// of 1000 × 6 × 100 ms ÷ 4 = 150 s. Every check is stored in an SQLite file as it ends.
+// journal, and the licence register: seven calls a number), every answer 100 ms late and four requests
+// in flight, against the ideal of 1000 × 7 × 100 ms ÷ 4 = 175 s. Every check is stored in an SQLite file as it ends.
 
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSettings.h"
@@ -51,7 +51,7 @@ void watchRecheck(benchmark::State& state)
         int failed = 0;
         for (const WatchEntry& entry : list.entries())
             failed += entry.lastFailed || !entry.lastChecked.isValid();
-        const int calls = count * (1 + int(WatchCalls::registerCalls().size()));
+        const int calls = count * WatchCalls::callsPerNumber();
         const double idealSeconds = double(calls) * delayMs / 1000.0 / list.checker().maxInFlight();
         state.counters["numbers"] = count;
         state.counters["calls"] = calls;

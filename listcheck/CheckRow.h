@@ -29,15 +29,21 @@ struct CheckRow
     bool procurementUnchecked = false;
     QList<BarredSupplier> barredRows;
 
+    // How a verdict, a count and the filter name a supplier barred from public procurement.
+    static inline const QString BarredWords = QStringLiteral("не допускается к госзакупкам");
+
     bool isBarred() const { return !barredRows.isEmpty() && barredRows.first().barred; }
+    // The row's verdict tells the barring: the number was checked, and the copy has it barred.
+    bool isBarredVerdict() const
+    {
+        return isBarred() && verdict != Verdict::Pending && verdict != Verdict::InvalidNumber;
+    }
     // The registers' verdict; a supplier barred from public procurement is told after it, whatever the
     // registers say.
     QString verdictText() const
     {
-        QString text = Verdicts::text(verdict);
-        if (!isBarred() || verdict == Verdict::Pending || verdict == Verdict::InvalidNumber)
-            return text;
-        return text + QStringLiteral(" · не допускается к госзакупкам");
+        const QString text = Verdicts::text(verdict);
+        return isBarredVerdict() ? text + QStringLiteral(" · ") + BarredWords : text;
     }
     // The registers' own messages of a failed check: "МНС: …; ЕГР: …".
     QString failure() const

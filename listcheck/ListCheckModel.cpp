@@ -129,6 +129,20 @@ QString ListCheckModel::text(const CheckRow& row, int column)
     return QString();
 }
 
+QList<QPair<QString, QString>> ListCheckModel::filterChoices()
+{
+    QList<QPair<QString, QString>> choices = {
+        {QStringLiteral("все"), QString()},
+        {Verdicts::text(Verdict::Active), QStringLiteral("^%1$").arg(int(Verdict::Active))},
+        {CheckRow::BarredWords, QStringLiteral(" barred$")},
+    };
+    for (Verdict verdict : {Verdict::Winding, Verdict::Closed, Verdict::Suspended, Verdict::NotFound,
+                            Verdict::NotInStateRegister, Verdict::NotInTaxRegister, Verdict::Undetermined,
+                            Verdict::InvalidNumber, Verdict::Error, Verdict::NotChecked})
+        choices.append({Verdicts::text(verdict), QStringLiteral("^%1( barred)?$").arg(int(verdict))});
+    return choices;
+}
+
 QVariant ListCheckModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= int(m_checker.rows().size()))
@@ -141,8 +155,8 @@ QVariant ListCheckModel::data(const QModelIndex& index, int role) const
         if (index.column() == Procurement)
             return procurementTip(row);
         return index.column() == VerdictColumn ? verdictTip(row) : text(row, index.column());
-    case VerdictRole:
-        return int(row.verdict);
+    case FilterRole:
+        return QString::number(int(row.verdict)) + (row.isBarredVerdict() ? QStringLiteral(" barred") : QString());
     case SortRole: {
         const QString shown = text(row, index.column());
         const bool dateColumn = index.column() == TaxStatusChanged || index.column() == RegisterDate;

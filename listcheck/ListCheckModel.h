@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 class ListChecker;
@@ -27,8 +29,9 @@ public:
         VerdictColumn,
         ColumnCount
     };
-    // The verdict as a number (Verdict), for the filter.
-    static constexpr int VerdictRole = Qt::UserRole + 1;
+    // What the filter matches: the verdict as a number (Verdict), and " barred" after it for a supplier
+    // barred from public procurement.
+    static constexpr int FilterRole = Qt::UserRole + 1;
     // The text to sort by: the display text, a date of the tax register ("15.06.2024") year first.
     static constexpr int SortRole = Qt::UserRole + 2;
 
@@ -40,6 +43,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     static QString text(const CheckRow& row, int column);
+    // The filter's choices: its words and the pattern of FilterRole it keeps (empty for every row). A
+    // barred supplier has a choice of its own and is no longer among "действует"; the other verdicts keep
+    // theirs, barred or not, as the verdict column says both.
+    static QList<QPair<QString, QString>> filterChoices();
     static QStringList headers();
 
 private:

@@ -32,17 +32,6 @@ namespace
 {
 const QString Title = QStringLiteral("Проверка списка");
 
-// The filter's choices: all rows, then each verdict in the words of the table.
-QList<QPair<QString, int>> filterChoices()
-{
-    QList<QPair<QString, int>> choices = {{QStringLiteral("все"), -1}};
-    for (Verdict verdict : {Verdict::Active, Verdict::Winding, Verdict::Closed, Verdict::Suspended, Verdict::NotFound,
-                            Verdict::NotInStateRegister, Verdict::NotInTaxRegister, Verdict::Undetermined,
-                            Verdict::InvalidNumber, Verdict::Error, Verdict::NotChecked})
-        choices.append({Verdicts::text(verdict), int(verdict)});
-    return choices;
-}
-
 // The widest verdict, so that the verdict column shows every one whole.
 int verdictWidth(const QFontMetrics& metrics)
 {
@@ -94,7 +83,7 @@ ListCheckWindow::ListCheckWindow(const Settings& settings, QWidget* parent, std:
     m_model = new ListCheckModel(*m_checker, this);
     m_proxy = new QSortFilterProxyModel(this);
     m_proxy->setSourceModel(m_model);
-    m_proxy->setFilterRole(ListCheckModel::VerdictRole);
+    m_proxy->setFilterRole(ListCheckModel::FilterRole);
     m_proxy->setFilterKeyColumn(ListCheckModel::VerdictColumn);
     m_proxy->setSortLocaleAware(true);
     m_proxy->setSortRole(ListCheckModel::SortRole);
@@ -106,6 +95,8 @@ ListCheckWindow::ListCheckWindow(const Settings& settings, QWidget* parent, std:
     refresh->setInterval(100);
     connect(refresh, &QTimer::timeout, this, &ListCheckWindow::updateProgress);
     connect(m_checker, &ListChecker::rowsReset, this, &ListCheckWindow::updateProgress);
+    // The copy of the register of barred suppliers may come after the run.
+    connect(m_checker, &ListChecker::barredReady, this, &ListCheckWindow::updateProgress);
     connect(m_checker, &ListChecker::runningChanged, this, [this, refresh](bool running) {
         if (running)
             refresh->start();
@@ -169,7 +160,7 @@ void ListCheckWindow::buildLayout()
     status->addWidget(m_progress, 1);
     status->addWidget(new QLabel(QStringLiteral("Показать:"), this));
     m_filter = new QComboBox(this);
-    for (const auto& choice : filterChoices())
+    for (const auto& choice : ListCheckModel::filterChoices())
         m_filter->addItem(choice.first, choice.second);
     connect(m_filter, &QComboBox::currentIndexChanged, this, &ListCheckWindow::applyFilter);
     status->addWidget(m_filter);
@@ -304,11 +295,7 @@ void ListCheckWindow::startCheck(const QList<ListEntry>& entries)
 
 void ListCheckWindow::applyFilter()
 {
-    const int verdict = m_filter->currentData().toInt();
-    if (verdict < 0)
-        m_proxy->setFilterRegularExpression(QRegularExpression());
-    else
-        m_proxy->setFilterRegularExpression(QRegularExpression(QStringLiteral("^%1$").arg(verdict)));
+    m_proxy->setFilterRegularExpression(QRegularExpression(m_filter->currentData().toString()));
 }
 
 void ListCheckWindow::updateProgress()
@@ -383,7 +370,7 @@ void ListCheckWindow::exportTo(const QString& path)
     }
     const QDateTime checkedAt =
         m_checker->checkedAt().isValid() ? m_checker->checkedAt() : QDateTime::currentDateTime();
-    const QString filter = m_filter->currentData().toInt() >= 0 ? m_filter->currentText() : QString();
+    const QString filter = m_filter->currentData().toString().isEmpty() ? QString() : m_filter->currentText();
     const ListExport::Table table = ListCheckExport::table(m_checker->rows(), *m_proxy, checkedAt, filter);
     try {
         ListExport::save(path, table);

@@ -86,6 +86,7 @@ void ListChecker::lookUpBarred()
         checkRow.barredRows = index.lookUp(checkRow.number);
         emit rowChanged(row);
     }
+    emit barredReady();
 }
 
 void ListChecker::queueRow(int row)

@@ -53,6 +53,8 @@ signals:
     void rowChanged(int row);
     void rowsReset();
     void runningChanged(bool running);
+    // Every row has what the copy of the register of barred suppliers says.
+    void barredReady();
 
 private:
     void queueRow(int row);

@@ -9,6 +9,13 @@ namespace
 {
 constexpr Verdicts::Group Shown[] = {Verdicts::Group::Active, Verdicts::Group::Ending, Verdicts::Group::Ceased,
                                      Verdicts::Group::Other, Verdicts::Group::Unknown};
+
+// A supplier barred from public procurement is no partner to deal with as an active one, nor a mere remark:
+// it is counted apart. One ending or ceased stays there, the heavier word; one not checked stays unchecked.
+bool countedBarred(const CheckRow& row, Verdicts::Group group)
+{
+    return row.isBarredVerdict() && (group == Verdicts::Group::Active || group == Verdicts::Group::Other);
+}
 } // namespace
 
 namespace ListSummary
@@ -17,16 +24,26 @@ QString counts(const std::vector<CheckRow>& rows)
 {
     QMap<Verdicts::Group, int> counted;
     int done = 0;
+    int barred = 0;
+    // The barred are counted once the copy was had: before, or without one, nobody is known barred.
+    bool copyHad = false;
     for (const CheckRow& row : rows) {
+        copyHad = copyHad || (row.procurementLooked && !row.procurementUnchecked);
         const Verdicts::Group group = Verdicts::groupOf(row.verdict);
         if (group == Verdicts::Group::None)
             continue;
         ++done;
-        ++counted[group];
+        if (countedBarred(row, group))
+            ++barred;
+        else
+            ++counted[group];
     }
     QStringList parts{QStringLiteral("проверено %1 из %2").arg(done).arg(rows.size())};
-    for (Verdicts::Group group : Shown)
+    for (Verdicts::Group group : Shown) {
         parts << QStringLiteral("%1 %2").arg(Verdicts::groupText(group)).arg(counted.value(group));
+        if (group == Verdicts::Group::Active && copyHad)
+            parts << QStringLiteral("%1 %2").arg(CheckRow::BarredWords).arg(barred);
+    }
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -41,6 +58,10 @@ QString countsTip()
                 verdicts << Verdicts::text(verdict);
         }
         lines << QStringLiteral("%1: %2").arg(Verdicts::groupText(group), verdicts.join(QStringLiteral(", ")));
+        if (group == Verdicts::Group::Active)
+            lines << CheckRow::BarredWords
+                         + QStringLiteral(": в реестре поставщиков, временно не допускаемых к закупкам, — действующие "
+                                          "и с прочими замечаниями (ликвидируемые и прекратившие считаются там)");
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -12,7 +12,9 @@
 namespace ListSummary
 {
 // "проверено 3 из 5 · действует 2 · ликвидация / банкротство 0 · прекратил деятельность 1 · прочие
-// замечания 0 · не проверено 0": ceased, ending and failed kept apart.
+// замечания 0 · не проверено 0": ceased, ending and failed kept apart; once the copy of the register of
+// barred suppliers was had, "не допускается к госзакупкам N" after the active ones, which it takes from
+// them and from the remarks.
 QString counts(const std::vector<CheckRow>& rows);
 // Which verdicts each count takes, for the counts' tooltip.
 QString countsTip();

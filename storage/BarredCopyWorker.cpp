@@ -3,6 +3,7 @@
 #include "storage/BarredCopyStore.h"
 #include "storage/SqliteFile.h"
 #include "storage/StoreOpen.h"
+#include "storage/StorePassword.h"
 
 #include <stdexcept>
 #include <utility>
@@ -31,12 +32,14 @@ QSqlDatabase& BarredCopyWorker::database()
         m_connection.reset();
     if (!m_connection) {
         const bool postgres = location.kind == StoreLocation::Kind::Postgres;
-        // The keychain is left to the watch list's thread, as its client library takes no lookups from two
-        // threads at once: without a password in the location, PostgreSQL's own password file is read. A
-        // damaged SQLite file is the watch list's to tell about.
+        // The password from the keychain, as the watch list reads it; without one there, PostgreSQL's own
+        // password file is read. A damaged SQLite file is the watch list's to tell about.
+        StoreLocation withPassword = location;
+        if (postgres && withPassword.password.isEmpty())
+            withPassword.password = StorePassword::find(location);
         const QString path = location.sqliteFile.isEmpty() ? SqliteFile::defaultPath() : location.sqliteFile;
         auto connection =
-            postgres ? StoreOpen::postgres(location) : StoreOpen::sqlite(path, nullptr, StoreOpen::Damaged::Refuse);
+            postgres ? StoreOpen::postgres(withPassword) : StoreOpen::sqlite(path, nullptr, StoreOpen::Damaged::Refuse);
         const SqlDialect dialect(postgres ? SqlDialect::Kind::Postgres : SqlDialect::Kind::Sqlite);
         BarredCopyStore::prepare(connection->db(), dialect);
         m_connection = std::move(connection);

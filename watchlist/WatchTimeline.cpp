@@ -6,6 +6,8 @@
 #include "registers/Verdict.h"
 #include "watchstore/SnapshotChanges.h"
 
+#include <QDate>
+
 #include <utility>
 
 namespace
@@ -34,6 +36,13 @@ QString changesHtml(const QList<SnapshotChange>& changes)
     return lines.join(QStringLiteral("; "));
 }
 
+// A snapshot's "yyyy-MM-dd" as "dd.MM.yyyy".
+QString day(const QString& isoDay)
+{
+    const QDate date = QDate::fromString(isoDay, Qt::ISODate);
+    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : isoDay;
+}
+
 QString factsHtml(const Snapshot& snapshot)
 {
     QStringList facts;
@@ -48,6 +57,13 @@ QString factsHtml(const Snapshot& snapshot)
     add(QStringLiteral("ОКЭД"), (snapshot.activityCode + QLatin1Char(' ') + snapshot.activityName).trimmed());
     if (!snapshot.eventIds.isEmpty())
         facts.append(QStringLiteral("событий в журнале: %1").arg(snapshot.eventIds.size()));
+    // Told only where the check had the source: an earlier version's snapshot has neither.
+    if (snapshot.barringKnown)
+        add(QStringLiteral("госзакупки"), snapshot.barred
+                                              ? QStringLiteral("не допускается с ") + day(snapshot.barredSince)
+                                              : QStringLiteral("допускается"));
+    if (snapshot.licencesKnown)
+        add(QStringLiteral("лицензий"), QString::number(snapshot.licenceIds.size()));
     return facts.join(QStringLiteral("; "));
 }
 

@@ -26,6 +26,10 @@ const QList<std::pair<ChangeKind, QString>>& kindCodes()
         {ChangeKind::NewEvents, QStringLiteral("events")},
         {ChangeKind::TaxState, QStringLiteral("tax-state")},
         {ChangeKind::Earlier, QStringLiteral("earlier")},
+        {ChangeKind::BarredFromProcurement, QStringLiteral("barred")},
+        {ChangeKind::ReleasedFromProcurement, QStringLiteral("released")},
+        {ChangeKind::LicenceGranted, QStringLiteral("licence-granted")},
+        {ChangeKind::LicenceGone, QStringLiteral("licence-gone")},
     };
     return codes;
 }

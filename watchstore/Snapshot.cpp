@@ -13,7 +13,9 @@ auto members(const Snapshot& s)
 {
     return std::tie(s.taxFound, s.taxStatusCode, s.taxStatusText, s.taxName, s.taxAddress, s.taxStatusChanged,
                     s.registerFound, s.stateCode, s.stateText, s.registered, s.excluded, s.liquidationDecision, s.name,
-                    s.address, s.activityCode, s.activityName, s.eventIds, s.eventNames, s.failure);
+                    s.address, s.activityCode, s.activityName, s.eventIds, s.eventNames, s.barringKnown, s.barred,
+                    s.barredSince, s.barredGrounds, s.releasedOn, s.releaseGrounds, s.licencesKnown, s.licenceIds,
+                    s.licences, s.failure);
 }
 
 nlohmann::json text(const QString& value)
@@ -81,6 +83,15 @@ QByteArray Snapshot::toJson() const
         {"activityName", text(activityName)},
         {"eventIds", texts(eventIds)},
         {"eventNames", texts(eventNames)},
+        {"barringKnown", barringKnown},
+        {"barred", barred},
+        {"barredSince", text(barredSince)},
+        {"barredGrounds", text(barredGrounds)},
+        {"releasedOn", text(releasedOn)},
+        {"releaseGrounds", text(releaseGrounds)},
+        {"licencesKnown", licencesKnown},
+        {"licenceIds", texts(licenceIds)},
+        {"licences", texts(licences)},
         {"failure", text(failure)},
     };
     // A lone surrogate in a text cannot be written as UTF-8; it becomes U+FFFD rather than an exception.
@@ -114,6 +125,16 @@ Snapshot Snapshot::fromJson(const QByteArray& json)
     snapshot.activityName = readText(object, "activityName");
     snapshot.eventIds = readTexts(object, "eventIds");
     snapshot.eventNames = readTexts(object, "eventNames");
+    // Missing in an earlier version's snapshot: not known then.
+    snapshot.barringKnown = readFlag(object, "barringKnown");
+    snapshot.barred = readFlag(object, "barred");
+    snapshot.barredSince = readText(object, "barredSince");
+    snapshot.barredGrounds = readText(object, "barredGrounds");
+    snapshot.releasedOn = readText(object, "releasedOn");
+    snapshot.releaseGrounds = readText(object, "releaseGrounds");
+    snapshot.licencesKnown = readFlag(object, "licencesKnown");
+    snapshot.licenceIds = readTexts(object, "licenceIds");
+    snapshot.licences = readTexts(object, "licences");
     snapshot.failure = readText(object, "failure");
     return snapshot;
 }

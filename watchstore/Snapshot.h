@@ -30,6 +30,21 @@ struct Snapshot
     QStringList eventIds;   // ngr04004 of every event, sorted
     QStringList eventNames; // "<date> <name>" of every event, in the order of eventIds
 
+    // The program's copy of the register of barred suppliers. Known only when a copy was at hand: a
+    // snapshot of an earlier version, or one taken without a copy, compares nothing here.
+    bool barringKnown = false;
+    bool barred = false;
+    QString barredSince;   // barred: the day the barring in force began
+    QString barredGrounds; // its grounds
+    QString releasedOn;    // not barred: the day the latest barring ended; empty when never barred
+    QString releaseGrounds;
+
+    // The licence register. Known only when its answer was had: a register that did not answer ("не
+    // получено") is no register that holds none ("нет сведений").
+    bool licencesKnown = false;
+    QStringList licenceIds; // sorted
+    QStringList licences;   // "<number>\t<activity code> <activity>" of each, in the order of licenceIds
+
     // Why the check could not be made whole: a register that did not answer. A failed check is stored as
     // such and is never compared as "no change".
     QString failure;

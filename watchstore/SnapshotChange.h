@@ -21,12 +21,16 @@ enum class ChangeKind
     GoneFromRegister,    // no longer in the state register
     LiquidationDecision, // a decision to liquidate, first seen
     Renamed,
-    Moved,            // the state register's seat
-    TaxRegisterMoved, // the tax register's address, when the state register saw no move
-    Activity,         // another activity code
-    NewEvents,        // events new in the register's journal
-    TaxState,         // another state in the tax register
-    Earlier,          // a line an earlier version of the program stored as words, kept as it was
+    Moved,                   // the state register's seat
+    TaxRegisterMoved,        // the tax register's address, when the state register saw no move
+    Activity,                // another activity code
+    NewEvents,               // events new in the register's journal
+    TaxState,                // another state in the tax register
+    BarredFromProcurement,   // put on the register of suppliers barred from public procurement
+    ReleasedFromProcurement, // taken off it
+    LicenceGranted,          // licences new in the licence register
+    LicenceGone,             // licences no longer in it
+    Earlier,                 // a line an earlier version of the program stored as words, kept as it was
 };
 
 // One change between two checks, as facts: what the register said before and says now. Empty where the
@@ -38,7 +42,11 @@ struct SnapshotChange
     // State kinds: the state's text as the register gives it. Renamed: the names. Moved, TaxRegisterMoved:
     // the addresses. Activity: the code before, the code and its name after. LiquidationDecision: the
     // decision, after. NewEvents: the new events' "<date> <name>", one a line, after. TaxState: the tax
-    // register's state texts. Earlier: the stored line, after.
+    // register's state texts. BarredFromProcurement: the day a barring in force before began (empty when
+    // none was), and "<day>\n<grounds>" of the new one, after. ReleasedFromProcurement: the day the barring
+    // began, and "<day>\n<grounds>" of its end, after (each empty when the register gives none). Days as
+    // "yyyy-MM-dd". LicenceGranted: the new licences, after; LicenceGone: those gone, before; each one a
+    // line, "<number>\t<activity code> <activity>". Earlier: the stored line, after.
     QString before;
     QString after;
 

@@ -4,6 +4,7 @@
 #include "registers/RegisterStates.h"
 #include "watchstore/WatchCalls.h"
 
+#include <QDate>
 #include <QSet>
 
 #include <algorithm>
@@ -81,6 +82,72 @@ void addNewEvents(const Snapshot& before, const Snapshot& after, QList<SnapshotC
         changes.append({ChangeKind::NewEvents, ChangeWeight::Warning, QString(), named.join(QLatin1Char('\n'))});
 }
 
+// Put on or taken off the register of barred suppliers, when both checks had the copy of the register.
+void addBarringChange(const Snapshot& before, const Snapshot& after, QList<SnapshotChange>& changes)
+{
+    if (!before.barringKnown || !after.barringKnown)
+        return;
+    if (after.barred && (!before.barred || before.barredSince != after.barredSince))
+        changes.append({ChangeKind::BarredFromProcurement, ChangeWeight::Stop,
+                        before.barred ? before.barredSince : QString(),
+                        after.barredSince + QLatin1Char('\n') + after.barredGrounds});
+    else if (before.barred && !after.barred)
+        // Good news, weighed as a notice: the barring itself was a stop when it came.
+        changes.append({ChangeKind::ReleasedFromProcurement, ChangeWeight::Notice, before.barredSince,
+                        after.releasedOn + QLatin1Char('\n') + after.releaseGrounds});
+}
+
+// The licences of one snapshot that the other has not, by id.
+QStringList licencesNotIn(const Snapshot& snapshot, const Snapshot& other)
+{
+    const QSet<QString> known(other.licenceIds.cbegin(), other.licenceIds.cend());
+    QStringList lines;
+    for (int i = 0; i < snapshot.licenceIds.size(); ++i) {
+        if (!known.contains(snapshot.licenceIds.at(i)))
+            lines.append(snapshot.licences.value(i, snapshot.licenceIds.at(i)));
+    }
+    return lines;
+}
+
+// Licences granted or gone, when both checks had the licence register's answer. A licence granted is worth
+// knowing; one gone (ended, withdrawn) may stop the partner's work.
+void addLicenceChanges(const Snapshot& before, const Snapshot& after, QList<SnapshotChange>& changes)
+{
+    if (!before.licencesKnown || !after.licencesKnown)
+        return;
+    const QStringList gone = licencesNotIn(before, after);
+    if (!gone.isEmpty())
+        changes.append({ChangeKind::LicenceGone, ChangeWeight::Warning, gone.join(QLatin1Char('\n')), QString()});
+    const QStringList granted = licencesNotIn(after, before);
+    if (!granted.isEmpty())
+        changes.append({ChangeKind::LicenceGranted, ChangeWeight::Notice, QString(), granted.join(QLatin1Char('\n'))});
+}
+
+// Licence lines as "№ 02040/0512345 (11 Медицинская деятельность)", joined with ", ".
+QString licenceWords(const QString& lines)
+{
+    QStringList words;
+    for (const QString& line : lines.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString number = line.section(QLatin1Char('\t'), 0, 0);
+        const QString activity = line.section(QLatin1Char('\t'), 1).simplified();
+        words.append(QStringLiteral("№ ") + number
+                     + (activity.isEmpty() ? QString() : QStringLiteral(" (") + activity + u')'));
+    }
+    return words.join(QStringLiteral(", "));
+}
+
+// "<day>\n<grounds>" as ", с 12.03.2026: <grounds>" (with the words before the day given), either part
+// left out when the register gave none.
+QString dayAndGrounds(const QString& fact, const QString& beforeDay)
+{
+    const QDate day = QDate::fromString(fact.section(QLatin1Char('\n'), 0, 0), Qt::ISODate);
+    const QString grounds = fact.section(QLatin1Char('\n'), 1).simplified();
+    QString text = day.isValid() ? beforeDay + day.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    if (!grounds.isEmpty())
+        text += QStringLiteral(": ") + grounds;
+    return text;
+}
+
 QString stateLine(const SnapshotChange& change)
 {
     const auto words = [](const QString& state) { return state.isEmpty() ? QStringLiteral("нет в ЕГР") : state; };
@@ -109,6 +176,8 @@ QList<SnapshotChange> between(const Snapshot& before, const Snapshot& after)
                         after.activityCode + QLatin1Char(' ') + after.activityName});
     addNewEvents(before, after, changes);
     addTaxChange(before, after, changes);
+    addBarringChange(before, after, changes);
+    addLicenceChanges(before, after, changes);
     std::stable_sort(changes.begin(), changes.end(),
                      [](const SnapshotChange& a, const SnapshotChange& b) { return int(a.weight) > int(b.weight); });
     return changes;
@@ -147,6 +216,20 @@ QString describe(const SnapshotChange& change)
         return QStringLiteral("налоговый статус: ") + words(change.before) + QStringLiteral(" → ")
                + words(change.after);
     }
+    case ChangeKind::BarredFromProcurement:
+        return QStringLiteral("включён в реестр поставщиков, временно не допускаемых к закупкам")
+               + dayAndGrounds(change.after, QStringLiteral(", с "));
+    case ChangeKind::ReleasedFromProcurement:
+        return QStringLiteral("исключён из реестра поставщиков, временно не допускаемых к закупкам")
+               + dayAndGrounds(change.after, QStringLiteral(", "));
+    case ChangeKind::LicenceGranted:
+        return (change.after.contains(QLatin1Char('\n')) ? QStringLiteral("новые лицензии: ")
+                                                         : QStringLiteral("новая лицензия: "))
+               + licenceWords(change.after);
+    case ChangeKind::LicenceGone:
+        return (change.before.contains(QLatin1Char('\n')) ? QStringLiteral("лицензии больше не значатся в реестре: ")
+                                                          : QStringLiteral("лицензия больше не значится в реестре: "))
+               + licenceWords(change.before);
     case ChangeKind::Earlier:
         return change.after;
     }

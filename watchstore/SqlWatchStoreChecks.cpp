@@ -35,14 +35,16 @@ LastCheck readLastCheck(const QSqlDatabase& db, qint64 id, const QString& what)
     return {query.value(0), query.value(1), query.value(2).toInt() != 0};
 }
 
-bool sameBody(const QSqlDatabase& db, const QVariant& snapshotId, const QByteArray& body, const QString& what)
+// Compared as values, not as text: a snapshot an earlier version wrote lacks the members added since, which
+// read as not known, so an equal check of today's is not stored again.
+bool sameSnapshot(const QSqlDatabase& db, const QVariant& snapshotId, const Snapshot& snapshot, const QString& what)
 {
     if (snapshotId.isNull())
         return false;
     QSqlQuery query = StoreQuery::prepare(db, QStringLiteral("SELECT body FROM snapshots WHERE id = ?"), what);
     query.addBindValue(snapshotId);
     StoreQuery::exec(query, what);
-    return query.next() && query.value(0).toString().toUtf8() == body;
+    return query.next() && Snapshot::fromJson(query.value(0).toString().toUtf8()) == snapshot;
 }
 } // namespace
 
@@ -56,14 +58,13 @@ void SqlWatchStore::storeCheck(qint64 id, const QDateTime& checkedAt, const Snap
     // A good check is compared with the last good snapshot; a failure only with a failure just before it,
     // so a register that stays silent is kept once, and a good snapshot is never replaced by a failure.
     const QVariant candidate = failed ? (last.failed ? last.snapshot : QVariant()) : last.goodSnapshot;
-    const QByteArray body = snapshot.toJson();
     QVariant snapshotId = candidate;
-    if (!sameBody(db(), candidate, body, what)) {
+    if (!sameSnapshot(db(), candidate, snapshot, what)) {
         QSqlQuery insert = StoreQuery::prepare(
             db(), m_dialect.insertStatement(QStringLiteral("INSERT INTO snapshots (entry_id, body) VALUES (?, ?)")),
             what);
         insert.addBindValue(id);
-        insert.addBindValue(QString::fromUtf8(body));
+        insert.addBindValue(QString::fromUtf8(snapshot.toJson()));
         snapshotId = m_dialect.insertReturningKey(insert, what);
     }
 

@@ -31,6 +31,11 @@ QList<RegisterCall> registerCalls()
             RegisterCall::Events};
 }
 
+int callsPerNumber()
+{
+    return 1 + int(registerCalls().size()) + 1;
+}
+
 Snapshot snapshotOf(const Partner& partner)
 {
     Snapshot snapshot;
@@ -67,6 +72,41 @@ Snapshot snapshotOf(const Partner& partner)
 Snapshot snapshotOf(const TaxAnswer& tax, const QList<RegisterAnswer>& answers)
 {
     return snapshotOf(PartnerReader::read(QString(), tax, answers));
+}
+
+void takeBarring(Snapshot& snapshot, const BarredSupplierIndex& index, const QString& number)
+{
+    if (index.copy().isEmpty())
+        return;
+    snapshot.barringKnown = true;
+    // Still barred first, then the latest barring that ended.
+    const QList<BarredSupplier> rows = index.lookUp(number);
+    if (rows.isEmpty())
+        return;
+    const BarredSupplier& latest = rows.first();
+    snapshot.barred = latest.barred;
+    if (latest.barred) {
+        snapshot.barredSince = isoDay(latest.added);
+        snapshot.barredGrounds = latest.inclusionGrounds.simplified();
+    } else {
+        snapshot.releasedOn = isoDay(latest.removed);
+        snapshot.releaseGrounds = latest.removalGrounds.simplified();
+    }
+}
+
+void takeLicences(Snapshot& snapshot, const LicenceAnswer& answer)
+{
+    if (!answer.ok())
+        return;
+    snapshot.licencesKnown = true;
+    QList<Licence> licences = answer.licences;
+    std::sort(licences.begin(), licences.end(), [](const Licence& a, const Licence& b) { return a.id < b.id; });
+    for (const Licence& licence : licences) {
+        // A licence without an id is known by its number.
+        snapshot.licenceIds.append(licence.id.isEmpty() ? licence.number : licence.id);
+        snapshot.licences.append(licence.number + QLatin1Char('\t') + licence.activityCode + QLatin1Char(' ')
+                                 + licence.activityName);
+    }
 }
 
 TaxStatus taxStatusOf(const Snapshot& snapshot)

@@ -2,13 +2,18 @@
 
 #include "registers/PartnerReader.h"
 #include "registers/RegisterCalls.h"
+#include "storage/BarredCopy.h"
 #include "watchstore/WatchCalls.h"
 
-WatchChecker::WatchChecker(const Settings& settings, QObject* parent, std::shared_ptr<RegisterService> registers)
+WatchChecker::WatchChecker(const Settings& settings, QObject* parent, std::shared_ptr<RegisterService> registers,
+                           BarredCopy* barredCopy)
     : QObject(parent)
     , m_calls(new RegisterCalls(registers ? std::move(registers) : std::make_shared<RegisterService>(settings),
                                 RequestPriority::Background, this))
+    , m_barredCopy(barredCopy)
 {
+    if (m_barredCopy)
+        connect(m_barredCopy, &BarredCopy::ready, this, &WatchChecker::copyReady);
 }
 
 WatchChecker::~WatchChecker() = default;
@@ -24,6 +29,7 @@ void WatchChecker::check(const QList<WatchTarget>& targets)
     if (!wasRunning) {
         m_done = 0;
         m_total = 0;
+        m_copyAtHand = false;
     }
     const QList<RegisterCall> calls = WatchCalls::registerCalls();
     for (const WatchTarget& target : targets) {
@@ -31,7 +37,7 @@ void WatchChecker::check(const QList<WatchTarget>& targets)
             continue;
         Pending& pending = m_pending[target.id];
         pending.partner.number = target.number;
-        pending.waitingFor = 1 + int(calls.size());
+        pending.waitingFor = WatchCalls::callsPerNumber();
         ++m_total;
         const qint64 id = target.id;
         // A check is asked for: the registers are asked anew, and the answers kept for a dossier.
@@ -56,20 +62,63 @@ void WatchChecker::check(const QList<WatchTarget>& targets)
                 },
                 anew);
         }
+        m_calls->licences(
+            target.number,
+            [this, id](const ServiceAnswer& answer) {
+                if (auto pending = m_pending.find(id); pending != m_pending.end()) {
+                    pending->licences =
+                        LicenceReader::read(m_calls->service().addresses(), pending->partner.number, answer);
+                    answered(id);
+                }
+            },
+            anew);
     }
     emit progressChanged(m_done, m_total);
-    if (!wasRunning && isRunning())
+    if (!wasRunning && isRunning()) {
         emit runningChanged(true);
+        // Once a run: its numbers are looked up in memory.
+        if (m_barredCopy)
+            m_barredCopy->request();
+    }
 }
 
-// A number whose last answer has come is handed over and leaves the run; the run ends with the last one.
+// A number whose last answer has come is handed over and leaves the run (once the copy of the register of
+// barred suppliers is at hand); the run ends with the last one.
 void WatchChecker::answered(qint64 id)
 {
     Pending& pending = m_pending[id];
     if (--pending.waitingFor > 0)
         return;
-    const Snapshot snapshot = WatchCalls::snapshotOf(pending.partner);
-    m_pending.remove(id);
+    if (m_barredCopy && !m_copyAtHand)
+        return; // copyReady() hands it over
+    handOver(id);
+}
+
+void WatchChecker::copyReady()
+{
+    // The copy another feature asked for will do as well: it is the program's one copy.
+    if (!isRunning() || m_copyAtHand)
+        return;
+    m_copyAtHand = true;
+    QList<qint64> complete;
+    for (auto pending = m_pending.cbegin(); pending != m_pending.cend(); ++pending) {
+        if (pending->waitingFor == 0)
+            complete.append(pending.key());
+    }
+    // A receiver may cancel the run meanwhile.
+    for (const qint64 id : complete) {
+        if (m_pending.contains(id))
+            handOver(id);
+    }
+}
+
+void WatchChecker::handOver(qint64 id)
+{
+    const Pending pending = m_pending.take(id);
+    Snapshot snapshot = WatchCalls::snapshotOf(pending.partner);
+    WatchCalls::takeLicences(snapshot, pending.licences);
+    if (m_barredCopy)
+        WatchCalls::takeBarring(snapshot, m_barredCopy->index(), pending.partner.number);
     ++m_done;
     const bool last = m_pending.isEmpty();
     emit checked(id, QDateTime::currentDateTime(), snapshot);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registers/LicenceAnswer.h"
 #include "registers/Partner.h"
 #include "registers/ServiceAddresses.h"
 #include "registers/Settings.h"
@@ -13,6 +14,7 @@
 
 #include <memory>
 
+class BarredCopy;
 class RegisterCalls;
 class RegisterService;
 
@@ -26,13 +28,16 @@ struct WatchTarget
 // Checks watched numbers as batch work of the program's RegisterService (made from the settings when
 // none is given), as the list check does: every call asked anew, Retry-After waited for. Each number's
 // snapshot is handed over as soon as its last answer has come, so a check cut off keeps what was done.
+// Given the program's copy of the register of barred suppliers, a run asks it once and every number's
+// barring is looked up in it, no request made per number; a snapshot waits for the copy (which always
+// comes, empty when none could be had) so that the barring is known where it can be.
 class WatchChecker : public QObject
 {
     Q_OBJECT
 
 public:
     explicit WatchChecker(const Settings& settings, QObject* parent = nullptr,
-                          std::shared_ptr<RegisterService> registers = {});
+                          std::shared_ptr<RegisterService> registers = {}, BarredCopy* barredCopy = nullptr);
     ~WatchChecker() override;
 
     // Adds the numbers to the run (a number already being checked is not asked twice).
@@ -57,11 +62,16 @@ private:
     {
         int waitingFor = 0;
         Partner partner; // each answer taken as it comes
+        LicenceAnswer licences;
     };
 
     void answered(qint64 id);
+    void copyReady();
+    void handOver(qint64 id);
 
     RegisterCalls* m_calls = nullptr;
+    BarredCopy* m_barredCopy = nullptr;
+    bool m_copyAtHand = false; // this run's copy has come
     QHash<qint64, Pending> m_pending;
     int m_done = 0;
     int m_total = 0;

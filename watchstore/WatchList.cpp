@@ -7,13 +7,13 @@
 #include <algorithm>
 
 WatchList::WatchList(const Settings& settings, const StoreLocation& location, QObject* parent,
-                     std::shared_ptr<RegisterService> registers)
+                     std::shared_ptr<RegisterService> registers, BarredCopy* barredCopy)
     : QObject(parent)
     , m_settings(settings)
     , m_location(location)
     , m_thread(new QThread(this))
     , m_worker(new StoreWorker)
-    , m_checker(new WatchChecker(settings, this, std::move(registers)))
+    , m_checker(new WatchChecker(settings, this, std::move(registers), barredCopy))
 {
     // What crosses between the threads.
     qRegisterMetaType<WatchEntry>();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+class BarredCopy;
 class QThread;
 
 // The watch list as the program uses it: its store, opened when first needed, and the checks that fill
@@ -21,9 +22,10 @@ class WatchList : public QObject
     Q_OBJECT
 
 public:
-    // The checks go through `registers`, the program's one service; a service of its own when none.
+    // The checks go through `registers`, the program's one service; a service of its own when none. With
+    // the program's copy of the register of barred suppliers, they look each number up in it too.
     WatchList(const Settings& settings, const StoreLocation& location, QObject* parent = nullptr,
-              std::shared_ptr<RegisterService> registers = {});
+              std::shared_ptr<RegisterService> registers = {}, BarredCopy* barredCopy = nullptr);
     // Stores what was already checked, closes the store and joins its thread.
     ~WatchList() override;
 

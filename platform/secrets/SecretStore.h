@@ -4,7 +4,8 @@
 
 // Secrets in the system's keychain (the Secret Service on Linux, the Credential Manager on Windows),
 // never in a file of the program's. Each call blocks until the keychain has answered, so it belongs on a
-// worker thread or in a test; the keychain may ask the user to unlock it meanwhile.
+// worker thread or in a test; the keychain may ask the user to unlock it meanwhile. Any thread may call:
+// the calls run one at a time on a thread of the keychain's own.
 namespace SecretStore
 {
 struct Result

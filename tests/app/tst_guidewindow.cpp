@@ -83,7 +83,7 @@ void GuideWindowTest::picturesLoad_data()
 {
     QTest::addColumn<QString>("name");
     for (const char* name : {"number-lookup", "name-search", "list-check", "dossier", "check-report",
-                             "watch-list-first-day", "watch-list-changes", "dossier-liquidation"})
+                             "watch-list-first-day", "watch-list-changes", "dossier-liquidation", "dossier-registers"})
         QTest::newRow(name) << QStringLiteral("guide/%1.png").arg(QLatin1String(name));
 }
 

@@ -7,7 +7,10 @@
 #include "tests/support/LoopbackSettings.h"
 #include "tests/support/TestMain.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -146,6 +149,55 @@ private slots:
         QCOMPARE(byReference.value(QStringLiteral("H3")), QStringLiteral("в реестре с 12.03.2026"));
         QCOMPARE(byReference.value(QStringLiteral("H4")), QStringLiteral("был в реестре с 01.06.2021 по 15.01.2025"));
         QCOMPARE(byReference.value(QStringLiteral("I3")), QStringLiteral("действует · не допускается к госзакупкам"));
+    }
+
+    // A barred supplier that the registers call active is counted apart and has a filter of its own: it is
+    // no longer among "действует", in the counts nor in that filter; one ending stays counted as ending.
+    void barredCountedAndFilteredApart()
+    {
+        serveBarred(*m_server);
+        QVERIFY(m_window->checkText(QStringList{Barred, Former, Never}.join(QLatin1Char(' '))));
+        ListChecker& checker = m_window->checker();
+        QVERIFY(QTest::qWaitFor([&] { return !checker.isRunning() && checker.barredLookedUp(); }, WaitMs));
+        QTRY_COMPARE(m_window->counts()->text(),
+                     QStringLiteral("проверено 3 из 3 · действует 2 · не допускается к госзакупкам 1 · ликвидация / "
+                                    "банкротство 0 · прекратил деятельность 0 · прочие замечания 0 · не проверено 0"));
+        QVERIFY(m_window->counts()->toolTip().contains(QStringLiteral("не допускается к госзакупкам: в реестре")));
+
+        QComboBox* filter = m_window->verdictFilter();
+        const auto shownNumbers = [&] {
+            QStringList numbers;
+            const QAbstractItemModel* shown = m_window->table()->model();
+            for (int row = 0; row < shown->rowCount(); ++row)
+                numbers << shown->index(row, ListCheckModel::Number).data().toString();
+            return numbers;
+        };
+        filter->setCurrentIndex(filter->findText(QStringLiteral("не допускается к госзакупкам")));
+        QCOMPARE(shownNumbers(), QStringList{Barred});
+        filter->setCurrentIndex(filter->findText(QStringLiteral("действует")));
+        QCOMPARE(shownNumbers(), (QStringList{Former, Never}));
+        filter->setCurrentIndex(0);
+        QCOMPARE(shownNumbers().size(), 3);
+    }
+
+    // The copy coming after the registers' verdicts still reaches the counts.
+    void countsFollowACopyThatComesLate()
+    {
+        LoopbackServer::Reply late =
+            LoopbackServer::text("{\"content\": [{\"providerunp\": " + Barred.toLatin1()
+                                     + ", \"adddate\": 1773262800000, \"deldate\": null}], \"totalPages\": 1}",
+                                 "application/json");
+        late.delayBeforeMs = 1500;
+        m_server->on(PagePath, late);
+        QVERIFY(m_window->checkText(Barred));
+        ListChecker& checker = m_window->checker();
+        QVERIFY(QTest::qWaitFor([&] { return !checker.isRunning(); }, WaitMs));
+        QVERIFY(!checker.barredLookedUp());
+        QVERIFY(m_window->counts()->text().contains(QStringLiteral("действует 1")));
+        QVERIFY(QTest::qWaitFor([&] { return checker.barredLookedUp(); }, WaitMs));
+        QCOMPARE(m_window->counts()->text(),
+                 QStringLiteral("проверено 1 из 1 · действует 0 · не допускается к госзакупкам 1 · ликвидация / "
+                                "банкротство 0 · прекратил деятельность 0 · прочие замечания 0 · не проверено 0"));
     }
 
     void noCopyIsToldInTheColumn()

@@ -100,7 +100,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!list.isRunning() && !watch.isRunning() && !first.isRunning() && !second.isRunning(),
                                  60000);
 
-        const int calls = 30 * 2 + 30 * (1 + int(WatchCalls::registerCalls().size())) + 2 * DossierCalls;
+        const int calls = 30 * 2 + 30 * WatchCalls::callsPerNumber() + 2 * DossierCalls;
         QCOMPARE(server.requests().size(), calls);
         QCOMPARE(server.mostInFlight(), settings.requestsPerHost);
     }
@@ -201,11 +201,12 @@ private slots:
 
         const auto dossier = loadedDossier(settings, number, registers);
         QVERIFY(dossier);
-        // The taxpayer record, the base card and the journal are not asked again.
+        // The taxpayer record, the base card, the journal and the licences are not asked again.
         QCOMPARE(requestsFor(server, "/grp/getData"), 1);
         QCOMPARE(requestsFor(server, "/api/v2/egr/getEventByRegNum/" + number.toLatin1()), 1);
         QCOMPARE(requestsFor(server, "/api/v2/egr/getBaseInfoByRegNum/" + number.toLatin1()), 1);
-        QCOMPARE(server.requests().size(), watchCalls + DossierCalls - 3);
+        QCOMPARE(requestsFor(server, "/api/licenses/getAllPaged"), 1);
+        QCOMPARE(server.requests().size(), watchCalls + DossierCalls - 4);
 
         // A check asked for again asks anew.
         watch.check({{1, number}});

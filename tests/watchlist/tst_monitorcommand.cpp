@@ -3,6 +3,7 @@
 #include "tests/support/EntityAnswers.h"
 #include "tests/support/JournalAnswers.h"
 #include "tests/support/LoopbackServer.h"
+#include "watchstore/WatchCalls.h"
 #include "watchstore/WatchStore.h"
 #include "WatchTestSupport.h"
 
@@ -191,7 +192,7 @@ private slots:
         QCOMPARE(summary[QStringLiteral("watched")].toInt(), 2);
         QVERIFY(summary[QStringLiteral("stop")].toBool());
         // One journal call and one full check.
-        QCOMPARE(m_server.requests().size(), 1 + 6);
+        QCOMPARE(m_server.requests().size(), 1 + WatchCalls::callsPerNumber());
 
         // Passed through today: the next pass asks today again, and finds the same events already seen.
         const Run again = run({QStringLiteral("check")});

@@ -3,6 +3,7 @@
 #include "tests/support/JournalAnswers.h"
 #include "tests/support/LoopbackSettings.h"
 #include "watchstore/MonitorPass.h"
+#include "watchstore/WatchCalls.h"
 #include "watchstore/WatchList.h"
 #include "watchstore/WatchStore.h"
 #include "WatchTestSupport.h"
@@ -149,7 +150,7 @@ private slots:
         QCOMPARE(result.changed().size(), 1);
         QVERIFY(!result.changed()[0].name.isEmpty());
         QCOMPARE(requestsTo(*m_server, "/grp/getData"), 1);
-        QCOMPARE(m_server->requests().size(), 3 + 6);
+        QCOMPARE(m_server->requests().size(), 3 + WatchCalls::callsPerNumber());
         QCOMPARE(m_store->timeline(idOf(*m_store, Legal)).size(), 1);
         QCOMPARE(m_store->timeline(idOf(*m_store, Winding)).size(), 2);
     }

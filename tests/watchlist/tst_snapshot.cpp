@@ -30,7 +30,7 @@ private slots:
         const QByteArray json = WatchTest::snapshot().toJson();
         QVERIFY(!json.contains('\n'));
         QStringList names = QJsonDocument::fromJson(json).object().keys();
-        QCOMPARE(names.size(), 19);
+        QCOMPARE(names.size(), 28);
         // QJsonObject sorts its keys too; the text must hold them in that order.
         qsizetype previous = -1;
         for (const QString& name : names) {
@@ -43,7 +43,15 @@ private slots:
 
     void readsBack()
     {
-        for (const Snapshot& snapshot : {WatchTest::snapshot(), WatchTest::failure(), Snapshot()}) {
+        Snapshot barred = WatchTest::snapshot();
+        barred.barringKnown = true;
+        barred.barred = true;
+        barred.barredSince = QStringLiteral("2026-03-12");
+        barred.barredGrounds = QStringLiteral("срыв поставки");
+        barred.licencesKnown = true;
+        barred.licenceIds = {QStringLiteral("7001")};
+        barred.licences = {QStringLiteral("02040/0512345\t11 Медицинская деятельность")};
+        for (const Snapshot& snapshot : {WatchTest::snapshot(), WatchTest::failure(), Snapshot(), barred}) {
             const Snapshot back = Snapshot::fromJson(snapshot.toJson());
             QCOMPARE(back, snapshot);
             QCOMPARE(back.failed(), snapshot.failed());

@@ -2,6 +2,7 @@
 #include "watchstore/SnapshotChanges.h"
 #include "watchstore/WatchCalls.h"
 
+#include <QHash>
 #include <QSet>
 #include <QTest>
 
@@ -245,6 +246,140 @@ private slots:
         after.liquidationDecision = QStringLiteral("Решение № 7 от 01.12.2026");
         after.taxAddress = QStringLiteral("г. Минск, ул. Немига, д. 5");
         QVERIFY(SnapshotChanges::between(before, after).isEmpty());
+    }
+
+    // Put on or taken off the register of barred suppliers, from the program's copy of it: a change only
+    // when both checks had a copy; a snapshot of an earlier version (no barring) or one taken without a
+    // copy says nothing.
+    void barring_data()
+    {
+        QTest::addColumn<std::function<void(Snapshot&)>>("was");
+        QTest::addColumn<std::function<void(Snapshot&)>>("now");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        using Change = std::function<void(Snapshot&)>;
+        const Change clear = [](Snapshot& s) { s.barringKnown = true; };
+        const Change barred = [](Snapshot& s) {
+            s.barringKnown = true;
+            s.barred = true;
+            s.barredSince = QStringLiteral("2026-03-12");
+            s.barredGrounds = QStringLiteral("срыв поставки по договору № 5");
+        };
+        const Change released = [](Snapshot& s) {
+            s.barringKnown = true;
+            s.releasedOn = QStringLiteral("2026-12-01");
+            s.releaseGrounds = QStringLiteral("истёк срок");
+        };
+        const Change unknown = [](Snapshot&) {};
+        const QString put = QStringLiteral(
+            "‼ включён в реестр поставщиков, временно не допускаемых к закупкам, с 12.03.2026: срыв поставки по "
+            "договору № 5");
+        QTest::newRow("put on") << clear << barred << QStringList{put} << QString()
+                                << QStringLiteral("2026-03-12\nсрыв поставки по договору № 5");
+        QTest::newRow("put on again, another barring") << Change([](Snapshot& s) {
+            s.barringKnown = true;
+            s.barred = true;
+            s.barredSince = QStringLiteral("2024-01-10");
+        }) << barred << QStringList{put} << QStringLiteral("2024-01-10")
+                                                       << QStringLiteral("2026-03-12\nсрыв поставки по договору № 5");
+        QTest::newRow("taken off") << barred << released
+                                   << QStringList{QStringLiteral("исключён из реестра поставщиков, временно не "
+                                                                 "допускаемых к закупкам, 01.12.2026: истёк срок")}
+                                   << QStringLiteral("2026-03-12") << QStringLiteral("2026-12-01\nистёк срок");
+        QTest::newRow("taken off, no day given") << barred << clear
+                                                 << QStringList{QStringLiteral("исключён из реестра поставщиков, "
+                                                                               "временно не допускаемых к закупкам")}
+                                                 << QStringLiteral("2026-03-12") << QStringLiteral("\n");
+        QTest::newRow("still barred") << barred << barred << QStringList() << QString() << QString();
+        QTest::newRow("earlier version's snapshot, barred now")
+            << unknown << barred << QStringList() << QString() << QString();
+        QTest::newRow("no copy now") << barred << unknown << QStringList() << QString() << QString();
+        QTest::newRow("no copy before") << unknown << clear << QStringList() << QString() << QString();
+    }
+
+    void barring()
+    {
+        QFETCH(std::function<void(Snapshot&)>, was);
+        QFETCH(std::function<void(Snapshot&)>, now);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        Snapshot first = active();
+        was(first);
+        Snapshot second = active();
+        now(second);
+        const QList<SnapshotChange> changes = SnapshotChanges::between(first, second);
+        QCOMPARE(changes.size(), expected.size());
+        for (int i = 0; i < changes.size(); ++i)
+            QCOMPARE(SnapshotChanges::text({changes[i]}), expected[i]);
+        if (changes.isEmpty())
+            return;
+        QCOMPARE(changes[0].before, before);
+        QCOMPARE(changes[0].after, after);
+        QCOMPARE(changes[0].weight,
+                 changes[0].kind == ChangeKind::BarredFromProcurement ? ChangeWeight::Stop : ChangeWeight::Notice);
+        // Kept as facts, read back as themselves.
+        QCOMPARE(Snapshot::fromJson(second.toJson()), second);
+    }
+
+    // Licences granted or gone, by id, only when both checks had the licence register's answer: one not
+    // had ("не получено") is never read as none held ("нет сведений").
+    void licences_data()
+    {
+        QTest::addColumn<bool>("knownBefore");
+        QTest::addColumn<QStringList>("idsBefore");
+        QTest::addColumn<bool>("knownAfter");
+        QTest::addColumn<QStringList>("idsAfter");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList one = {QStringLiteral("7001")};
+        const QStringList two = {QStringLiteral("7001"), QStringLiteral("7002")};
+        QTest::newRow("granted") << true << one << true << two
+                                 << QStringList{QStringLiteral("новая лицензия: № 39200/0098765 (24 Перевозки)")};
+        QTest::newRow("gone") << true << two << true << QStringList()
+                              << QStringList{QStringLiteral("лицензии больше не значатся в реестре: № 02040/0512345 "
+                                                            "(11 Медицинская деятельность), № 39200/0098765 (24 "
+                                                            "Перевозки)")};
+        QTest::newRow("same") << true << two << true << two << QStringList();
+        QTest::newRow("not received now") << true << two << false << QStringList() << QStringList();
+        QTest::newRow("not received before") << false << QStringList() << true << two << QStringList();
+    }
+
+    void licences()
+    {
+        QFETCH(bool, knownBefore);
+        QFETCH(QStringList, idsBefore);
+        QFETCH(bool, knownAfter);
+        QFETCH(QStringList, idsAfter);
+        QFETCH(QStringList, expected);
+        const QHash<QString, QString> lines = {
+            {QStringLiteral("7001"), QStringLiteral("02040/0512345\t11 Медицинская деятельность")},
+            {QStringLiteral("7002"), QStringLiteral("39200/0098765\t24 Перевозки")}};
+        const auto with = [&](bool known, const QStringList& ids) {
+            Snapshot snapshot = active();
+            snapshot.licencesKnown = known;
+            snapshot.licenceIds = ids;
+            for (const QString& id : ids)
+                snapshot.licences.append(lines.value(id));
+            return snapshot;
+        };
+        const QList<SnapshotChange> changes =
+            SnapshotChanges::between(with(knownBefore, idsBefore), with(knownAfter, idsAfter));
+        QStringList shown;
+        for (const SnapshotChange& change : changes)
+            shown << SnapshotChanges::text({change});
+        QCOMPARE(shown, expected);
+        if (!changes.isEmpty())
+            QCOMPARE(changes[0].weight,
+                     changes[0].kind == ChangeKind::LicenceGone ? ChangeWeight::Warning : ChangeWeight::Notice);
+    }
+
+    // A snapshot an earlier version stored has no barring: read as not known.
+    void earlierSnapshotKnowsNoBarring()
+    {
+        const Snapshot read = Snapshot::fromJson(R"({"registerFound": true, "stateCode": "1", "failure": ""})");
+        QVERIFY(!read.barringKnown);
+        QVERIFY(!read.barred);
     }
 
     // A failed check is never compared: neither against the last good one, nor as the one before.

@@ -1,4 +1,6 @@
+#include "registers/RegisterService.h"
 #include "registers/ServiceAddresses.h"
+#include "storage/BarredCopy.h"
 #include "tests/support/EntityAnswers.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSettings.h"
@@ -10,19 +12,27 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 // The bodies the registers answer one check with, by call, and the tax register's record.
 struct CheckAnswers
 {
     QMap<int, QByteArray> bodies;
     QByteArray tax;
+    // The rows of the register of barred suppliers' one page; the check has no copy without.
+    std::optional<QByteArray> barredRows;
+    // The licence register's answer.
+    LoopbackServer::Reply licences = LoopbackServer::text(EntityAnswers::licenceBody(), "application/json");
 };
 
 using Patch = std::function<void(CheckAnswers&)>;
 Q_DECLARE_METATYPE(Patch)
+Q_DECLARE_METATYPE(std::optional<QByteArray>)
 
 namespace
 {
@@ -91,7 +101,19 @@ private:
                                             : LoopbackServer::text(*body, "application/json;charset=UTF-8"));
         }
         server.on("/grp/getData", LoopbackServer::text(answers.tax, "text/xml; charset=UTF-8"));
-        WatchChecker checker(loopbackSettings(server));
+        server.on("/api/licenses/getAllPaged", answers.licences);
+        auto service = std::make_shared<RegisterService>(loopbackSettings(server));
+        QTemporaryDir folder;
+        std::unique_ptr<BarredCopy> copy;
+        if (answers.barredRows) {
+            server.on("/directory/api/v1/locked_suppliers/page",
+                      LoopbackServer::text("{\"content\": [" + *answers.barredRows + "], \"totalPages\": 1}",
+                                           "application/json"));
+            StoreLocation location;
+            location.sqliteFile = folder.filePath(QStringLiteral("copy.sqlite"));
+            copy = std::make_unique<BarredCopy>(service, [location] { return location; });
+        }
+        WatchChecker checker(loopbackSettings(server), nullptr, service, copy.get());
         Snapshot snapshot;
         snapshot.failure = QStringLiteral("no check ended");
         QObject::connect(&checker, &WatchChecker::checked,
@@ -113,8 +135,8 @@ private slots:
     {
         QList<QByteArray> paths;
         const Snapshot snapshot = checked(answersOf(EntityAnswers::Kind::InLiquidation), &paths);
-        QCOMPARE(paths.size(), 1 + int(WatchCalls::registerCalls().size()));
-        QCOMPARE(paths.size(), 6);
+        QCOMPARE(paths.size(), WatchCalls::callsPerNumber());
+        QCOMPARE(paths.size(), 7);
         QVERIFY(!snapshot.failed());
         QCOMPARE(snapshot.liquidationDecision, QStringLiteral("Решение № 17 от 15.09.2025"));
         QCOMPARE(snapshot.stateCode, QStringLiteral("3"));
@@ -123,6 +145,10 @@ private slots:
         QCOMPARE(snapshot.registered, QStringLiteral("2009-01-20"));
         QCOMPARE(snapshot.activityCode, QStringLiteral("49410"));
         QCOMPARE(snapshot.eventIds.size(), 9);
+        // The licences of the number's own, by id, with their numbers and activities.
+        QVERIFY(snapshot.licencesKnown);
+        QCOMPARE(snapshot.licenceIds, QStringList({QStringLiteral("7001"), QStringLiteral("7002")}));
+        QCOMPARE(snapshot.licences.value(1), QStringLiteral("39200/0098765\t24 Перевозки"));
     }
 
     void changesFire_data()
@@ -176,6 +202,23 @@ private slots:
                            QJsonObject{{"vkvdn", "52100"}, {"vnvdnp", "Складирование и хранение"}});
             });
         }) << QStringList{QStringLiteral("ОКЭД: 49410 → 52100 Складирование и хранение")};
+        const QByteArray oneLicence = R"({"items": [{"id": 7001, "generatedNumber": "02040/0512345",
+            "reActivityType": {"code": "11", "name": "Медицинская деятельность"},
+            "licenseHolder": {"unp": "192500022"}}], "total": 1})";
+        QTest::newRow("a licence gone") << Patch([oneLicence](CheckAnswers& answers) {
+            answers.licences = LoopbackServer::text(oneLicence, "application/json");
+        }) << QStringList{QStringLiteral("лицензия больше не значится в реестре: № 39200/0098765 (24 Перевозки)")};
+        const QByteArray threeLicences = QString::fromUtf8(EntityAnswers::licenceBody())
+                                             .replace(QStringLiteral("7003"), QStringLiteral("7004"))
+                                             .replace(QStringLiteral("192500099"), QStringLiteral("192500022"))
+                                             .toUtf8();
+        QTest::newRow("a licence granted") << Patch([threeLicences](CheckAnswers& answers) {
+            answers.licences = LoopbackServer::text(threeLicences, "application/json");
+        }) << QStringList{QStringLiteral("новая лицензия: № 50000/0000001 (5 Охранная деятельность)")};
+        // "не получено" is no "нет сведений": a licence register that fails says nothing changed.
+        QTest::newRow("licence register fails") << Patch([](CheckAnswers& answers) {
+            answers.licences = LoopbackServer::status(500, "Internal Server Error");
+        }) << QStringList();
         QTest::newRow("the fixture's partner in liquidation")
             << Patch([](CheckAnswers& answers) { answers = answersOf(EntityAnswers::Kind::InLiquidation); })
             << QStringList{QStringLiteral("‼ начата ликвидация; статус ЕГР: Действующий → В процессе ликвидации"),
@@ -197,6 +240,58 @@ private slots:
         QVERIFY(before.registerFound && after.registerFound);
         QStringList lines;
         for (const SnapshotChange& change : SnapshotChanges::between(before, after))
+            lines << SnapshotChanges::text({change});
+        QCOMPARE(lines, expected);
+    }
+
+    // The barring from the copy of the register of barred suppliers, read by its own page reader, fires a
+    // change only when both checks had a copy.
+    void barringFires_data()
+    {
+        QTest::addColumn<std::optional<QByteArray>>("before");
+        QTest::addColumn<std::optional<QByteArray>>("after");
+        QTest::addColumn<QStringList>("expected");
+
+        // 12.03.2026 and 01.12.2026 in Minsk.
+        const QByteArray other = R"({"providerunp": 100582333, "name": "ООО Альфа", "baseincl": "отказ",
+            "adddate": 1773262800000, "deldate": null, "uuid": "x", "chainUuid": "x"})";
+        const QByteArray barred = R"({"providerunp": " 192500022 ", "name": "ООО Родник", "baseincl": "срыв поставки",
+            "adddate": 1773262800000, "deldate": null, "uuid": "a", "chainUuid": "a"})";
+        const QByteArray released = R"({"providerunp": 192500022, "name": "ООО Родник", "baseincl": "срыв поставки",
+            "baseexcl": "решение суда", "adddate": 1773262800000, "deldate": 1796072400000, "uuid": "a",
+            "chainUuid": "a"})";
+        const std::optional<QByteArray> noCopy;
+        QTest::newRow("put on") << std::optional(other) << std::optional(other + "," + barred)
+                                << QStringList{QStringLiteral(
+                                       "‼ включён в реестр поставщиков, временно не допускаемых к закупкам, с "
+                                       "12.03.2026: срыв поставки")};
+        QTest::newRow("taken off") << std::optional(barred) << std::optional(released)
+                                   << QStringList{QStringLiteral("исключён из реестра поставщиков, временно не "
+                                                                 "допускаемых к закупкам, 01.12.2026: решение суда")};
+        QTest::newRow("still barred") << std::optional(barred) << std::optional(barred) << QStringList();
+        QTest::newRow("no copy before") << noCopy << std::optional(barred) << QStringList();
+        QTest::newRow("no copy now") << std::optional(other) << noCopy << QStringList();
+    }
+
+    void barringFires()
+    {
+        QFETCH(std::optional<QByteArray>, before);
+        QFETCH(std::optional<QByteArray>, after);
+        QFETCH(QStringList, expected);
+        CheckAnswers first = answersOf(EntityAnswers::Kind::LegalEntity);
+        CheckAnswers second = first;
+        first.barredRows = before;
+        second.barredRows = after;
+        QList<QByteArray> paths;
+        const Snapshot was = checked(first);
+        const Snapshot now = checked(second, &paths);
+        QVERIFY2(!was.failed() && !now.failed(), qPrintable(was.failure + now.failure));
+        QCOMPARE(was.barringKnown, before.has_value());
+        QCOMPARE(now.barringKnown, after.has_value());
+        // One page of the copy for the run, no request per number.
+        QCOMPARE(paths.count("/directory/api/v1/locked_suppliers/page"), after.has_value() ? 1 : 0);
+        QStringList lines;
+        for (const SnapshotChange& change : SnapshotChanges::between(was, now))
             lines << SnapshotChanges::text({change});
         QCOMPARE(lines, expected);
     }

@@ -7,9 +7,15 @@
 #include "storage/StorePassword.h"
 
 #include <QFile>
+#include <QSemaphore>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <algorithm>
+#include <array>
+#include <memory>
 
 namespace
 {
@@ -41,6 +47,7 @@ private slots:
     void keychainKeepsWhatItIsGiven();
     void passwordInTheSettingsFileMovesToTheKeychain();
     void emptyPasswordForgetsTheKeychainEntry();
+    void twoThreadsReadAtOnce();
     // Without one (the session bus address points nowhere).
     void withoutKeychainThePasswordFileTakesIt();
     void passwordFileLinesAreReplacedAndEscaped();
@@ -95,6 +102,37 @@ void StorePasswordTest::emptyPasswordForgetsTheKeychainEntry()
     QCOMPARE(StorePassword::find(teamDatabase()), QStringLiteral("pw"));
     QCOMPARE(StorePassword::keep(teamDatabase(), QString()), QString());
     QCOMPARE(StorePassword::find(teamDatabase()), QString());
+}
+
+// The watch list's store and the copy of the register of barred suppliers each read the password on a
+// thread of their own, at any moment: the keychain takes their lookups one after the other.
+void StorePasswordTest::twoThreadsReadAtOnce()
+{
+    QCOMPARE(StorePassword::keep(teamDatabase(), QStringLiteral("общий")), QString());
+    constexpr int Threads = 4;
+    constexpr int Reads = 15;
+    std::array<QStringList, Threads> read;
+    std::array<std::unique_ptr<QThread>, Threads> threads;
+    QSemaphore ready;
+    QSemaphore go;
+    for (int i = 0; i < Threads; ++i) {
+        threads[i].reset(QThread::create([&, i] {
+            ready.release();
+            go.acquire();
+            for (int n = 0; n < Reads; ++n)
+                read[i].append(StorePassword::find(teamDatabase()));
+        }));
+        threads[i]->start();
+    }
+    ready.acquire(Threads);
+    go.release(Threads);
+    // The main thread's event loop runs meanwhile, as the program's does: the keychain's library answers
+    // through it.
+    QVERIFY(QTest::qWaitFor(
+        [&] { return std::all_of(threads.cbegin(), threads.cend(), [](const auto& t) { return t->isFinished(); }); },
+        120000));
+    for (const QStringList& passwords : read)
+        QCOMPARE(passwords, QStringList(Reads, QStringLiteral("общий")));
 }
 
 void StorePasswordTest::withoutKeychainThePasswordFileTakesIt()

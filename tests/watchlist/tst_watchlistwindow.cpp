@@ -3,14 +3,20 @@
 #include "listcheck/ListCheckWindow.h"
 #include "listcheck/RowReportActions.h"
 #include "platform/widgets/FileChoice.h"
+#include "registers/Palette.h"
+#include "registers/RegisterService.h"
 #include "registers/ServiceAddresses.h"
 #include "registers/Verdict.h"
+#include "storage/BarredCopy.h"
 #include "tests/support/EntityAnswers.h"
 #include "tests/support/ErrorBoxCatcher.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSettings.h"
 #include "tests/support/RefusedPort.h"
 #include "tests/support/TestMain.h"
+#include "watchstore/SnapshotChanges.h"
+#include "watchstore/WatchCalls.h"
+#include "watchstore/WatchList.h"
 #include "watchlist/WatchListModel.h"
 #include "watchlist/WatchListWindow.h"
 #include "watchstore/SnapshotChanges.h"
@@ -43,6 +49,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -102,6 +109,7 @@ class WatchListWindowTest : public QObject
 private:
     std::unique_ptr<LoopbackServer> m_server;
     std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<BarredCopy> m_copy; // outlives the list that reads it
     std::unique_ptr<WatchList> m_list;
     std::unique_ptr<WatchListWindow> m_window;
 
@@ -147,12 +155,18 @@ private:
     // The cell of the number's row as the table shows it.
     QString cell(const QString& number, int column, int role = Qt::DisplayRole) const
     {
+        const std::optional<QVariant> data = cellData(number, column, role);
+        return data ? data->toString() : QStringLiteral("<no row>");
+    }
+
+    std::optional<QVariant> cellData(const QString& number, int column, int role) const
+    {
         const QAbstractItemModel* model = m_window->table()->model();
         for (int row = 0; row < model->rowCount(); ++row) {
             if (model->index(row, WatchListModel::Number).data().toString() == number)
-                return model->index(row, column).data(role).toString();
+                return model->index(row, column).data(role);
         }
-        return QStringLiteral("<no row>");
+        return std::nullopt;
     }
 
     // Starts a check of every number whose Trader's journal answers only after a while, and waits for
@@ -208,6 +222,7 @@ private slots:
     {
         m_window.reset();
         m_list.reset();
+        m_copy.reset();
         m_server.reset();
         m_folder.reset();
     }
@@ -234,7 +249,7 @@ private slots:
     {
         addAndWait({Entity, Liquidating, Trader}, 3);
         checkAllAndWait();
-        QCOMPARE(m_server->requests().size(), 3 * 6);
+        QCOMPARE(m_server->requests().size(), 3 * WatchCalls::callsPerNumber());
         QCOMPARE(entry(Entity)->lastVerdict, std::optional(Verdict::Active));
         QVERIFY(entry(Entity)->name.contains(QStringLiteral("Родник Логистик Групп")));
         QCOMPARE(entry(Liquidating)->lastVerdict, std::optional(Verdict::Winding));
@@ -278,6 +293,59 @@ private slots:
         QTRY_COMPARE(m_list->unseenChanges(), 0);
         QTRY_VERIFY(m_window->timeline()->toPlainText().contains(QStringLiteral("Изменилось")));
         QCOMPARE(timelineOf(changedId).size(), 2);
+    }
+
+    // A partner put on the register of barred suppliers between two checks: the program's copy of it,
+    // taken anew the day after, makes the change, shown in the stop colour.
+    void barringBetweenChecksIsAStop()
+    {
+        m_window.reset();
+        m_list.reset();
+        const QByteArray page = "/directory/api/v1/locked_suppliers/page";
+        const QByteArray other = R"({"providerunp": 100582333, "name": "ООО Альфа", "baseincl": "отказ",
+            "adddate": 1773262800000, "deldate": null, "uuid": "x", "chainUuid": "x"})";
+        const QByteArray barred = R"({"providerunp": 192500022, "name": "ООО Родник", "baseincl": "срыв поставки",
+            "adddate": 1796072400000, "deldate": null, "uuid": "a", "chainUuid": "a"})";
+        m_server->on(page,
+                     LoopbackServer::text("{\"content\": [" + other + "], \"totalPages\": 1}", "application/json"));
+        auto service = std::make_shared<RegisterService>(loopbackSettings(*m_server));
+        StoreLocation copyLocation;
+        copyLocation.sqliteFile = m_folder->filePath(QStringLiteral("copy.sqlite"));
+        m_copy = std::make_unique<BarredCopy>(service, [copyLocation] { return copyLocation; });
+        QDateTime now = QDateTime::currentDateTimeUtc();
+        m_copy->setClock([&now] { return now; });
+        m_list = std::make_unique<WatchList>(loopbackSettings(*m_server), location(), nullptr, service, m_copy.get());
+        m_window = std::make_unique<WatchListWindow>(*m_list);
+        m_window->show();
+        QTRY_VERIFY(m_list->isOpen());
+
+        addAndWait({Entity, Trader}, 2);
+        checkAllAndWait();
+        QCOMPARE(cell(Entity, WatchListModel::Changes), QStringLiteral("без изменений"));
+        m_server->on(page, LoopbackServer::text("{\"content\": [" + other + "," + barred + "], \"totalPages\": 1}",
+                                                "application/json"));
+        now = now.addDays(2);
+        checkAllAndWait();
+
+        const QString shown = cell(Entity, WatchListModel::Changes);
+        QVERIFY2(shown.contains(QStringLiteral("включён в реестр поставщиков, временно не допускаемых к закупкам, с "
+                                               "01.12.2026: срыв поставки")),
+                 qPrintable(shown));
+        QCOMPARE(cellData(Entity, WatchListModel::Changes, Qt::ForegroundRole).value_or(QVariant()).value<QColor>(),
+                 QColor(QRgb(Palette::Stop)));
+        QCOMPARE(cell(Trader, WatchListModel::Changes), QStringLiteral("без изменений"));
+        // Two runs, one page each: no request per number.
+        int pages = 0;
+        for (const RecordedRequest& request : m_server->requests())
+            pages += request.path() == page ? 1 : 0;
+        QCOMPARE(pages, 2);
+        QCOMPARE(m_copy->downloads(), 2);
+        // The timeline tells what each check saw, the barring and the licences among it.
+        choose(Entity);
+        QTRY_VERIFY(
+            m_window->timeline()->toPlainText().contains(QStringLiteral("госзакупки: не допускается с 01.12.2026")));
+        QVERIFY(m_window->timeline()->toPlainText().contains(QStringLiteral("госзакупки: допускается")));
+        QVERIFY(m_window->timeline()->toPlainText().contains(QStringLiteral("лицензий: 2")));
     }
 
     // A register that fails stores the check as failed, never as "no change"; the next good check

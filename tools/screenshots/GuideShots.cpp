@@ -56,14 +56,18 @@ bool listCheck(TTabbedForm& window, const QDir& folder)
     return finished && saved;
 }
 
-bool dossier(TTabbedForm& window, const QString& number, const QDir& folder, const QString& name)
+bool dossier(TTabbedForm& window, const QString& number, const QDir& folder, const QString& name,
+             const QString& endName = QString())
 {
     window.openDossier(number);
     DossierWindow* shown = window.dossierWindow(number);
     if (shown == nullptr)
         return false;
     const bool loaded = QTest::qWaitFor([shown] { return shown->isLoaded(); }, PageTimeoutMs);
-    const bool saved = save(*shown, folder, name);
+    bool saved = save(*shown, folder, name);
+    // Its end too, when named: the licences and the register of barred suppliers.
+    if (!endName.isEmpty())
+        saved = saveScrolledToEnd(*shown, folder, endName) && saved;
     shown->close();
     return loaded && saved;
 }
@@ -120,7 +124,9 @@ int take(const QString& path)
     window.TabControl1->setCurrentWidget(window.TabItem2);
 
     ok = listCheck(window, folder) && ok;
-    ok = dossier(window, QStringLiteral("191000015"), folder, QStringLiteral("dossier.png")) && ok;
+    ok = dossier(window, QStringLiteral("191000015"), folder, QStringLiteral("dossier.png"),
+                 QStringLiteral("dossier-registers.png"))
+         && ok;
     ok = watchList(window, folder) && ok;
     ok = dossier(window, SampleDays::liquidatingNumber(), folder, QStringLiteral("dossier-liquidation.png")) && ok;
     SampleDays::setDay(1);

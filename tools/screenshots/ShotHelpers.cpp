@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QDir>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -41,6 +43,16 @@ bool save(QWidget& window, const QDir& folder, const QString& name)
     const QString path = folder.filePath(name);
     const bool saved = window.grab().save(path, "PNG");
     std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+    return saved;
+}
+
+bool saveScrolledToEnd(QWidget& window, const QDir& folder, const QString& name)
+{
+    for (QScrollArea* area : window.findChildren<QScrollArea*>())
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    const bool saved = save(window, folder, name);
+    for (QScrollArea* area : window.findChildren<QScrollArea*>())
+        area->verticalScrollBar()->setValue(0);
     return saved;
 }
 

@@ -17,6 +17,8 @@ constexpr int PageTimeoutMs = 30000;
 bool waitForPage(WebBrowser* browser, const QString& addressPart);
 // The window as a PNG file in the folder; prints what it wrote.
 bool save(QWidget& window, const QDir& folder, const QString& name);
+// The window scrolled to its end (its last sections in sight), as a PNG file in the folder.
+bool saveScrolledToEnd(QWidget& window, const QDir& folder, const QString& name);
 // Saves the check report of the window's last lookup and pictures its first page with pdftoppm.
 bool saveReportPage(TTabbedForm& window, const QDir& folder, const QString& name);
 // Types the number key by key, as the number field's key filter wants, looks it up and waits for the record.

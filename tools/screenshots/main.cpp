@@ -198,6 +198,8 @@ int main(int argc, char** argv)
     DossierWindow* dossier = window.dossierWindow(QStringLiteral("191000015"));
     ok = dossier != nullptr && QTest::qWaitFor([dossier] { return dossier->isLoaded(); }, PageTimeoutMs) && ok;
     ok = dossier != nullptr && save(*dossier, folder, QStringLiteral("dossier.png")) && ok;
+    // Its end: the licences and the register of barred suppliers.
+    ok = dossier != nullptr && saveScrolledToEnd(*dossier, folder, QStringLiteral("dossier-registers.png")) && ok;
 
     ok = saveWatchList(window, folder) && ok;
 
