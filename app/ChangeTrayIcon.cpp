@@ -15,12 +15,16 @@ constexpr int PlacingMs = 1000;
 ChangeTrayIcon::ChangeTrayIcon(WatchList& watchList, QObject* parent)
     : QObject(parent)
 {
-    connect(&watchList, &WatchList::entriesLearned, this, &ChangeTrayIcon::learned);
+    connect(&watchList, &WatchList::entriesLearned, this,
+            [this](const QList<WatchEntry>& known, const QList<WatchEntry>& now) {
+                tell(ChangeTrayNotice::of(known, now));
+            });
+    connect(&watchList, &WatchList::passFinished, this,
+            [this](const PassResult& result) { tell(ChangeTrayNotice::ofPass(result)); });
 }
 
-void ChangeTrayIcon::learned(const QList<WatchEntry>& known, const QList<WatchEntry>& now)
+void ChangeTrayIcon::tell(const ChangeTrayNotice& notice)
 {
-    const ChangeTrayNotice notice = ChangeTrayNotice::of(known, now);
     if (notice.isEmpty() || !QSystemTrayIcon::isSystemTrayAvailable())
         return;
     if (m_icon == nullptr) {

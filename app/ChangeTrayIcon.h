@@ -1,9 +1,8 @@
 #pragma once
 
-#include "watchstore/WatchStore.h"
-
 #include <QObject>
 
+struct ChangeTrayNotice;
 class QSystemTrayIcon;
 class WatchList;
 
@@ -21,7 +20,7 @@ signals:
     void openRequested();
 
 private:
-    void learned(const QList<WatchEntry>& known, const QList<WatchEntry>& now);
+    void tell(const ChangeTrayNotice& notice);
 
     QSystemTrayIcon* m_icon = nullptr; // made with the first message
 };

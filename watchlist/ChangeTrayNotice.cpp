@@ -65,3 +65,18 @@ ChangeTrayNotice ChangeTrayNotice::of(const QList<WatchEntry>& known, const QLis
     notice.text = names.join(QStringLiteral(", "));
     return notice;
 }
+
+ChangeTrayNotice ChangeTrayNotice::ofPass(const PassResult& result)
+{
+    QList<WatchEntry> found;
+    for (const PassCheck& check : result.changed()) {
+        WatchEntry entry;
+        entry.id = check.id;
+        entry.number = check.number;
+        entry.name = check.name;
+        entry.changes = check.changes;
+        entry.changeSeen = false;
+        found.append(entry);
+    }
+    return of({}, found);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "watchstore/PassResult.h"
 #include "watchstore/WatchStore.h"
 
 #include <QList>
@@ -17,6 +18,9 @@ struct ChangeTrayNotice
     bool isEmpty() const { return title.isEmpty(); }
 
     static ChangeTrayNotice of(const QList<WatchEntry>& known, const QList<WatchEntry>& now);
+    // What a pass in the background found: its checks are stored as the window's own, so the list
+    // learns of them as of its own checks.
+    static ChangeTrayNotice ofPass(const PassResult& result);
     // The entries of `now` that make the notice.
     static QList<WatchEntry> newStops(const QList<WatchEntry>& known, const QList<WatchEntry>& now);
 };

@@ -1,4 +1,5 @@
 #include "watchlist/ChangeTrayNotice.h"
+#include "watchstore/PassResult.h"
 #include "watchstore/SnapshotChanges.h"
 
 #include <QTest>
@@ -86,6 +87,30 @@ private slots:
         QCOMPARE(notice.isEmpty(), title.isEmpty());
         if (!text.isEmpty())
             QCOMPARE(notice.text, text);
+    }
+
+    // A pass in the background stores its checks as the window's own are stored, so its news is told
+    // from what the pass found: the stop-level changes only, none when it found none.
+    void tellsWhatAPassFound()
+    {
+        PassResult result;
+        PassCheck renamed;
+        renamed.id = 1;
+        renamed.number = QStringLiteral("190000011");
+        renamed.name = QStringLiteral("ООО «Рассвет»");
+        renamed.changes = {Rename};
+        result.checks.append(renamed);
+        QVERIFY(ChangeTrayNotice::ofPass(result).isEmpty());
+
+        PassCheck winding = renamed;
+        winding.id = 2;
+        winding.number = QStringLiteral("190000022");
+        winding.name = QStringLiteral("ЗАО «Сумерки»");
+        winding.changes = {Rename, Liquidation};
+        result.checks.append(winding);
+        const ChangeTrayNotice notice = ChangeTrayNotice::ofPass(result);
+        QCOMPARE(notice.title, QStringLiteral("Мои контрагенты: важное изменение у ЗАО «Сумерки»"));
+        QCOMPARE(notice.text, SnapshotChanges::text({Liquidation}));
     }
 };
 
