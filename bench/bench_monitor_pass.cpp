@@ -1,8 +1,9 @@
 // One pass of the monitor over a long list: monitor_pass/sqlite and monitor_pass/postgres (the latter
 // where VECTRIS_TEST_PGHOST names a server, as for the tests). 10 000 watched partners, each checked today
 // already, one day since the last pass, 30 of them in that day's journal; every answer 100 ms late, four
-// requests in flight. The pass should ask 1 + 30 × 6 requests and take the ideal of
-// 100 ms + ceil(30 × 6 ÷ 4) × 100 ms = 4.6 s, within 1.15 × that; storing the checks adds the rest.
+// requests in flight. The pass should ask 1 + 30 × 7 requests (a full check: the tax register, five calls
+// of the state register and the licence register) and take the ideal of 100 ms + ceil(30 × 7 ÷ 4) × 100 ms
+// = 5.4 s, within 1.15 × that; storing the checks adds the rest.
 
 #include "registers/MinskDay.h"
 #include "registers/RegisterService.h"
@@ -89,6 +90,11 @@ void monitorPass(benchmark::State& state)
     });
     server.onPrefix("/grp/getData", [](const RecordedRequest&) {
         LoopbackServer::Reply reply = LoopbackServer::status(400, "Bad Request");
+        reply.delayBeforeMs = DelayMs;
+        return reply;
+    });
+    server.onPrefix("/api/licenses/", [](const RecordedRequest&) {
+        LoopbackServer::Reply reply = LoopbackServer::text(R"({"items":[]})", "application/json");
         reply.delayBeforeMs = DelayMs;
         return reply;
     });
