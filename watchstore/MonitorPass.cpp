@@ -29,12 +29,17 @@ MonitorPass::MonitorPass(WatchStore& store, const Settings& settings, const Pass
     connect(m_checker, &WatchChecker::checked, this, &MonitorPass::wasChecked);
     connect(m_checker, &WatchChecker::progressChanged, this, &MonitorPass::progressChanged);
     if (!m_options.today.isValid())
-        m_options.today = MinskDay::ofUtcMsecs(QDateTime::currentMSecsSinceEpoch());
+        m_options.today = lastWholeDay(QDateTime::currentMSecsSinceEpoch());
     m_options.fullCheckDays = std::max(1, m_options.fullCheckDays);
     m_options.maxDaysBack = std::max(1, m_options.maxDaysBack);
 }
 
 MonitorPass::~MonitorPass() = default;
+
+QDate MonitorPass::lastWholeDay(qint64 utcMsecs)
+{
+    return MinskDay::ofUtcMsecs(utcMsecs).addDays(-1);
+}
 
 bool MonitorPass::isDue(const WatchEntry& entry, const QDate& today, int fullCheckDays)
 {
@@ -102,7 +107,8 @@ void MonitorPass::start()
         checkTargets(targets, reasons);
         return;
     }
-    // The first pass ever asks only today's journal: the numbers never checked are checked in full anyway.
+    // The first pass ever asks only its own day's journal: the numbers never checked are checked in full
+    // anyway.
     QDate from = state.passedThrough.isValid() ? state.passedThrough.addDays(1) : m_options.today;
     from = std::max(from, m_options.today.addDays(1 - m_options.maxDaysBack));
     // A second pass on one day asks that day again: its journal may have grown since.

@@ -24,7 +24,7 @@ struct PassOptions
     int fullCheckDays = 7;
     // The journal is asked at most this many days back, however long ago the last pass was.
     int maxDaysBack = 31;
-    // The Minsk day to pass for; invalid: today's.
+    // The Minsk day to pass for; invalid: the last whole day (lastWholeDay).
     QDate today;
     // The program's window makes a pass of its own when the last one is older than this ([monitor] passHours).
     int passHours = 24;
@@ -50,6 +50,11 @@ public:
     MonitorPass(WatchStore& store, const Settings& settings, const PassOptions& options = {},
                 std::shared_ptr<RegisterService> registers = {}, QObject* parent = nullptr);
     ~MonitorPass() override;
+
+    // The day a pass made now is for: the last Minsk day that has ended. The register's journal of a day
+    // still going grows after it is read, and the next pass begins after the day it passed through, so a
+    // pass made just after midnight would otherwise read a nearly empty day and never read it again.
+    static QDate lastWholeDay(qint64 utcMsecs);
 
     // Begins the pass; finished() tells its end. Never throws.
     void start();

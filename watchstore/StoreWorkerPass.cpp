@@ -9,7 +9,7 @@ void StoreWorker::passIfDue(const Settings& settings, const StoreLocation& locat
     if (!m_store || m_pass)
         return;
     try {
-        const QDate today = MinskDay::ofUtcMsecs(QDateTime::currentMSecsSinceEpoch());
+        const QDate today = MonitorPass::lastWholeDay(QDateTime::currentMSecsSinceEpoch());
         // An empty list has nothing to watch: not even the journal is asked.
         if (!MonitorPass::isPassDue(m_store->passState(), today, options.passHours) || m_store->entries().isEmpty())
             return;

@@ -16,6 +16,13 @@ bool TestPki::make(const QString& issuerBase)
         m_error = QString::fromLocal8Bit(script.readAll()) + script.errorString();
         return false;
     }
+    // What a server sends that completes its chain itself: its certificate, then the intermediate.
+    QFile chain(chainFile());
+    if (!chain.open(QIODevice::WriteOnly)
+        || chain.write(bytes(QStringLiteral("server.pem")) + bytes(QStringLiteral("intermediate.pem"))) < 0) {
+        m_error = chain.errorString();
+        return false;
+    }
     return true;
 }
 

@@ -20,6 +20,8 @@ public:
 
     QString rootFile() const { return file(QStringLiteral("root.pem")); }
     QString serverKey() const { return file(QStringLiteral("server.key")); }
+    // The server's certificate followed by the intermediate's.
+    QString chainFile() const { return file(QStringLiteral("chain.pem")); }
 
 private:
     QTemporaryDir m_folder;

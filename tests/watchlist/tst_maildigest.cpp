@@ -46,10 +46,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_pki.make(QStringLiteral("http://127.0.0.1:1")), qPrintable(m_pki.error()));
-        QFile chain(m_pki.file(QStringLiteral("chain.pem")));
-        QVERIFY(chain.open(QIODevice::WriteOnly));
-        chain.write(m_pki.bytes(QStringLiteral("server.pem")) + m_pki.bytes(QStringLiteral("intermediate.pem")));
-        chain.close();
         TlsTrust::setTrustedRootsFile(m_pki.rootFile());
     }
     void cleanupTestCase() { TlsTrust::setTrustedRootsFile(QString()); }
@@ -112,7 +108,7 @@ private slots:
         QFETCH(bool, configured);
         QFETCH(bool, withChanges);
         QFETCH(int, messages);
-        SmtpLoopbackServer server({m_pki.serverKey(), m_pki.file(QStringLiteral("chain.pem"))}, User, Password);
+        SmtpLoopbackServer server({m_pki.serverKey(), m_pki.chainFile()}, User, Password);
         QVERIFY2(server.isListening(), qPrintable(server.error()));
         MailSettings settings;
         settings.server = QStringLiteral("localhost");
@@ -143,7 +139,7 @@ private slots:
 
     void failureIsTold()
     {
-        SmtpLoopbackServer server({m_pki.serverKey(), m_pki.file(QStringLiteral("chain.pem"))}, User, Password);
+        SmtpLoopbackServer server({m_pki.serverKey(), m_pki.chainFile()}, User, Password);
         QVERIFY2(server.isListening(), qPrintable(server.error()));
         MailSettings settings;
         settings.server = QStringLiteral("localhost");

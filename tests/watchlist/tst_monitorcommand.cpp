@@ -130,9 +130,9 @@ private slots:
     {
         for (const Kind kind : {Kind::LegalEntity, Kind::InLiquidation, Kind::SoleTrader})
             EntityAnswers::install(m_server, {kind});
-        // Today's journal names the entity in liquidation.
-        const QDate today = MinskDay::ofUtcMsecs(QDateTime::currentMSecsSinceEpoch());
-        JournalAnswers::install(m_server, {{today, {Winding}}});
+        // The journal of the last whole day, which a pass made now is for, names the entity in liquidation.
+        const QDate yesterday = MinskDay::ofUtcMsecs(QDateTime::currentMSecsSinceEpoch()).addDays(-1);
+        JournalAnswers::install(m_server, {{yesterday, {Winding}}});
     }
 
     void init()
@@ -173,7 +173,7 @@ private slots:
         QVERIFY2(added.out.contains(QStringLiteral("Добавлено в список: 2")), qPrintable(added.out + added.err));
         QVERIFY(added.err.contains(QStringLiteral("123456789")));
 
-        // Both were checked earlier, active; the one in liquidation has events today.
+        // Both were checked earlier, active; the one in liquidation has events yesterday.
         {
             const auto store = WatchStore::open(m_location);
             for (const WatchEntry& entry : store->entries())
@@ -194,7 +194,8 @@ private slots:
         // One journal call and one full check.
         QCOMPARE(m_server.requests().size(), 1 + WatchCalls::callsPerNumber());
 
-        // Passed through today: the next pass asks today again, and finds the same events already seen.
+        // Passed through yesterday: a second pass today asks that day again, and finds the same events
+        // already seen.
         const Run again = run({QStringLiteral("check")});
         QCOMPARE(again.code, 0);
         QVERIFY2(again.out.startsWith(QStringLiteral("Обход за ")), qPrintable(again.out));

@@ -114,6 +114,24 @@ private slots:
         m_server.reset();
     }
 
+    // A pass made now is for the last Minsk day that has ended, whose journal is whole: just after
+    // midnight in Minsk (still the evening before in UTC) and late in the evening alike.
+    void passesForTheLastWholeDay_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QDate>("day");
+        QTest::newRow("00:10 in Minsk") << QDateTime(QDate(2026, 12, 17), QTime(21, 10), Qt::UTC)
+                                        << QDate(2026, 12, 17);
+        QTest::newRow("23:50 in Minsk") << QDateTime(QDate(2026, 12, 18), QTime(20, 50), Qt::UTC)
+                                        << QDate(2026, 12, 17);
+    }
+    void passesForTheLastWholeDay()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QDate, day);
+        QCOMPARE(MonitorPass::lastWholeDay(now.toMSecsSinceEpoch()), day);
+    }
+
     // The first pass asks today's journal only; the numbers never checked are checked in full.
     void firstPassChecksTheNeverChecked()
     {

@@ -39,10 +39,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_pki.make(QStringLiteral("http://127.0.0.1:1")), qPrintable(m_pki.error()));
-        QFile chain(m_pki.file(QStringLiteral("chain.pem")));
-        QVERIFY(chain.open(QIODevice::WriteOnly));
-        chain.write(m_pki.bytes(QStringLiteral("server.pem")) + m_pki.bytes(QStringLiteral("intermediate.pem")));
-        chain.close();
         TlsTrust::setTrustedRootsFile(m_pki.rootFile());
     }
     void cleanupTestCase()
@@ -53,7 +49,7 @@ private slots:
 
     void liquidationReachesTheDigest()
     {
-        SmtpLoopbackServer smtp({m_pki.serverKey(), m_pki.file(QStringLiteral("chain.pem"))}, User, Password);
+        SmtpLoopbackServer smtp({m_pki.serverKey(), m_pki.chainFile()}, User, Password);
         QVERIFY2(smtp.isListening(), qPrintable(smtp.error()));
         {
             const auto file = SettingsFile::open();

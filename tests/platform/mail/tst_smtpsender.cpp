@@ -39,13 +39,7 @@ class SmtpSenderTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(m_pki.make(QStringLiteral("http://127.0.0.1:1")), qPrintable(m_pki.error()));
-        QFile chain(m_pki.file(QStringLiteral("chain.pem")));
-        QVERIFY(chain.open(QIODevice::WriteOnly));
-        chain.write(m_pki.bytes(QStringLiteral("server.pem")) + m_pki.bytes(QStringLiteral("intermediate.pem")));
-    }
+    void initTestCase() { QVERIFY2(m_pki.make(QStringLiteral("http://127.0.0.1:1")), qPrintable(m_pki.error())); }
     void cleanupTestCase() { TlsTrust::setTrustedRootsFile(QString()); }
 
     void sends_data()
@@ -77,8 +71,7 @@ private slots:
         SmtpServer address{QStringLiteral("127.0.0.1"), 0, User, password};
         if (serverRuns) {
             const SmtpLoopbackServer::Tls files =
-                tls ? SmtpLoopbackServer::Tls{m_pki.serverKey(), m_pki.file(QStringLiteral("chain.pem"))}
-                    : SmtpLoopbackServer::Tls{};
+                tls ? SmtpLoopbackServer::Tls{m_pki.serverKey(), m_pki.chainFile()} : SmtpLoopbackServer::Tls{};
             server = std::make_unique<SmtpLoopbackServer>(files, User, Password);
             QVERIFY2(server->isListening(), qPrintable(server->error()));
             address.port = server->port();
