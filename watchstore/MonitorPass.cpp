@@ -43,7 +43,8 @@ QDate MonitorPass::lastWholeDay(qint64 utcMsecs)
 
 bool MonitorPass::isDue(const WatchEntry& entry, const QDate& today, int fullCheckDays)
 {
-    if (!entry.lastChecked.isValid())
+    // Never checked, or its last check failed: what it was to find is still to be found.
+    if (!entry.lastChecked.isValid() || entry.lastFailed)
         return true;
     const QDate checkedOn = MinskDay::ofUtcMsecs(entry.lastChecked.toMSecsSinceEpoch());
     // A pass missed, or a number added on a day not its own: its last check is too old.
@@ -208,13 +209,16 @@ void MonitorPass::wasChecked(qint64 id, const QDateTime& checkedAt, const Snapsh
         }
     }
     try {
-        if (!snapshot.failed()) {
-            check.verdict = WatchCalls::verdictOf(snapshot);
+        Snapshot stored = snapshot;
+        if (!stored.failed()) {
+            check.verdict = WatchCalls::verdictOf(stored);
             Snapshot last;
-            if (m_store.lastSnapshot(id, &last))
-                check.changes = SnapshotChanges::between(last, snapshot);
+            if (m_store.lastSnapshot(id, &last)) {
+                stored.keepUnknownFrom(last);
+                check.changes = SnapshotChanges::between(last, stored);
+            }
         }
-        m_store.storeCheck(id, checkedAt, snapshot, check.verdict, check.changes);
+        m_store.storeCheck(id, checkedAt, stored, check.verdict, check.changes);
     } catch (const std::exception& error) {
         m_checker->cancel();
         end(QString::fromUtf8(error.what()));

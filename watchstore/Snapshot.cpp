@@ -138,3 +138,20 @@ Snapshot Snapshot::fromJson(const QByteArray& json)
     snapshot.failure = readText(object, "failure");
     return snapshot;
 }
+
+void Snapshot::keepUnknownFrom(const Snapshot& last)
+{
+    if (!barringKnown && last.barringKnown) {
+        barringKnown = true;
+        barred = last.barred;
+        barredSince = last.barredSince;
+        barredGrounds = last.barredGrounds;
+        releasedOn = last.releasedOn;
+        releaseGrounds = last.releaseGrounds;
+    }
+    if (!licencesKnown && last.licencesKnown) {
+        licencesKnown = true;
+        licenceIds = last.licenceIds;
+        licences = last.licences;
+    }
+}

@@ -50,6 +50,10 @@ struct Snapshot
     QString failure;
 
     bool failed() const { return !failure.isEmpty(); }
+    // Takes what a source not asked this time (the copy of the barred-supplier register, the licence
+    // register) last told from the entry's last snapshot, so that a change across this check is still
+    // seen by the next.
+    void keepUnknownFrom(const Snapshot& last);
     bool operator==(const Snapshot& other) const;
     bool operator!=(const Snapshot& other) const { return !(*this == other); }
 

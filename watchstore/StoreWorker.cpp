@@ -179,15 +179,18 @@ void StoreWorker::store(qint64 id, const QDateTime& checkedAt, const Snapshot& s
 // The change is against the entry's last snapshot that answered; a failed check is stored as a failure.
 void StoreWorker::storeCheck(qint64 id, const QDateTime& checkedAt, const Snapshot& snapshot)
 {
-    Snapshot last;
+    Snapshot stored = snapshot;
     QList<SnapshotChange> changes;
     Verdict verdict = Verdict::Error;
-    if (!snapshot.failed()) {
-        verdict = WatchCalls::verdictOf(snapshot);
-        if (m_store->lastSnapshot(id, &last))
-            changes = SnapshotChanges::between(last, snapshot);
+    if (!stored.failed()) {
+        verdict = WatchCalls::verdictOf(stored);
+        Snapshot last;
+        if (m_store->lastSnapshot(id, &last)) {
+            stored.keepUnknownFrom(last);
+            changes = SnapshotChanges::between(last, stored);
+        }
     }
-    m_store->storeCheck(id, checkedAt, snapshot, verdict, changes);
+    m_store->storeCheck(id, checkedAt, stored, verdict, changes);
 }
 
 void StoreWorker::touch(qint64 id)

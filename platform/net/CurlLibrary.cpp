@@ -119,7 +119,13 @@ Calls load()
 
 const Calls& calls()
 {
-    static const Calls loaded = load();
+    // libcurl's global set-up once, before any transfer of any thread: older libraries do not do it
+    // safely by themselves.
+    static const Calls loaded = [] {
+        const Calls found = load();
+        found.globalInit(CURL_GLOBAL_DEFAULT);
+        return found;
+    }();
     return loaded;
 }
 } // namespace Curl

@@ -30,13 +30,9 @@ struct Calls
     decltype(&::curl_slist_free_all) slistFreeAll;
 };
 
-// The calls, the library loaded on first use (thread-safe).
+// The calls, the library loaded and set up (curl_global_init) on first use (thread-safe).
 const Calls& calls();
 
-inline CURLcode global_init(long flags)
-{
-    return calls().globalInit(flags);
-}
 inline CURL* easy_init()
 {
     return calls().easyInit();

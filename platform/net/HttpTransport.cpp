@@ -11,19 +11,12 @@
 #include <atomic>
 #include <chrono>
 #include <limits>
-#include <mutex>
 #include <optional>
 #include <string>
 
 namespace
 {
 using Clock = std::chrono::steady_clock;
-
-void initialiseCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { Curl::global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool isRedirectStatus(int status)
 {
@@ -205,7 +198,6 @@ struct HttpTransport::Handle
     bool open()
     {
         if (curl == nullptr) {
-            initialiseCurlOnce();
             curl.reset(Curl::easy_init());
             if (curl != nullptr)
                 setFixedOptions();

@@ -323,6 +323,34 @@ private slots:
         QCOMPARE(Snapshot::fromJson(second.toJson()), second);
     }
 
+    // A check that had no copy of the barred-supplier register, or no answer of the licence register (a
+    // pass of the monitor, a register down), keeps what the check before it knew: a barring or a
+    // licence that comes between it and the next check is still seen.
+    void aSourceNotAskedKeepsTheLastKnown()
+    {
+        Snapshot first = active();
+        first.barringKnown = true;
+        first.licencesKnown = true;
+        first.licenceIds = {QStringLiteral("77")};
+        first.licences = {QStringLiteral("02330/0001\t1 Перевозки")};
+        Snapshot middle = active();
+        middle.keepUnknownFrom(first);
+        QCOMPARE(middle, first);
+        QVERIFY(SnapshotChanges::between(first, middle).isEmpty());
+
+        Snapshot last = active();
+        last.barringKnown = true;
+        last.barred = true;
+        last.barredSince = QStringLiteral("2026-03-12");
+        last.barredGrounds = QStringLiteral("нарушение договора");
+        last.licencesKnown = true;
+        last.keepUnknownFrom(middle);
+        const QList<SnapshotChange> changes = SnapshotChanges::between(middle, last);
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(changes[0].kind, ChangeKind::BarredFromProcurement);
+        QCOMPARE(changes[1].kind, ChangeKind::LicenceGone);
+    }
+
     // Licences granted or gone, by id, only when both checks had the licence register's answer: one not
     // had ("не получено") is never read as none held ("нет сведений").
     void licences_data()
