@@ -10,6 +10,7 @@
 
 #include <QSet>
 #include <QSettings>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -153,6 +154,14 @@ void MonitorPass::choose()
         end(QStringLiteral("ЕГР не ответил: %1").arg(m_days.isEmpty() ? QString() : m_days.first().distrust));
         return;
     }
+    // The list as it is now: entries may have been taken off while the journal was on its way.
+    try {
+        m_entries = m_store.entries();
+    } catch (const std::exception& error) {
+        end(QString::fromUtf8(error.what()));
+        return;
+    }
+    m_result.watched = int(m_entries.size());
     const bool checkAll = !m_result.untrustedDays.isEmpty();
     QList<WatchTarget> targets;
     QHash<qint64, CheckReason> reasons;
@@ -220,6 +229,12 @@ void MonitorPass::wasChecked(qint64 id, const QDateTime& checkedAt, const Snapsh
         }
         m_store.storeCheck(id, checkedAt, stored, check.verdict, check.changes);
     } catch (const std::exception& error) {
+        // Taken off the list while it was checked: nothing to store, the rest goes on.
+        if (!isWatched(id)) {
+            if (!m_checker->isRunning())
+                end();
+            return;
+        }
         m_checker->cancel();
         end(QString::fromUtf8(error.what()));
         return;
@@ -228,6 +243,16 @@ void MonitorPass::wasChecked(qint64 id, const QDateTime& checkedAt, const Snapsh
     emit checked(check);
     if (!m_checker->isRunning())
         end();
+}
+
+bool MonitorPass::isWatched(qint64 id) const
+{
+    try {
+        const QList<WatchEntry> entries = m_store.entries();
+        return std::any_of(entries.cbegin(), entries.cend(), [id](const WatchEntry& entry) { return entry.id == id; });
+    } catch (const std::exception&) {
+        return true; // the store fails as a whole: that is what the pass tells
+    }
 }
 
 void MonitorPass::cancel()
@@ -251,7 +276,16 @@ void MonitorPass::end(const QString& failure)
     // The day's news by mail where the settings file asks for it, whoever made the pass. Off the
     // window's thread: the pass runs in the monitor or on the store's thread.
     const QList<PartnerChange> news = m_result.partnerChanges();
-    if (m_result.ran() && !news.isEmpty())
-        m_result.mailFailure = MailDigest::send(*SettingsFile::open(), news, m_result.day);
+    if (m_result.ran() && !news.isEmpty()) {
+        if (m_options.mailAside) {
+            QThreadPool::globalInstance()->start([news, day = m_result.day] {
+                const QString failure = MailDigest::send(*SettingsFile::open(), news, day);
+                if (!failure.isEmpty())
+                    qWarning("%s", qUtf8Printable(failure));
+            });
+        } else {
+            m_result.mailFailure = MailDigest::send(*SettingsFile::open(), news, m_result.day);
+        }
+    }
     emit finished(m_result);
 }

@@ -28,6 +28,10 @@ struct PassOptions
     QDate today;
     // The program's window makes a pass of its own when the last one is older than this ([monitor] passHours).
     int passHours = 24;
+    // The digest by mail is sent on a thread of the pool rather than where the pass runs, which then
+    // need not wait for the mail server: the window's pass runs on the store's thread. Its failure is
+    // then not told in the result.
+    bool mailAside = false;
 
     // [monitor] fullCheckDays and passHours of the program's settings file, where they are whole numbers
     // in range.
@@ -81,6 +85,8 @@ private:
     void choose();
     void checkTargets(const QList<WatchTarget>& targets, const QHash<qint64, CheckReason>& reasons);
     void wasChecked(qint64 id, const QDateTime& checkedAt, const Snapshot& snapshot);
+    // Whether the entry is still on the list (a failure of the store counts as yes).
+    bool isWatched(qint64 id) const;
     void end(const QString& failure = QString());
 
     WatchStore& m_store;

@@ -22,7 +22,9 @@ void StoreWorker::passIfDue(const Settings& settings, const StoreLocation& locat
         // Work in the background that could not begin; the user's own checks tell the store's failures.
         return;
     }
-    m_pass = new MonitorPass(*m_store, settings, options, nullptr, this);
+    PassOptions aside = options;
+    aside.mailAside = true;
+    m_pass = new MonitorPass(*m_store, settings, aside, nullptr, this);
     connect(m_pass, &MonitorPass::checked, this, [this](const PassCheck& check) { touch(check.id); });
     connect(m_pass, &MonitorPass::finished, this, [this](const PassResult& result) {
         endPass();

@@ -173,6 +173,25 @@ private slots:
         QCOMPARE(m_store->timeline(idOf(*m_store, Winding)).size(), 2);
     }
 
+    // A number taken off the list while the pass checks it is left out; the pass goes on with the rest.
+    void entryRemovedDuringThePass()
+    {
+        PassOptions options;
+        options.today = DecisionDay;
+        MonitorPass pass(*m_store, loopbackSettings(*m_server), options,
+                         std::make_shared<RegisterService>(loopbackSettings(*m_server)));
+        QSignalSpy finished(&pass, &MonitorPass::finished);
+        pass.start();
+        // The pass has read the list and asked the journal; its answers have not come yet.
+        m_store->remove({idOf(*m_store, Trader)});
+        QVERIFY(!finished.isEmpty() || finished.wait(30000));
+        const auto result = finished.first().first().value<PassResult>();
+        QVERIFY2(result.ran(), qPrintable(result.failure));
+        QCOMPARE(result.checks.size(), 2);
+        QCOMPARE(m_store->entries().size(), 2);
+        QVERIFY(!m_store->passState().underWay.isValid());
+    }
+
     // A day the journal may have cut short: every watched number is checked.
     void untrustedDayChecksAll()
     {

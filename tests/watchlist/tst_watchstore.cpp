@@ -503,7 +503,8 @@ private slots:
         const auto other = open();
         QVERIFY(!other->tryHoldPasses());
         holder.reset();
-        QVERIFY(other->tryHoldPasses());
+        // The server ends the closed connection's session, and with it its locks, a moment later.
+        QTRY_VERIFY(other->tryHoldPasses());
     }
 
     void laterVersionRefused()
