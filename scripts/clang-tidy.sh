@@ -18,7 +18,7 @@ if [ $# -gt 0 ]; then
 else
     mapfile -t files < <(git ls-files -- 'app/*.cpp' 'requests/*.cpp' 'taxpayer/*.cpp' 'search/*.cpp' \
         'platform/*.cpp' 'listcheck/*.cpp' 'dossier/*.cpp' 'report/*.cpp' 'registers/*.cpp' 'identity/*.cpp' \
-        'lists/*.cpp' 'storage/*.cpp' 'watchlist/*.cpp')
+        'lists/*.cpp' 'storage/*.cpp' 'watchstore/*.cpp' 'watchlist/*.cpp' 'monitor/*.cpp')
 fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

@@ -15,9 +15,9 @@ namespace
 constexpr int SettleMs = 300;
 } // namespace
 
-StoreChangeListener::StoreChangeListener(QSqlDatabase db, QObject* parent)
+StoreChangeListener::StoreChangeListener(const QSqlDatabase& db, QObject* parent)
     : QObject(parent)
-    , m_db(std::move(db))
+    , m_db(db)
     , m_sqlite(m_db.driverName() == QLatin1String("QSQLITE"))
     , m_settle(new QTimer(this))
 {

@@ -17,7 +17,7 @@ class StoreChangeListener : public QObject
     Q_OBJECT
 
 public:
-    explicit StoreChangeListener(QSqlDatabase db, QObject* parent = nullptr);
+    explicit StoreChangeListener(const QSqlDatabase& db, QObject* parent = nullptr);
     ~StoreChangeListener() override;
 
     // The notification's channel on PostgreSQL.

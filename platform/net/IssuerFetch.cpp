@@ -48,7 +48,7 @@ QByteArray IssuerFetch::fetch(const QByteArray& address, const IssuerFetchLimits
     TlsTrust::applyVerification(handle);
     Curl::easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeoutMs));
     Curl::easy_setopt(handle, CURLOPT_TIMEOUT_MS,
-                      static_cast<long>(limits.connectTimeoutMs + limits.responseTimeoutMs));
+                      static_cast<long>(limits.connectTimeoutMs) + static_cast<long>(limits.responseTimeoutMs));
     Curl::easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxIssuerBytes));
     Curl::easy_setopt(handle, CURLOPT_WRITEFUNCTION, &onData);
     Curl::easy_setopt(handle, CURLOPT_WRITEDATA, &body);

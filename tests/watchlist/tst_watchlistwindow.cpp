@@ -14,12 +14,10 @@
 #include "tests/support/LoopbackSettings.h"
 #include "tests/support/RefusedPort.h"
 #include "tests/support/TestMain.h"
-#include "watchstore/SnapshotChanges.h"
-#include "watchstore/WatchCalls.h"
-#include "watchstore/WatchList.h"
 #include "watchlist/WatchListModel.h"
 #include "watchlist/WatchListWindow.h"
 #include "watchstore/SnapshotChanges.h"
+#include "watchstore/WatchCalls.h"
 #include "watchstore/WatchList.h"
 
 #include <QAbstractButton>
