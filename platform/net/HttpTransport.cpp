@@ -2,11 +2,10 @@
 
 #include "platform/net/BodyDecoder.h"
 #include "platform/net/CurlHolders.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/HopClock.h"
 #include "platform/net/TlsHandshake.h"
 #include "platform/net/TransportError.h"
-
-#include "platform/net/CurlLibrary.h"
 
 #include <atomic>
 #include <chrono>

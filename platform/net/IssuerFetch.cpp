@@ -1,8 +1,7 @@
 #include "platform/net/IssuerFetch.h"
 
-#include "platform/net/TlsTrust.h"
-
 #include "platform/net/CurlLibrary.h"
+#include "platform/net/TlsTrust.h"
 
 #include <memory>
 
