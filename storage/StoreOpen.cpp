@@ -113,8 +113,8 @@ std::unique_ptr<StoreConnection> StoreOpen::postgres(const StoreLocation& locati
     if (!tls.isEmpty())
         throw std::runtime_error((tls + QStringLiteral(": ") + db.lastError().databaseText().trimmed()).toStdString());
     StoreQuery::fail(QStringLiteral("подключиться к базе PostgreSQL %1:%2/%3")
-                             .arg(location.host)
-                             .arg(location.port)
-                             .arg(location.database),
-                         db.lastError());
+                         .arg(location.host)
+                         .arg(location.port)
+                         .arg(location.database),
+                     db.lastError());
 }

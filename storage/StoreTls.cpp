@@ -22,10 +22,11 @@ QString quoted(QString value)
 QString pathOption(const QString& key, const QString& path, const QString& what)
 {
     if (path.contains(QLatin1Char(';')))
-        throw std::runtime_error(QStringLiteral("Путь к файлу %1 «%2» содержит «;», с которым драйвер PostgreSQL его не "
-                                                "передаст. Переместите файл в папку без этого знака в имени.")
-                                     .arg(what, QDir::toNativeSeparators(path))
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Путь к файлу %1 «%2» содержит «;», с которым драйвер PostgreSQL его не "
+                           "передаст. Переместите файл в папку без этого знака в имени.")
+                .arg(what, QDir::toNativeSeparators(path))
+                .toStdString());
     return QStringLiteral(";%1=%2").arg(key, quoted(QDir::toNativeSeparators(path)));
 }
 
@@ -41,8 +42,8 @@ namespace StoreTls
 {
 const QStringList& modes()
 {
-    static const QStringList all = {QStringLiteral("verify-full"), QStringLiteral("verify-ca"), QStringLiteral("require"),
-                                    QStringLiteral("prefer"), QStringLiteral("disable")};
+    static const QStringList all = {QStringLiteral("verify-full"), QStringLiteral("verify-ca"),
+                                    QStringLiteral("require"), QStringLiteral("prefer"), QStringLiteral("disable")};
     return all;
 }
 
@@ -98,15 +99,17 @@ QString refusal(const QString& libpqText, const StoreLocation& location)
     const QString refused = QStringLiteral(", поэтому программа к нему не подключилась. Это может быть чужой "
                                            "сервер, выдающий себя за общую базу");
     if (libpqText.contains(QLatin1String("certificate verify failed")))
-        return notProven + QStringLiteral("его сертификат выдан не тем центром сертификации, что указан в настройках "
-                                          "хранилища (корневой сертификат)")
+        return notProven
+               + QStringLiteral("его сертификат выдан не тем центром сертификации, что указан в настройках "
+                                "хранилища (корневой сертификат)")
                + refused;
     if (libpqText.contains(QLatin1String("does not match host name")))
         return notProven + QStringLiteral("его сертификат выдан на другое имя, не «%1»").arg(location.host) + refused;
     if (libpqText.contains(QLatin1String("root certificate file")))
         return QStringLiteral("Не удалось прочитать файл корневого сертификата «%1», указанный в настройках хранилища")
-            .arg(QDir::toNativeSeparators(location.sslRootCert.isEmpty() ? quotedAfter(libpqText, QStringLiteral("file"))
-                                                                         : location.sslRootCert));
+            .arg(QDir::toNativeSeparators(location.sslRootCert.isEmpty()
+                                              ? quotedAfter(libpqText, QStringLiteral("file"))
+                                              : location.sslRootCert));
     if (libpqText.contains(QLatin1String("has group or world access")))
         return QStringLiteral("Файл ключа клиента «%1» могут читать другие пользователи компьютера — оставьте права на "
                               "него только владельцу")
@@ -117,7 +120,8 @@ QString refusal(const QString& libpqText, const StoreLocation& location)
         return QStringLiteral("Сервер %1 не поддерживает шифрование, а настройки хранилища его требуют").arg(server);
     if (libpqText.contains(QLatin1String("requires a valid client certificate"))
         || libpqText.contains(QLatin1String("certificate authentication failed"))
-        || libpqText.contains(QLatin1String("alert unknown ca")) || libpqText.contains(QLatin1String("alert bad certificate")))
+        || libpqText.contains(QLatin1String("alert unknown ca"))
+        || libpqText.contains(QLatin1String("alert bad certificate")))
         return QStringLiteral("Сервер %1 не принял сертификат клиента — укажите в настройках хранилища сертификат и "
                               "ключ, выданные для этого сервера")
             .arg(server);

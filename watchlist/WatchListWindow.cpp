@@ -47,8 +47,9 @@ WatchListWindow::WatchListWindow(WatchList& watchList, QWidget* parent)
 
     connect(m_model, &WatchListModel::noteEdited, &m_watchList, &WatchList::setNote);
     // Told once the editor has closed, not from within its commit.
-    connect(m_model, &WatchListModel::noteRefused, this, [this](const QString& message) { warn(message); },
-            Qt::QueuedConnection);
+    connect(
+        m_model, &WatchListModel::noteRefused, this, [this](const QString& message) { warn(message); },
+        Qt::QueuedConnection);
     connect(&m_watchList, &WatchList::entriesChanged, this, &WatchListWindow::reload);
     connect(&m_watchList, &WatchList::entriesUpdated, this, &WatchListWindow::updateEntries);
     connect(&m_watchList, &WatchList::timelineRead, this, &WatchListWindow::timelineRead);
@@ -360,7 +361,8 @@ void WatchListWindow::updateButtons()
     m_checkChosen->setEnabled(open && chosen);
     m_cancel->setEnabled(running);
     // Plain text over the network is said where the list is counted, as long as it lasts.
-    const QString plain = StoreTls::unencrypted(m_watchList.location()) ? QStringLiteral(" · без шифрования") : QString();
+    const QString plain =
+        StoreTls::unencrypted(m_watchList.location()) ? QStringLiteral(" · без шифрования") : QString();
     m_count->setText(open ? QStringLiteral("Контрагентов: %1%2.").arg(m_model->rowCount()).arg(plain)
                      : m_watchList.isOpening() ? QStringLiteral("Список открывается…")
                                                : QStringLiteral("Список не открыт."));

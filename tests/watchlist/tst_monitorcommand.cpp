@@ -257,9 +257,15 @@ private slots:
         QTest::addColumn<QString>("root");
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("refusal"); // empty: the list is read
-        QTest::newRow("trusted root") << "root.pem" << "127.0.0.1" << "";
-        QTest::newRow("another authority") << "rogue-root.pem" << "127.0.0.1" << "выдан не тем центром сертификации";
-        QTest::newRow("another name") << "root.pem" << "127.0.0.2" << "выдан на другое имя";
+        QTest::newRow("trusted root") << "root.pem"
+                                      << "127.0.0.1"
+                                      << "";
+        QTest::newRow("another authority") << "rogue-root.pem"
+                                           << "127.0.0.1"
+                                           << "выдан не тем центром сертификации";
+        QTest::newRow("another name") << "root.pem"
+                                      << "127.0.0.2"
+                                      << "выдан на другое имя";
     }
 
     void takesTheTlsSettings()

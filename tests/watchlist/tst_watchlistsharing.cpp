@@ -64,7 +64,8 @@ private slots:
             if (!WatchTest::postgresNamed())
                 QSKIP("VECTRIS_TEST_PGHOST is not set: no PostgreSQL server to run against (scripts/postgres.sh)");
             if (verified && WatchTest::postgresPki(QStringLiteral("root.pem")).isEmpty())
-                QSKIP("VECTRIS_TEST_PGSSLDIR is not set: the server speaks no TLS of the test PKI (scripts/postgres.sh)");
+                QSKIP(
+                    "VECTRIS_TEST_PGSSLDIR is not set: the server speaks no TLS of the test PKI (scripts/postgres.sh)");
             location = verified ? WatchTest::verifiedPostgres() : WatchTest::postgres();
             WatchTest::emptyPostgres(location);
         } else {

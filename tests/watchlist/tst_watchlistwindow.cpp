@@ -662,9 +662,8 @@ private slots:
         m_window->show();
         QTRY_COMPARE(boxes.boxes().size(), 1);
         const ErrorBoxCatcher::Box box = boxes.boxes().first();
-        QVERIFY2(box.text.startsWith(QStringLiteral("Сервер %1:%2 не подтвердил свою подлинность")
-                                         .arg(shared.host)
-                                         .arg(shared.port)),
+        QVERIFY2(box.text.startsWith(
+                     QStringLiteral("Сервер %1:%2 не подтвердил свою подлинность").arg(shared.host).arg(shared.port)),
                  qPrintable(box.text));
         QVERIFY2(box.text.contains(QStringLiteral("выдан не тем центром сертификации")), qPrintable(box.text));
         QVERIFY2(!box.text.contains(QStringLiteral("certificate verify failed")), qPrintable(box.text));

@@ -4,8 +4,8 @@
 #include "registers/Verdict.h"
 #include "storage/SqlDialect.h"
 #include "storage/StoreConnection.h"
-#include "storage/StoreOpen.h"
 #include "storage/StoreLocations.h"
+#include "storage/StoreOpen.h"
 #include "storage/StoreQuery.h"
 #include "storage/StoreTls.h"
 #include "watchlist/WatchListModel.h"
@@ -19,14 +19,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTextDocumentFragment>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 #include <atomic>
 #include <stdexcept>
@@ -244,8 +244,8 @@ private slots:
         QTest::newRow("looks like SQL") << sql << sql;
         const QString markup = QStringLiteral("<b>жирно</b> &amp; <img src=\"x\">");
         QTest::newRow("markup") << markup << markup;
-        QTest::newRow("control characters") << QStringLiteral("a%1b%2c\td\r\ne\x7f").arg(QChar(0)).arg(QChar(1))
-                                            << QStringLiteral("a b c\td\ne");
+        QTest::newRow("control characters")
+            << QStringLiteral("a%1b%2c\td\r\ne\x7f").arg(QChar(0)).arg(QChar(1)) << QStringLiteral("a b c\td\ne");
         QTest::newRow("2000 letters") << QString(2000, QChar(u'я')) << QString(2000, QChar(u'я'));
         QString faces;
         for (int i = 0; i < 2000; ++i)
@@ -302,9 +302,9 @@ private slots:
         {
             const auto raw = onSqlite() ? rawSqlite(m_location.sqliteFile) : StoreOpen::postgres(m_location);
             QSqlQuery edit(raw->db());
-            QVERIFY(edit.prepare(QStringLiteral("UPDATE entries SET number = ?, note = ?, added_at = %1 WHERE id = ?")
-                                     .arg(onSqlite() ? QStringLiteral("'вчера'")
-                                                     : QStringLiteral("9223372036854775807"))));
+            QVERIFY(
+                edit.prepare(QStringLiteral("UPDATE entries SET number = ?, note = ?, added_at = %1 WHERE id = ?")
+                                 .arg(onSqlite() ? QStringLiteral("'вчера'") : QStringLiteral("9223372036854775807"))));
             edit.addBindValue(number);
             edit.addBindValue(note);
             edit.addBindValue(id);
@@ -325,8 +325,7 @@ private slots:
             const QString shown = cell.data(Qt::DisplayRole).toString();
             QCOMPARE(shown, column == WatchListModel::Number ? number : note);
             const QString tip = cell.data(Qt::ToolTipRole).toString();
-            const QString tipText =
-                Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+            const QString tipText = Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
             QCOMPARE(tipText.left(200), shown.left(200));
         }
     }
@@ -342,15 +341,42 @@ private slots:
         QTest::addColumn<QString>("inForce");
         QTest::addColumn<bool>("checked");
         QTest::addColumn<bool>("unencrypted");
-        QTest::newRow("a root given") << "db.office.by" << "" << "/etc/team/root.crt" << "verify-full" << true << false;
-        QTest::newRow("another computer") << "192.168.1.20" << "" << "" << "require" << false << false;
-        QTest::newRow("a name elsewhere") << "db.office.by" << "" << "" << "require" << false << false;
-        QTest::newRow("this computer") << "127.0.0.1" << "" << "" << "prefer" << false << false;
-        QTest::newRow("localhost") << "localhost" << "" << "" << "prefer" << false << false;
-        QTest::newRow("a socket folder") << "/run/postgresql" << "" << "" << "prefer" << false << false;
-        QTest::newRow("disable, chosen") << "db.office.by" << "disable" << "" << "disable" << false << true;
-        QTest::newRow("verify-ca, chosen") << "db.office.by" << "verify-ca" << "/r.pem" << "verify-ca" << true << false;
-        QTest::newRow("require over a root") << "db.office.by" << "require" << "/r.pem" << "require" << false << false;
+        QTest::newRow("a root given") << "db.office.by"
+                                      << ""
+                                      << "/etc/team/root.crt"
+                                      << "verify-full" << true << false;
+        QTest::newRow("another computer") << "192.168.1.20"
+                                          << ""
+                                          << ""
+                                          << "require" << false << false;
+        QTest::newRow("a name elsewhere") << "db.office.by"
+                                          << ""
+                                          << ""
+                                          << "require" << false << false;
+        QTest::newRow("this computer") << "127.0.0.1"
+                                       << ""
+                                       << ""
+                                       << "prefer" << false << false;
+        QTest::newRow("localhost") << "localhost"
+                                   << ""
+                                   << ""
+                                   << "prefer" << false << false;
+        QTest::newRow("a socket folder") << "/run/postgresql"
+                                         << ""
+                                         << ""
+                                         << "prefer" << false << false;
+        QTest::newRow("disable, chosen") << "db.office.by"
+                                         << "disable"
+                                         << ""
+                                         << "disable" << false << true;
+        QTest::newRow("verify-ca, chosen") << "db.office.by"
+                                           << "verify-ca"
+                                           << "/r.pem"
+                                           << "verify-ca" << true << false;
+        QTest::newRow("require over a root") << "db.office.by"
+                                             << "require"
+                                             << "/r.pem"
+                                             << "require" << false << false;
     }
 
     void tlsDefaults()
@@ -420,15 +446,18 @@ private slots:
         const QString otherName = QStringLiteral("127.0.0.2");
         QTest::newRow("trusted root") << here << test << "" << root << false << "" << true;
         QTest::newRow("by the name localhost") << "localhost" << test << "" << root << false << "" << true;
-        QTest::newRow("another authority") << here << test << "" << "rogue-root.pem" << false
-                                           << "выдан не тем центром сертификации" << false;
+        QTest::newRow("another authority") << here << test << ""
+                                           << "rogue-root.pem" << false << "выдан не тем центром сертификации" << false;
         QTest::newRow("another name") << otherName << test << "" << root << false << "выдан на другое имя" << false;
         QTest::newRow("another name, the name not checked")
             << otherName << test << "verify-ca" << root << false << "" << true;
-        QTest::newRow("no root, this computer") << here << test << "" << "" << false << "" << true;
-        QTest::newRow("no root file") << here << test << "" << "missing.pem" << false
-                                      << "Не удалось прочитать файл корневого сертификата" << false;
-        QTest::newRow("disable, by choice") << here << test << "disable" << "" << false << "" << false;
+        QTest::newRow("no root, this computer") << here << test << ""
+                                                << "" << false << "" << true;
+        QTest::newRow("no root file") << here << test << ""
+                                      << "missing.pem" << false << "Не удалось прочитать файл корневого сертификата"
+                                      << false;
+        QTest::newRow("disable, by choice") << here << test << "disable"
+                                            << "" << false << "" << false;
         QTest::newRow("client certificate") << here << byCertificate << "" << root << true << "" << true;
         QTest::newRow("client certificate missing")
             << here << byCertificate << "" << root << false << "не принял сертификат клиента" << false;
