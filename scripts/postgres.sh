@@ -41,9 +41,12 @@ start() {
     chown "$owner" "$dir"
     # A loopback port nothing listens on.
     port=${VECTRIS_PG_PORT:-55432}
-    while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do
-        port=$((port + 1))
-    done
+    free_port() {
+        while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do
+            port=$((port + 1))
+        done
+    }
+    free_port
 
     # A start that fails halfway leaves no server running and no folder behind.
     give_up() {
@@ -55,11 +58,21 @@ start() {
     "${run[@]}" "$bindir/initdb" -D "$dir/data" -U postgres --auth-local=trust --auth-host=scram-sha-256 \
         -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 || give_up
     tls "$dir" "$owner" >"$dir/pki.log" 2>&1 || give_up
-    # fsync off: the cluster is thrown away after the tests.
-    "${run[@]}" "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+    # fsync off: the cluster is thrown away after the tests. A server of another run may take the port
+    # between the look and the start; with two addresses the server would start on the one left, so a
+    # start that could not bind both is stopped and made again on the next free port.
+    local tries=0
+    until "${run[@]}" "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
         -o "-c listen_addresses=127.0.0.1,127.0.0.2 -p $port -k $dir -c fsync=off -c ssl=on \
             -c ssl_cert_file=server.crt -c ssl_key_file=server.key -c ssl_ca_file=root.crt" \
-        start </dev/null >&2 || give_up
+        start </dev/null >&2 && ! grep -q "could not bind" "$dir/server.log"; do
+        "${run[@]}" "$bindir/pg_ctl" -D "$dir/data" -m fast -w stop </dev/null >&2 || true
+        tries=$((tries + 1))
+        [ "$tries" -lt 20 ] || give_up
+        rm -f "$dir/server.log"
+        port=$((port + 1))
+        free_port
+    done
     "${run[@]}" "$bindir/psql" -h "$dir" -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 -q \
         -c "CREATE ROLE vectris_test LOGIN PASSWORD '$password'" \
         -c "CREATE ROLE vectris_cert LOGIN" \
