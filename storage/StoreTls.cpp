@@ -59,7 +59,7 @@ bool isThisComputer(const QString& host)
 
 QString mode(const StoreLocation& location)
 {
-    const QString chosen = location.sslMode.trimmed().toLower();
+    QString chosen = location.sslMode.trimmed().toLower();
     if (!chosen.isEmpty())
         return chosen;
     if (!location.sslRootCert.trimmed().isEmpty())
