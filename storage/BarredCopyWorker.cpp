@@ -20,7 +20,8 @@ namespace
 bool sameLocation(const StoreLocation& a, const StoreLocation& b)
 {
     return a.kind == b.kind && a.sqliteFile == b.sqliteFile && a.host == b.host && a.port == b.port && a.user == b.user
-           && a.password == b.password && a.database == b.database;
+           && a.password == b.password && a.database == b.database && a.sslMode == b.sslMode
+           && a.sslRootCert == b.sslRootCert && a.sslCert == b.sslCert && a.sslKey == b.sslKey;
 }
 } // namespace
 

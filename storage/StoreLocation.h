@@ -18,4 +18,10 @@ struct StoreLocation
     QString user;
     QString password;
     QString database;
+    // libpq's sslmode, empty for the default (StoreTls::mode); the root certificate the server's must
+    // come from; a client certificate and its key, for a server that asks for one.
+    QString sslMode;
+    QString sslRootCert;
+    QString sslCert;
+    QString sslKey;
 };

@@ -1,5 +1,7 @@
 #include "storage/StoreLocations.h"
 
+#include "storage/StoreTls.h"
+
 #include <QSettings>
 
 namespace StoreLocations
@@ -18,6 +20,10 @@ StoreLocation load(QSettings& settings)
     // Only an earlier version wrote it here; StorePassword moves it out.
     location.password = settings.value(QStringLiteral("password")).toString();
     location.database = settings.value(QStringLiteral("database")).toString();
+    location.sslMode = settings.value(QStringLiteral("sslmode")).toString().trimmed();
+    location.sslRootCert = settings.value(QStringLiteral("sslrootcert")).toString().trimmed();
+    location.sslCert = settings.value(QStringLiteral("sslcert")).toString().trimmed();
+    location.sslKey = settings.value(QStringLiteral("sslkey")).toString().trimmed();
     settings.endGroup();
     return location;
 }
@@ -35,14 +41,26 @@ void save(QSettings& settings, const StoreLocation& location)
     // The password goes to the keychain (StorePassword), never into this file.
     settings.remove(QStringLiteral("password"));
     settings.setValue(QStringLiteral("database"), location.database);
+    // Empty ones are left out, so that the file shows only what was chosen.
+    const auto keep = [&settings](const QString& key, const QString& value) {
+        if (value.isEmpty())
+            settings.remove(key);
+        else
+            settings.setValue(key, value);
+    };
+    keep(QStringLiteral("sslmode"), location.sslMode);
+    keep(QStringLiteral("sslrootcert"), location.sslRootCert);
+    keep(QStringLiteral("sslcert"), location.sslCert);
+    keep(QStringLiteral("sslkey"), location.sslKey);
     settings.endGroup();
 }
 
 QString describe(const StoreLocation& location)
 {
     if (location.kind == StoreLocation::Kind::Postgres)
-        return QStringLiteral("PostgreSQL: %1@%2:%3/%4")
-            .arg(location.user, location.host, QString::number(location.port), location.database);
+        return QStringLiteral("PostgreSQL: %1@%2:%3/%4%5")
+            .arg(location.user, location.host, QString::number(location.port), location.database,
+                 StoreTls::unencrypted(location) ? QStringLiteral(", без шифрования") : QString());
     return QStringLiteral("SQLite: ")
            + (location.sqliteFile.isEmpty() ? QStringLiteral("файл программы") : location.sqliteFile);
 }

@@ -3,6 +3,7 @@
 #include "storage/SqliteFile.h"
 #include "storage/StoreLocation.h"
 #include "storage/StoreQuery.h"
+#include "storage/StoreTls.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -103,12 +104,17 @@ std::unique_ptr<StoreConnection> StoreOpen::postgres(const StoreLocation& locati
     db.setDatabaseName(location.database);
     // An unreachable server fails within seconds rather than the system's minutes; the server's notices
     // (a table dropped that was not there) stay out of the program's output.
-    db.setConnectOptions(QStringLiteral("connect_timeout=5;options=-cclient_min_messages=warning"));
-    if (!db.open())
-        StoreQuery::fail(QStringLiteral("подключиться к базе PostgreSQL %1:%2/%3")
-                             .arg(location.host)
-                             .arg(location.port)
-                             .arg(location.database),
-                         db.lastError());
-    return connection;
+    db.setConnectOptions(QStringLiteral("connect_timeout=5;options=-cclient_min_messages=warning;")
+                         + StoreTls::connectOptions(location));
+    if (db.open())
+        return connection;
+    // A refusal for the certificates is told as what it is, libpq's words after it.
+    const QString tls = StoreTls::refusal(db.lastError().databaseText() + db.lastError().driverText(), location);
+    if (!tls.isEmpty())
+        throw std::runtime_error((tls + QStringLiteral(": ") + db.lastError().databaseText().trimmed()).toStdString());
+    StoreQuery::fail(QStringLiteral("подключиться к базе PostgreSQL %1:%2/%3")
+                         .arg(location.host)
+                         .arg(location.port)
+                         .arg(location.database),
+                     db.lastError());
 }

@@ -4,9 +4,11 @@
 #include "registers/ShownTime.h"
 #include "registers/Verdict.h"
 #include "watchstore/SnapshotChanges.h"
+#include "watchstore/WatchNote.h"
 
 #include <QColor>
 #include <QFont>
+#include <QTextDocument>
 
 #include <optional>
 
@@ -113,8 +115,11 @@ QVariant WatchListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
         return text(index.row(), index.column());
-    case Qt::ToolTipRole:
-        return toolTip(index.row(), index.column());
+    case Qt::ToolTipRole: {
+        // A tooltip that looks like markup is shown as markup: what a store gives is text, escaped here.
+        const QString tip = toolTip(index.row(), index.column());
+        return Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal) : tip;
+    }
     case Qt::ForegroundRole: {
         std::optional<QColor> color;
         if (index.column() == Changes)
@@ -188,7 +193,11 @@ bool WatchListModel::setData(const QModelIndex& index, const QVariant& value, in
     if (!index.isValid() || index.column() != Note || role != Qt::EditRole)
         return false;
     WatchEntry& entry = m_entries[index.row()];
-    const QString note = value.toString().trimmed();
+    const QString note = WatchNote::cleaned(value.toString());
+    if (const QString problem = WatchNote::problem(note); !problem.isEmpty()) {
+        emit noteRefused(problem);
+        return false;
+    }
     if (note == entry.note)
         return false;
     entry.note = note;

@@ -53,6 +53,8 @@ public:
 
 signals:
     void noteEdited(qint64 id, const QString& note);
+    // A note longer than WatchNote allows was typed or pasted, and not taken; `message` says why.
+    void noteRefused(const QString& message);
 
 private:
     QString toolTip(int row, int column) const;

@@ -4,6 +4,7 @@
 #include "platform/widgets/StopQuestion.h"
 #include "registers/TaxpayerNumber.h"
 #include "storage/StoreLocations.h"
+#include "storage/StoreTls.h"
 #include "watchlist/WatchListModel.h"
 #include "watchlist/WatchTableColumns.h"
 #include "watchlist/WatchTimeline.h"
@@ -45,6 +46,10 @@ WatchListWindow::WatchListWindow(WatchList& watchList, QWidget* parent)
     buildLayout();
 
     connect(m_model, &WatchListModel::noteEdited, &m_watchList, &WatchList::setNote);
+    // Told once the editor has closed, not from within its commit.
+    connect(
+        m_model, &WatchListModel::noteRefused, this, [this](const QString& message) { warn(message); },
+        Qt::QueuedConnection);
     connect(&m_watchList, &WatchList::entriesChanged, this, &WatchListWindow::reload);
     connect(&m_watchList, &WatchList::entriesUpdated, this, &WatchListWindow::updateEntries);
     connect(&m_watchList, &WatchList::timelineRead, this, &WatchListWindow::timelineRead);
@@ -355,7 +360,10 @@ void WatchListWindow::updateButtons()
     m_checkAll->setEnabled(open && m_model->rowCount() > 0);
     m_checkChosen->setEnabled(open && chosen);
     m_cancel->setEnabled(running);
-    m_count->setText(open ? QStringLiteral("Контрагентов: %1.").arg(m_model->rowCount())
+    // Plain text over the network is said where the list is counted, as long as it lasts.
+    const QString plain =
+        StoreTls::unencrypted(m_watchList.location()) ? QStringLiteral(" · без шифрования") : QString();
+    m_count->setText(open ? QStringLiteral("Контрагентов: %1%2.").arg(m_model->rowCount()).arg(plain)
                      : m_watchList.isOpening() ? QStringLiteral("Список открывается…")
                                                : QStringLiteral("Список не открыт."));
     m_count->setToolTip(QStringLiteral("Хранится: %1").arg(StoreLocations::describe(m_watchList.location())));

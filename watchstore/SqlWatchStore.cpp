@@ -5,9 +5,12 @@
 #include "watchstore/ChangeRecords.h"
 #include "watchstore/StoreChangeListener.h"
 #include "watchstore/StoreSchema.h"
+#include "watchstore/WatchNote.h"
 
 #include <QHash>
 #include <QSqlQuery>
+
+#include <stdexcept>
 
 namespace
 {
@@ -127,9 +130,13 @@ void SqlWatchStore::remove(const QList<qint64>& ids)
 
 void SqlWatchStore::setNote(qint64 id, const QString& note)
 {
+    // Whoever sends it: a shared store takes no note that would swell every desktop's reading of the list.
+    const QString kept = WatchNote::cleaned(note);
+    if (const QString problem = WatchNote::problem(kept); !problem.isEmpty())
+        throw std::runtime_error(problem.toStdString());
     const QString what = QStringLiteral("сохранить примечание");
     QSqlQuery query = StoreQuery::prepare(db(), QStringLiteral("UPDATE entries SET note = ? WHERE id = ?"), what);
-    query.addBindValue(StoreQuery::text(note));
+    query.addBindValue(StoreQuery::text(kept));
     query.addBindValue(id);
     StoreQuery::exec(query, what);
 }

@@ -27,7 +27,7 @@ void ErrorBoxCatcher::poll()
     if (!box || !box->isVisible())
         return;
     m_boxes.append(Box{box->windowTitle(), box->text(), int(box->icon()), int(box->standardButtons()),
-                       m_owner != nullptr && box->parentWidget() == m_owner});
+                       m_owner != nullptr && box->parentWidget() == m_owner, box->detailedText()});
     if (QAbstractButton* button = box->defaultButton())
         button->click();
     else

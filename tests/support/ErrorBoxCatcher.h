@@ -19,6 +19,7 @@ public:
         int icon = 0;    // QMessageBox::Icon
         int buttons = 0; // QMessageBox::StandardButtons
         bool ownedByWindow = false;
+        QString details; // behind the box's details button; empty for none
     };
 
     explicit ErrorBoxCatcher(QWidget* expectedOwner = nullptr);

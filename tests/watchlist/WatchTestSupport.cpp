@@ -119,6 +119,19 @@ StoreLocation WatchTest::postgres()
     return location;
 }
 
+QString WatchTest::postgresPki(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("VECTRIS_TEST_PGSSLDIR");
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
+}
+
+StoreLocation WatchTest::verifiedPostgres()
+{
+    StoreLocation location = postgres();
+    location.sslRootCert = postgresPki(QStringLiteral("root.pem"));
+    return location;
+}
+
 void WatchTest::emptyPostgres(const StoreLocation& location)
 {
     const auto connection = StoreOpen::postgres(location);

@@ -31,6 +31,12 @@ extern const QString versionOneChange;
 // VECTRIS_TEST_PGDATABASE (scripts/postgres.sh exports them): the PostgreSQL rows run only when the host is set.
 bool postgresNamed();
 StoreLocation postgres();
+// A file of the test PKI the server's TLS comes from (VECTRIS_TEST_PGSSLDIR): root.pem, rogue-root.pem (an
+// unknown root of the same name), client.pem and client.key (for the user vectris_cert, who logs in by
+// certificate only). Empty when the environment names no such folder.
+QString postgresPki(const QString& name);
+// The test server as a location, its certificate checked against the test root (verify-full).
+StoreLocation verifiedPostgres();
 // Drops the store's tables, so each test starts from an empty database. Throws when the server is unreachable.
 void emptyPostgres(const StoreLocation& location);
 } // namespace WatchTest

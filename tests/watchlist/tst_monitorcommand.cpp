@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utility>
+
 namespace
 {
 using Kind = EntityAnswers::Kind;
@@ -107,6 +109,14 @@ private:
             settings.setValue(QStringLiteral("user"), location.user);
             settings.setValue(QStringLiteral("password"), location.password);
             settings.setValue(QStringLiteral("database"), location.database);
+            const QList<std::pair<QString, QString>> tls = {{QStringLiteral("sslmode"), location.sslMode},
+                                                            {QStringLiteral("sslrootcert"), location.sslRootCert},
+                                                            {QStringLiteral("sslcert"), location.sslCert},
+                                                            {QStringLiteral("sslkey"), location.sslKey}};
+            for (const auto& [key, value] : tls) {
+                if (!value.isEmpty())
+                    settings.setValue(key, value);
+            }
         } else {
             settings.setValue(QStringLiteral("kind"), QStringLiteral("sqlite"));
             settings.setValue(QStringLiteral("file"), location.sqliteFile);
@@ -238,6 +248,49 @@ private slots:
         QVERIFY2(checked.err.contains(QStringLiteral("Не удалось открыть список контрагентов")),
                  qPrintable(checked.err));
         QVERIFY(checked.out.isEmpty());
+    }
+
+    // The monitor reads the window's TLS settings from the shared file: a server whose certificate comes
+    // from the root named there is used; one the root does not vouch for is refused in words.
+    void takesTheTlsSettings_data()
+    {
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("refusal"); // empty: the list is read
+        QTest::newRow("trusted root") << "root.pem"
+                                      << "127.0.0.1"
+                                      << "";
+        QTest::newRow("another authority") << "rogue-root.pem"
+                                           << "127.0.0.1"
+                                           << "выдан не тем центром сертификации";
+        QTest::newRow("another name") << "root.pem"
+                                      << "127.0.0.2"
+                                      << "выдан на другое имя";
+    }
+
+    void takesTheTlsSettings()
+    {
+        if (onSqlite())
+            QSKIP("TLS is the shared server's");
+        if (WatchTest::postgresPki(QStringLiteral("root.pem")).isEmpty())
+            QSKIP("VECTRIS_TEST_PGSSLDIR is not set: the server speaks no TLS of the test PKI (scripts/postgres.sh)");
+        QFETCH(QString, root);
+        QFETCH(QString, host);
+        QFETCH(QString, refusal);
+        QCOMPARE(run({QStringLiteral("add"), Legal}).code, 0);
+        StoreLocation location = m_location;
+        location.host = host;
+        location.sslRootCert = WatchTest::postgresPki(root);
+        writeSettings(location);
+        const Run listed = run({QStringLiteral("list")});
+        if (refusal.isEmpty()) {
+            QCOMPARE(listed.code, 0);
+            QVERIFY2(listed.out.contains(Legal), qPrintable(listed.out + listed.err));
+            return;
+        }
+        QCOMPARE(listed.code, 2);
+        QVERIFY2(listed.err.contains(refusal), qPrintable(listed.err));
+        QVERIFY(listed.out.isEmpty());
     }
 
     // A second pass on the same list while one runs says so and does not begin.

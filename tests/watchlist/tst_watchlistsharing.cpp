@@ -48,19 +48,25 @@ private slots:
     void otherDesktopHearsOfChecks_data()
     {
         QTest::addColumn<bool>("postgres");
-        QTest::newRow("SQLite file") << false;
-        QTest::newRow("PostgreSQL") << true;
+        QTest::addColumn<bool>("verified"); // over TLS, the server's certificate checked
+        QTest::newRow("SQLite file") << false << false;
+        QTest::newRow("PostgreSQL") << true << false;
+        QTest::newRow("PostgreSQL over verified TLS") << true << true;
     }
 
     void otherDesktopHearsOfChecks()
     {
         QFETCH(bool, postgres);
+        QFETCH(bool, verified);
         StoreLocation location;
         QTemporaryDir folder;
         if (postgres) {
             if (!WatchTest::postgresNamed())
                 QSKIP("VECTRIS_TEST_PGHOST is not set: no PostgreSQL server to run against (scripts/postgres.sh)");
-            location = WatchTest::postgres();
+            if (verified && WatchTest::postgresPki(QStringLiteral("root.pem")).isEmpty())
+                QSKIP(
+                    "VECTRIS_TEST_PGSSLDIR is not set: the server speaks no TLS of the test PKI (scripts/postgres.sh)");
+            location = verified ? WatchTest::verifiedPostgres() : WatchTest::postgres();
             WatchTest::emptyPostgres(location);
         } else {
             location.sqliteFile = folder.filePath(QStringLiteral("shared.sqlite"));

@@ -8,12 +8,14 @@
 #include "registers/ServiceAddresses.h"
 #include "registers/Verdict.h"
 #include "storage/BarredCopy.h"
+#include "storage/StoreTls.h"
 #include "tests/support/EntityAnswers.h"
 #include "tests/support/ErrorBoxCatcher.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSettings.h"
 #include "tests/support/RefusedPort.h"
 #include "tests/support/TestMain.h"
+#include "watchlist/StoreSettingsDialog.h"
 #include "watchlist/WatchListModel.h"
 #include "watchlist/WatchListWindow.h"
 #include "watchstore/SnapshotChanges.h"
@@ -24,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -539,6 +542,133 @@ private slots:
         m_list->open();
         QTRY_VERIFY(m_list->isOpen());
         QCOMPARE(m_list->entries().value(0).note, QStringLiteral("договор до марта"));
+    }
+
+    // A note typed or pasted into the table: up to 2000 characters it is kept; a longer one is refused in
+    // a box that says how long it may be, and the note before it stays, in the row and in the store.
+    void longNoteIsRefused_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("2000") << 2000 << true;
+        QTest::newRow("2001") << 2001 << false;
+        QTest::newRow("a megabyte pasted") << (1 << 20) << false;
+    }
+
+    void longNoteIsRefused()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, kept);
+        addAndWait({Entity}, 1);
+        QAbstractItemModel* model = m_window->table()->model();
+        const QModelIndex note = model->index(0, WatchListModel::Note);
+        QVERIFY(model->setData(note, QStringLiteral("договор до марта")));
+        QTRY_COMPARE(m_list->entries().value(0).note, QStringLiteral("договор до марта"));
+        ErrorBoxCatcher boxes(m_window.get());
+        const QString typed(length, QChar(u'д'));
+        QCOMPARE(model->setData(note, typed), kept);
+        const QString expected = kept ? typed : QStringLiteral("договор до марта");
+        if (kept) {
+            QTRY_COMPARE(m_list->entries().value(0).note, expected);
+        } else {
+            QTRY_COMPARE(boxes.boxes().size(), 1);
+            QVERIFY2(boxes.texts().first().contains(QStringLiteral("можно не больше 2000")),
+                     qPrintable(boxes.texts().first()));
+        }
+        QCOMPARE(note.data().toString(), expected);
+        m_window.reset();
+        m_list = std::make_unique<WatchList>(loopbackSettings(*m_server), location());
+        m_list->open();
+        QTRY_VERIFY(m_list->isOpen());
+        QCOMPARE(m_list->entries().value(0).note, expected);
+        QCOMPARE(m_list->entries().value(0).number, Entity);
+    }
+
+    // The storage dialog says what the chosen protection leaves undone: a server elsewhere without a root
+    // certificate is encrypted to but not checked; "disable" sends everything as plain text.
+    void storeDialogTellsWhatIsNotChecked()
+    {
+        StoreLocation shared;
+        shared.kind = StoreLocation::Kind::Postgres;
+        shared.host = QStringLiteral("db.office.by");
+        StoreSettingsDialog dialog(shared, m_window.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.tlsWarning()->isVisible());
+        QVERIFY2(dialog.tlsWarning()->text().contains(QStringLiteral("Подлинность сервера не проверяется")),
+                 qPrintable(dialog.tlsWarning()->text()));
+        dialog.rootCertField()->setText(QStringLiteral("/etc/team/root.crt"));
+        QVERIFY(!dialog.tlsWarning()->isVisible());
+        QCOMPARE(dialog.location().sslRootCert, QStringLiteral("/etc/team/root.crt"));
+        QCOMPARE(StoreTls::mode(dialog.location()), QStringLiteral("verify-full"));
+        dialog.sslModeChoice()->setCurrentIndex(dialog.sslModeChoice()->findData(QStringLiteral("disable")));
+        QVERIFY(dialog.tlsWarning()->isVisible());
+        QVERIFY(dialog.tlsWarning()->text().contains(QStringLiteral("Без шифрования")));
+        QCOMPARE(dialog.location().sslMode, QStringLiteral("disable"));
+        dialog.sslModeChoice()->setCurrentIndex(0);
+        dialog.rootCertField()->clear();
+        dialog.hostField()->setText(QStringLiteral("127.0.0.1"));
+        QVERIFY(!dialog.tlsWarning()->isVisible());
+        dialog.clientCertField()->setText(QStringLiteral("/home/me/client.crt"));
+        dialog.clientKeyField()->setText(QStringLiteral("/home/me/client.key"));
+        QCOMPARE(dialog.location().sslCert, QStringLiteral("/home/me/client.crt"));
+        QCOMPARE(dialog.location().sslKey, QStringLiteral("/home/me/client.key"));
+        // What the file names is shown as chosen.
+        shared.sslMode = QStringLiteral("verify-ca");
+        StoreSettingsDialog again(shared);
+        QCOMPARE(again.location().sslMode, QStringLiteral("verify-ca"));
+    }
+
+    // A shared database reached without encryption, by the user's choice, says so in the status line.
+    void unencryptedIsShownInStatus()
+    {
+        m_window.reset();
+        StoreLocation shared;
+        shared.kind = StoreLocation::Kind::Postgres;
+        shared.host = QStringLiteral("db.office.by");
+        shared.sslMode = QStringLiteral("disable");
+        m_list = std::make_unique<WatchList>(loopbackSettings(*m_server), shared);
+        const QString file = location().sqliteFile;
+        m_list->setStoreOpener([file](const StoreLocation&, QString* notice) {
+            StoreLocation here;
+            here.sqliteFile = file;
+            return WatchStore::open(here, notice);
+        });
+        m_window = std::make_unique<WatchListWindow>(*m_list);
+        m_window->show();
+        QTRY_VERIFY(m_list->isOpen());
+        QTRY_VERIFY2(m_window->count()->text().contains(QStringLiteral("без шифрования")),
+                     qPrintable(m_window->count()->text()));
+    }
+
+    // A server whose certificate the root named in the settings does not vouch for is refused: the box says
+    // so in a sentence, and libpq's words are behind its details button.
+    void certificateRefusalIsPlain()
+    {
+        if (qEnvironmentVariableIsEmpty("VECTRIS_TEST_PGSSLDIR"))
+            QSKIP("VECTRIS_TEST_PGSSLDIR is not set: no TLS server of the test PKI (scripts/postgres.sh)");
+        m_window.reset();
+        StoreLocation shared;
+        shared.kind = StoreLocation::Kind::Postgres;
+        shared.host = qEnvironmentVariable("VECTRIS_TEST_PGHOST");
+        shared.port = qEnvironmentVariableIntValue("VECTRIS_TEST_PGPORT");
+        shared.user = qEnvironmentVariable("VECTRIS_TEST_PGUSER");
+        shared.password = qEnvironmentVariable("VECTRIS_TEST_PGPASSWORD");
+        shared.database = qEnvironmentVariable("VECTRIS_TEST_PGDATABASE");
+        shared.sslRootCert = qEnvironmentVariable("VECTRIS_TEST_PGSSLDIR") + QStringLiteral("/rogue-root.pem");
+        m_list = std::make_unique<WatchList>(loopbackSettings(*m_server), shared);
+        m_window = std::make_unique<WatchListWindow>(*m_list);
+        ErrorBoxCatcher boxes(m_window.get());
+        m_window->show();
+        QTRY_COMPARE(boxes.boxes().size(), 1);
+        const ErrorBoxCatcher::Box box = boxes.boxes().first();
+        QVERIFY2(box.text.startsWith(
+                     QStringLiteral("Сервер %1:%2 не подтвердил свою подлинность").arg(shared.host).arg(shared.port)),
+                 qPrintable(box.text));
+        QVERIFY2(box.text.contains(QStringLiteral("выдан не тем центром сертификации")), qPrintable(box.text));
+        QVERIFY2(!box.text.contains(QStringLiteral("certificate verify failed")), qPrintable(box.text));
+        QVERIFY2(box.details.contains(QStringLiteral("certificate verify failed")), qPrintable(box.details));
+        QVERIFY(!m_window->showsList());
     }
 
     // A list read as the list check reads it, and the table written back as CSV.

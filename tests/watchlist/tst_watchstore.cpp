@@ -4,8 +4,10 @@
 #include "registers/Verdict.h"
 #include "storage/SqlDialect.h"
 #include "storage/StoreConnection.h"
+#include "storage/StoreLocations.h"
 #include "storage/StoreOpen.h"
 #include "storage/StoreQuery.h"
+#include "storage/StoreTls.h"
 #include "watchlist/WatchListModel.h"
 #include "watchstore/SnapshotChanges.h"
 #include "watchstore/StoreSchema.h"
@@ -17,12 +19,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 #include <atomic>
 #include <stdexcept>
@@ -228,6 +232,293 @@ private slots:
         QVERIFY(again > entries[0].id);
         QVERIFY(store->timeline(again).isEmpty());
         QVERIFY(!store->lastSnapshot(again, nullptr));
+    }
+
+    // What a user may type or paste as a note, and what a shared store may be sent: stored as the text it
+    // is, or refused with a sentence that says why; the rest of the row is kept either way.
+    void notesAreTextOrRefused_data()
+    {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("kept"); // null: refused
+        const QString sql = QStringLiteral("'); DROP TABLE entries; --");
+        QTest::newRow("looks like SQL") << sql << sql;
+        const QString markup = QStringLiteral("<b>жирно</b> &amp; <img src=\"x\">");
+        QTest::newRow("markup") << markup << markup;
+        QTest::newRow("control characters")
+            << QStringLiteral("a%1b%2c\td\r\ne\x7f").arg(QChar(0)).arg(QChar(1)) << QStringLiteral("a b c\td\ne");
+        QTest::newRow("2000 letters") << QString(2000, QChar(u'я')) << QString(2000, QChar(u'я'));
+        QString faces;
+        for (int i = 0; i < 2000; ++i)
+            faces += QString::fromUcs4(U"\U0001F600", 1);
+        QTest::newRow("2000 characters of two halves") << faces << faces;
+        QTest::newRow("2001 letters") << QString(2001, QChar(u'я')) << QString();
+        QTest::newRow("1 MB") << QString(1 << 20, QChar(u'x')) << QString();
+    }
+
+    void notesAreTextOrRefused()
+    {
+        QFETCH(QString, note);
+        QFETCH(QString, kept);
+        const auto store = open();
+        store->add({QStringLiteral("190000001"), QStringLiteral("190000002")});
+        const qint64 id = idOf(*store, QStringLiteral("190000001"));
+        store->storeCheck(id, at(1), WatchTest::snapshot(), Verdict::Active, {});
+        store->setNote(id, QStringLiteral("договор до марта"));
+        QString refusal;
+        try {
+            store->setNote(id, note);
+        } catch (const std::exception& error) {
+            refusal = QString::fromUtf8(error.what());
+        }
+        const auto reopened = open();
+        const QList<WatchEntry> entries = reopened->entries();
+        QCOMPARE(entries.size(), 2);
+        const WatchEntry& entry = entries.first();
+        if (kept.isNull()) {
+            QVERIFY2(refusal.contains(QStringLiteral("можно не больше 2000")), qPrintable(refusal.left(200)));
+            QCOMPARE(entry.note, QStringLiteral("договор до марта"));
+        } else {
+            QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+            QCOMPARE(entry.note, kept);
+        }
+        QCOMPARE(entry.number, QStringLiteral("190000001"));
+        QCOMPARE(entry.lastChecked, at(1));
+        QCOMPARE(entry.lastVerdict, std::optional(Verdict::Active));
+        QCOMPARE(reopened->timeline(id).size(), 1);
+        QCOMPARE(entries.last().number, QStringLiteral("190000002"));
+    }
+
+    // A row changed in the database by hand, past the program: the number made text that looks like
+    // markup and SQL, a note of a megabyte, a time that is no time. The list still reads, shows each as
+    // text, and keeps the other row whole.
+    void handEditedRowIsReadAsText()
+    {
+        const auto store = open();
+        store->add({QStringLiteral("190000001"), QStringLiteral("190000002")});
+        const qint64 id = idOf(*store, QStringLiteral("190000001"));
+        store->storeCheck(id, at(1), WatchTest::snapshot(), Verdict::Active, {});
+        const QString number = QStringLiteral("<b>1'; DROP TABLE entries;--</b>");
+        const QString note = QString(1 << 20, QChar(u'ж'));
+        {
+            const auto raw = onSqlite() ? rawSqlite(m_location.sqliteFile) : StoreOpen::postgres(m_location);
+            QSqlQuery edit(raw->db());
+            QVERIFY(
+                edit.prepare(QStringLiteral("UPDATE entries SET number = ?, note = ?, added_at = %1 WHERE id = ?")
+                                 .arg(onSqlite() ? QStringLiteral("'вчера'") : QStringLiteral("9223372036854775807"))));
+            edit.addBindValue(number);
+            edit.addBindValue(note);
+            edit.addBindValue(id);
+            QVERIFY2(edit.exec(), qPrintable(edit.lastError().text()));
+        }
+        const QList<WatchEntry> entries = open()->entries();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries.first().number, number);
+        QCOMPARE(entries.first().note, note);
+        QCOMPARE(entries.first().lastChecked, at(1));
+        QCOMPARE(entries.last().number, QStringLiteral("190000002"));
+
+        // Shown as text, in the cell and in its tooltip alike.
+        WatchListModel model;
+        model.setEntries(entries);
+        for (const int column : {int(WatchListModel::Number), int(WatchListModel::Note)}) {
+            const QModelIndex cell = model.index(0, column);
+            const QString shown = cell.data(Qt::DisplayRole).toString();
+            QCOMPARE(shown, column == WatchListModel::Number ? number : note);
+            const QString tip = cell.data(Qt::ToolTipRole).toString();
+            const QString tipText = Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+            QCOMPARE(tipText.left(200), shown.left(200));
+        }
+    }
+
+    // What the connection asks of the server when the settings say nothing more: the server checked
+    // against a root certificate given; else encryption for any server but this computer; plain text only
+    // when chosen. The settings file keeps what was chosen.
+    void tlsDefaults_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("inForce");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<bool>("unencrypted");
+        QTest::newRow("a root given") << "db.office.by"
+                                      << ""
+                                      << "/etc/team/root.crt"
+                                      << "verify-full" << true << false;
+        QTest::newRow("another computer") << "192.168.1.20"
+                                          << ""
+                                          << ""
+                                          << "require" << false << false;
+        QTest::newRow("a name elsewhere") << "db.office.by"
+                                          << ""
+                                          << ""
+                                          << "require" << false << false;
+        QTest::newRow("this computer") << "127.0.0.1"
+                                       << ""
+                                       << ""
+                                       << "prefer" << false << false;
+        QTest::newRow("localhost") << "localhost"
+                                   << ""
+                                   << ""
+                                   << "prefer" << false << false;
+        QTest::newRow("a socket folder") << "/run/postgresql"
+                                         << ""
+                                         << ""
+                                         << "prefer" << false << false;
+        QTest::newRow("disable, chosen") << "db.office.by"
+                                         << "disable"
+                                         << ""
+                                         << "disable" << false << true;
+        QTest::newRow("verify-ca, chosen") << "db.office.by"
+                                           << "verify-ca"
+                                           << "/r.pem"
+                                           << "verify-ca" << true << false;
+        QTest::newRow("require over a root") << "db.office.by"
+                                             << "require"
+                                             << "/r.pem"
+                                             << "require" << false << false;
+    }
+
+    void tlsDefaults()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, mode);
+        QFETCH(QString, root);
+        QFETCH(QString, inForce);
+        QFETCH(bool, checked);
+        QFETCH(bool, unencrypted);
+        StoreLocation location;
+        location.kind = StoreLocation::Kind::Postgres;
+        location.host = host;
+        location.user = QStringLiteral("team");
+        location.database = QStringLiteral("watch");
+        location.sslMode = mode;
+        location.sslRootCert = root;
+        location.sslCert = QStringLiteral("/home/it's me/client.crt");
+        QCOMPARE(StoreTls::mode(location), inForce);
+        QCOMPARE(StoreTls::checksServer(location), checked);
+        QCOMPARE(StoreTls::unencrypted(location), unencrypted);
+        QCOMPARE(StoreLocations::describe(location).endsWith(QStringLiteral(", без шифрования")), unencrypted);
+        const QString options = StoreTls::connectOptions(location);
+        QVERIFY2(options.startsWith(QStringLiteral("sslmode='%1'").arg(inForce)), qPrintable(options));
+        QCOMPARE(options.contains(QStringLiteral("sslrootcert='%1'").arg(root)), !root.isEmpty());
+        // libpq's quoting keeps a path's blank and quote.
+        QVERIFY2(options.contains(QStringLiteral("sslcert='/home/it\\'s me/client.crt'")), qPrintable(options));
+
+        QTemporaryDir folder;
+        QSettings file(folder.filePath(QStringLiteral("vectris.ini")), QSettings::IniFormat);
+        StoreLocations::save(file, location);
+        const StoreLocation read = StoreLocations::load(file);
+        QCOMPARE(read.sslMode, mode);
+        QCOMPARE(read.sslRootCert, root);
+        QCOMPARE(read.sslCert, location.sslCert);
+        QCOMPARE(StoreTls::mode(read), inForce);
+        // Nothing chosen, nothing written.
+        QCOMPARE(file.contains(QStringLiteral("watchList/sslmode")), !mode.isEmpty());
+    }
+
+    // A path that QPSQL would cut at its ";" is refused in words, not sent as another file's.
+    void tlsPathWithSemicolonRefused()
+    {
+        StoreLocation location;
+        location.kind = StoreLocation::Kind::Postgres;
+        location.host = QStringLiteral("db.office.by");
+        location.sslRootCert = QStringLiteral("/tmp/a;sslmode=disable/root.pem");
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, StoreTls::connectOptions(location));
+    }
+
+    // The team's server over TLS, its certificate from the test PKI for 127.0.0.1 and localhost, as the
+    // settings ask: a trusted one is taken and the session is encrypted; one from another authority or
+    // for another name is refused in a sentence that says so, libpq's words after it.
+    void tlsToTheTeamsServer_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<bool>("client");
+        QTest::addColumn<QString>("refusal"); // empty: the connection is made
+        QTest::addColumn<bool>("encrypted");
+        const QString test = QStringLiteral("vectris_test");
+        const QString byCertificate = QStringLiteral("vectris_cert");
+        const QString root = QStringLiteral("root.pem");
+        const QString here = QStringLiteral("127.0.0.1");
+        const QString otherName = QStringLiteral("127.0.0.2");
+        QTest::newRow("trusted root") << here << test << "" << root << false << "" << true;
+        QTest::newRow("by the name localhost") << "localhost" << test << "" << root << false << "" << true;
+        QTest::newRow("another authority") << here << test << ""
+                                           << "rogue-root.pem" << false << "выдан не тем центром сертификации" << false;
+        QTest::newRow("another name") << otherName << test << "" << root << false << "выдан на другое имя" << false;
+        QTest::newRow("another name, the name not checked")
+            << otherName << test << "verify-ca" << root << false << "" << true;
+        QTest::newRow("no root, this computer") << here << test << ""
+                                                << "" << false << "" << true;
+        QTest::newRow("no root file") << here << test << ""
+                                      << "missing.pem" << false << "Не удалось прочитать файл корневого сертификата"
+                                      << false;
+        QTest::newRow("disable, by choice") << here << test << "disable"
+                                            << "" << false << "" << false;
+        QTest::newRow("client certificate") << here << byCertificate << "" << root << true << "" << true;
+        QTest::newRow("client certificate missing")
+            << here << byCertificate << "" << root << false << "не принял сертификат клиента" << false;
+    }
+
+    void tlsToTheTeamsServer()
+    {
+        if (onSqlite())
+            QSKIP("TLS is the shared server's");
+        if (WatchTest::postgresPki(QStringLiteral("root.pem")).isEmpty())
+            QSKIP("VECTRIS_TEST_PGSSLDIR is not set: the server speaks no TLS of the test PKI (scripts/postgres.sh)");
+        QFETCH(QString, host);
+        QFETCH(QString, user);
+        QFETCH(QString, mode);
+        QFETCH(QString, root);
+        QFETCH(bool, client);
+        QFETCH(QString, refusal);
+        QFETCH(bool, encrypted);
+        StoreLocation location = m_location;
+        location.host = host;
+        location.user = user;
+        location.sslMode = mode;
+        location.sslRootCert = root.isEmpty() ? QString() : WatchTest::postgresPki(root);
+        if (client) {
+            location.sslCert = WatchTest::postgresPki(QStringLiteral("client.pem"));
+            location.sslKey = WatchTest::postgresPki(QStringLiteral("client.key"));
+        }
+        std::unique_ptr<StoreConnection> connection;
+        QString message;
+        try {
+            connection = StoreOpen::postgres(location);
+        } catch (const std::exception& error) {
+            message = QString::fromUtf8(error.what());
+        }
+        if (!refusal.isEmpty()) {
+            QVERIFY(!connection);
+            const qsizetype colon = message.indexOf(QStringLiteral(": "));
+            QVERIFY2(colon > 0 && message.left(colon).contains(refusal), qPrintable(message));
+            // libpq's own words follow, for the details.
+            QVERIFY2(message.mid(colon + 2).trimmed().size() > 10, qPrintable(message));
+            return;
+        }
+        QVERIFY2(connection, qPrintable(message));
+        QSqlQuery query(connection->db());
+        StoreQuery::run(query,
+                        QStringLiteral("SELECT ssl, COALESCE(client_dn, '') FROM pg_stat_ssl WHERE pid = "
+                                       "pg_backend_pid()"),
+                        QStringLiteral("read pg_stat_ssl"));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toBool(), encrypted);
+        QCOMPARE(query.value(1).toString(), client ? QStringLiteral("/CN=vectris_cert") : QString());
+    }
+
+    // The store opens over a verified connection as over any other.
+    void storeOverVerifiedTls()
+    {
+        if (onSqlite() || WatchTest::postgresPki(QStringLiteral("root.pem")).isEmpty())
+            QSKIP("needs the test server's TLS");
+        const auto store = WatchStore::open(WatchTest::verifiedPostgres());
+        store->add({QStringLiteral("190000001")});
+        QCOMPARE(store->entries().size(), 1);
     }
 
     void storeCheckKeepsEqualSnapshotOnce()
