@@ -7,6 +7,7 @@
 #include "lists/ListFileRead.h"
 #include "platform/widgets/DetailsMessage.h"
 #include "platform/widgets/FileChoice.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,22 +42,29 @@ int verdictWidth(const QFontMetrics& metrics)
     return widest + 16;
 }
 
-// Columns as wide as what they usually hold, in the font's own measure, so that they fit at any scale;
-// longer statuses are elided, their whole text in the tooltip.
+// Columns as wide as what they usually hold, in the font's own measure, so that they fit at any scale, and
+// never narrower than their title with the sort arrow, so that no title is cut; longer statuses are
+// elided, their whole text in the tooltip.
 void setColumnWidths(QTableView& table)
 {
     const QFontMetrics metrics = table.fontMetrics();
+    const QFontMetrics headerMetrics = table.horizontalHeader()->fontMetrics();
+    const QStringList titles = ListCheckModel::headers();
+    const auto set = [&](int column, int contents) {
+        table.setColumnWidth(column, std::max(contents, headerMetrics.horizontalAdvance(titles[column]) + 32));
+    };
     const auto width = [&metrics](const QString& sample) { return metrics.horizontalAdvance(sample) + 16; };
     const int status = width(QStringLiteral("Действующий"));
     const int date = width(QStringLiteral("00.00.0000"));
-    table.setColumnWidth(ListCheckModel::Number, width(QStringLiteral("000000000")));
-    table.setColumnWidth(ListCheckModel::Place, width(QStringLiteral("строка 000")));
-    table.setColumnWidth(ListCheckModel::TaxStatus, status);
-    table.setColumnWidth(ListCheckModel::TaxStatusChanged, date);
-    table.setColumnWidth(ListCheckModel::RegisterStatus, status);
-    table.setColumnWidth(ListCheckModel::RegisterDate, date);
-    table.setColumnWidth(ListCheckModel::Procurement, width(QStringLiteral("в реестре с 00.00.0000")));
-    table.setColumnWidth(ListCheckModel::VerdictColumn, verdictWidth(metrics));
+    set(ListCheckModel::Number, width(QStringLiteral("000000000")));
+    set(ListCheckModel::Place, width(QStringLiteral("строка 000")));
+    set(ListCheckModel::ShortName, 0);
+    set(ListCheckModel::TaxStatus, status);
+    set(ListCheckModel::TaxStatusChanged, date);
+    set(ListCheckModel::RegisterStatus, status);
+    set(ListCheckModel::RegisterDate, date);
+    set(ListCheckModel::Procurement, width(QStringLiteral("в реестре с 00.00.0000")));
+    set(ListCheckModel::VerdictColumn, verdictWidth(metrics));
     // The name takes what is left.
     table.horizontalHeader()->setSectionResizeMode(ListCheckModel::ShortName, QHeaderView::Stretch);
 }
@@ -156,7 +164,6 @@ void ListCheckWindow::buildLayout()
 
     auto* status = new QHBoxLayout;
     m_progress = new QProgressBar(this);
-    m_progress->setFormat(QStringLiteral("%v из %m"));
     status->addWidget(m_progress, 1);
     status->addWidget(new QLabel(QStringLiteral("Показать:"), this));
     m_filter = new QComboBox(this);
@@ -216,15 +223,11 @@ void ListCheckWindow::buildLayout()
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
-// At most nine tenths of the screen's free area, so that it fits a small screen at a larger scale too.
+// As tall as the screen's free area allows, for the rows; never taller, so that the status line, where a
+// save is confirmed, is always in sight.
 void ListCheckWindow::fitToScreen()
 {
-    QSize size(1200, 660);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect free = screen->availableGeometry();
-        size = size.boundedTo(QSize(free.width() * 9 / 10, free.height() * 9 / 10));
-    }
-    resize(size);
+    ScreenFit::fit(*this, QSize(1200, 900));
 }
 
 void ListCheckWindow::warn(const QString& text, const QString& details)
@@ -247,7 +250,7 @@ bool ListCheckWindow::checkText(const QString& text)
         return false;
     }
     showReadNotes(contents);
-    startCheck(contents.entries);
+    startCheck(contents);
     return true;
 }
 
@@ -286,10 +289,10 @@ void ListCheckWindow::showReadNotes(const ListContents& contents)
     m_found->show();
 }
 
-void ListCheckWindow::startCheck(const QList<ListEntry>& entries)
+void ListCheckWindow::startCheck(const ListContents& contents)
 {
     m_status->clear();
-    m_checker->setEntries(entries);
+    m_checker->setEntries(contents.entries, contents.columns);
     m_checker->start();
 }
 
@@ -306,6 +309,8 @@ void ListCheckWindow::updateProgress()
     const int total = int(m_checker->rows().size());
     m_progress->setRange(0, std::max(total, 1));
     m_progress->setValue(done);
+    // An empty list is none checked of none, not of one.
+    m_progress->setFormat(QStringLiteral("%1 из %2").arg(done).arg(total));
     m_counts->setText(ListSummary::counts(m_checker->rows()));
 }
 
@@ -340,7 +345,7 @@ void ListCheckWindow::fileRead(const ListContents& contents, const QString& erro
         return;
     }
     showReadNotes(contents);
-    startCheck(contents.entries);
+    startCheck(contents);
 }
 
 void ListCheckWindow::chooseFile()
@@ -371,7 +376,8 @@ void ListCheckWindow::exportTo(const QString& path)
     const QDateTime checkedAt =
         m_checker->checkedAt().isValid() ? m_checker->checkedAt() : QDateTime::currentDateTime();
     const QString filter = m_filter->currentData().toString().isEmpty() ? QString() : m_filter->currentText();
-    const ListExport::Table table = ListCheckExport::table(m_checker->rows(), *m_proxy, checkedAt, filter);
+    const ListExport::Table table =
+        ListCheckExport::table(m_checker->rows(), m_checker->columns(), *m_proxy, checkedAt, filter);
     try {
         ListExport::save(path, table);
     } catch (const std::exception& error) {

@@ -139,7 +139,7 @@ private slots:
                                << "str" << stamp << "General";
         QTest::newRow("header") << "E2"
                                 << "str"
-                                << "Дата изменения"
+                                << "Дата МНС"
                                 << "General";
         QTest::newRow("number") << "A3"
                                 << "int"
