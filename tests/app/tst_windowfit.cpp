@@ -5,6 +5,7 @@
 #include "app/GuideWindow.h"
 #include "app/TabbedTemplate.h"
 #include "dossier/DossierWindow.h"
+#include "listcheck/ListChecker.h"
 #include "listcheck/ListCheckWindow.h"
 #include "platform/widgets/ScreenFit.h"
 #include "tests/support/TestMain.h"
@@ -29,10 +30,10 @@ QString text(const QRect& rect)
     return QStringLiteral("%1,%2 %3×%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
-// The window with the frame its window manager would add.
-QRect framed(const QWidget& window)
+// The window's size with the frame a window manager would add (none draws one here).
+QSize framed(const QWidget& window)
 {
-    return window.geometry().marginsAdded(ScreenFit::frameOf(window));
+    return window.geometry().marginsAdded(ScreenFit::frameOf(window)).size();
 }
 } // namespace
 
@@ -130,7 +131,9 @@ void WindowFitTest::windowsOpenInside()
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     const QRect free = window->screen()->availableGeometry();
-    QVERIFY2(free.contains(framed(*window)), qPrintable(text(framed(*window)) + QStringLiteral(" in ") + text(free)));
+    QVERIFY2(free.contains(window->frameGeometry()) && framed(*window).height() <= free.height()
+                 && framed(*window).width() <= free.width(),
+             qPrintable(text(window->frameGeometry()) + QStringLiteral(" in ") + text(free)));
     // Nothing of it is cut: it is no smaller than its layout's least.
     const QSize least = window->minimumSizeHint();
     QVERIFY2(window->width() >= least.width() && window->height() >= least.height(),

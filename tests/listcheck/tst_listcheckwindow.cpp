@@ -1191,7 +1191,10 @@ void ListCheckWindowTest::exportKeepsTheListsOwnColumns()
     QFile csv(csvPath);
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(csv.readAll().mid(3)).split(QStringLiteral("\r\n"));
-    QCOMPARE(lines.value(1), (ListCheckModel::headers() + own).join(QLatin1Char(';')));
+    // "Сумма, BYN" quoted for its comma.
+    QCOMPARE(lines.value(1), (ListCheckModel::headers() + own)
+                                 .join(QLatin1Char(';'))
+                                 .replace(QStringLiteral("Сумма, BYN"), QStringLiteral("\"Сумма, BYN\"")));
     QVERIFY2(lines.value(2).contains(QStringLiteral(";ООО «Ромашка»;290000001;")), qPrintable(lines.value(2)));
 }
 

@@ -7,7 +7,8 @@
 # for a window manager's panel: the area it leaves, as a window manager tells it (_NET_WORKAREA).
 set -eu
 number_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 "${VECTRIS_TEST_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$number_file" 2>/dev/null &
+# A server that resets when its last client leaves would forget the work area set below.
+Xvfb -displayfd 3 -screen 0 "${VECTRIS_TEST_SCREEN:-1280x1024x24}" -nolisten tcp ${VECTRIS_TEST_WORKAREA:+-noreset} 3>"$number_file" 2>/dev/null &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -f "$number_file"' EXIT
 tries=0
@@ -21,6 +22,7 @@ while [ ! -s "$number_file" ]; do
 done
 export DISPLAY=:$(cat "$number_file")
 if [ -n "${VECTRIS_TEST_WORKAREA:-}" ]; then
+    xprop -root -f _NET_SUPPORTED 32a -set _NET_SUPPORTED _NET_WORKAREA
     xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "$VECTRIS_TEST_WORKAREA"
 fi
 "$@"
