@@ -1,5 +1,6 @@
 #include "listcheck/ListCheckWindow.h"
 
+#include "listcheck/CheckTableColumns.h"
 #include "listcheck/ListChecker.h"
 #include "listcheck/ListCheckExport.h"
 #include "listcheck/ListCheckModel.h"
@@ -32,42 +33,6 @@
 namespace
 {
 const QString Title = QStringLiteral("Проверка списка");
-
-// The widest verdict, so that the verdict column shows every one whole.
-int verdictWidth(const QFontMetrics& metrics)
-{
-    int widest = metrics.horizontalAdvance(QStringLiteral("Вывод"));
-    for (int value = int(Verdict::Pending); value <= int(Verdict::Undetermined); ++value)
-        widest = std::max(widest, metrics.horizontalAdvance(Verdicts::text(static_cast<Verdict>(value))));
-    return widest + 16;
-}
-
-// Columns as wide as what they usually hold, in the font's own measure, so that they fit at any scale, and
-// never narrower than their title with the sort arrow, so that no title is cut; longer statuses are
-// elided, their whole text in the tooltip.
-void setColumnWidths(QTableView& table)
-{
-    const QFontMetrics metrics = table.fontMetrics();
-    const QFontMetrics headerMetrics = table.horizontalHeader()->fontMetrics();
-    const QStringList titles = ListCheckModel::headers();
-    const auto set = [&](int column, int contents) {
-        table.setColumnWidth(column, std::max(contents, headerMetrics.horizontalAdvance(titles[column]) + 32));
-    };
-    const auto width = [&metrics](const QString& sample) { return metrics.horizontalAdvance(sample) + 16; };
-    const int status = width(QStringLiteral("Действующий"));
-    const int date = width(QStringLiteral("00.00.0000"));
-    set(ListCheckModel::Number, width(QStringLiteral("000000000")));
-    set(ListCheckModel::Place, width(QStringLiteral("строка 000")));
-    set(ListCheckModel::ShortName, 0);
-    set(ListCheckModel::TaxStatus, status);
-    set(ListCheckModel::TaxStatusChanged, date);
-    set(ListCheckModel::RegisterStatus, status);
-    set(ListCheckModel::RegisterDate, date);
-    set(ListCheckModel::Procurement, width(QStringLiteral("в реестре с 00.00.0000")));
-    set(ListCheckModel::VerdictColumn, verdictWidth(metrics));
-    // The name takes what is left.
-    table.horizontalHeader()->setSectionResizeMode(ListCheckModel::ShortName, QHeaderView::Stretch);
-}
 
 QLabel* noteLabel(const QString& name, QWidget* parent)
 {
@@ -187,8 +152,7 @@ void ListCheckWindow::buildLayout()
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setWordWrap(false);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
-    m_table->horizontalHeader()->setStretchLastSection(false);
-    setColumnWidths(*m_table);
+    new CheckTableColumns(*m_table);
     connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         const QModelIndex source = m_proxy->mapToSource(index);
         if (source.isValid())
@@ -227,7 +191,7 @@ void ListCheckWindow::buildLayout()
 // save is confirmed, is always in sight.
 void ListCheckWindow::fitToScreen()
 {
-    ScreenFit::fit(*this, QSize(1200, 900));
+    ScreenFit::fit(*this, QSize(1340, 900));
 }
 
 void ListCheckWindow::warn(const QString& text, const QString& details)

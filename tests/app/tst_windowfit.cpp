@@ -6,6 +6,7 @@
 #include "app/TabbedTemplate.h"
 #include "dossier/DossierWindow.h"
 #include "listcheck/ListChecker.h"
+#include "listcheck/ListCheckModel.h"
 #include "listcheck/ListCheckWindow.h"
 #include "platform/widgets/ScreenFit.h"
 #include "tests/support/TestMain.h"
@@ -142,6 +143,24 @@ void WindowFitTest::windowsOpenInside()
                             .arg(window->height())
                             .arg(least.width())
                             .arg(least.height())));
+    // No title of the list check's columns is cut, its full words in the tooltip, and no column runs
+    // past the table's right edge.
+    if (kind == u"list check") {
+        const QTableView* table = window->findChild<QTableView*>();
+        const QHeaderView* header = table->horizontalHeader();
+        for (int column = 0; column < ListCheckModel::ColumnCount; ++column) {
+            const QString title = ListCheckModel::headers().at(column);
+            QVERIFY2(header->sectionSize(column) >= header->fontMetrics().horizontalAdvance(title) + 16,
+                     qPrintable(title));
+            QVERIFY(!table->model()->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
+        }
+        QVERIFY(header->sectionViewportPosition(ListCheckModel::VerdictColumn)
+                    + header->sectionSize(ListCheckModel::VerdictColumn)
+                <= table->viewport()->width());
+        // The name keeps room for some twenty letters.
+        QVERIFY(header->sectionSize(ListCheckModel::ShortName)
+                >= table->fontMetrics().horizontalAdvance(QString(20, QChar(u'о'))));
+    }
     // A table shows at least 15 rows on the screen at 100 %.
     if (window->devicePixelRatioF() == 1.0 && (kind == u"list check" || kind == u"watch list")) {
         const QTableView* table = window->findChild<QTableView*>();
