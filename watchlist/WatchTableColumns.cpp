@@ -61,10 +61,14 @@ void WatchTableColumns::fit()
     const QFontMetrics metrics = m_table.fontMetrics();
     const int padding = 16;
     const int number = metrics.horizontalAdvance(QStringLiteral("000000000")) + padding;
-    // A stamp's day and time (or "проверяется…"), under a header that shows its words and the sort arrow.
+    // A stamp's day and time (or "проверяется…"), in bold as a row with a change not yet seen shows it,
+    // under a header that shows its words and the sort arrow.
+    QFont bold = m_table.font();
+    bold.setBold(true);
+    const QFontMetrics boldMetrics(bold);
     const auto stamp = [&](int column) {
         const QString header = m_table.model()->headerData(column, Qt::Horizontal).toString();
-        return std::max({metrics.horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + padding,
+        return std::max({boldMetrics.horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + padding,
                          metrics.horizontalAdvance(WatchListModel::checkingText()) + padding,
                          metrics.horizontalAdvance(header) + 2 * padding});
     };
