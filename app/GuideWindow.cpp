@@ -1,5 +1,7 @@
 #include "app/GuideWindow.h"
 
+#include "platform/widgets/ScreenFit.h"
+
 #include <QDesktopServices>
 #include <QImage>
 #include <QKeySequence>
@@ -47,7 +49,6 @@ GuideWindow::GuideWindow(QWidget* parent)
 {
     setObjectName(QStringLiteral("GuideWindow"));
     setWindowTitle(QStringLiteral("Руководство пользователя — Вектрис Беларусь"));
-    resize(900, 700);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -67,6 +68,7 @@ GuideWindow::GuideWindow(QWidget* parent)
     });
     layout->addWidget(m_browser);
     m_browser->setSource(source(), QTextDocument::MarkdownResource);
+    ScreenFit::fit(*this, QSize(900, 700));
 }
 
 QUrl GuideWindow::source()

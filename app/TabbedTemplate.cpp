@@ -7,6 +7,7 @@
 #include "platform/widgets/ErrorDisplay.h"
 #include "platform/widgets/FullSizeTabWidget.h"
 #include "platform/widgets/Pictures.h"
+#include "platform/widgets/ScreenFit.h"
 #include "registers/RegisterService.h"
 #include "search/NameSearchPage.h"
 #include "taxpayer/NumberLookupPage.h"
@@ -31,6 +32,8 @@ TTabbedForm::TTabbedForm(const Settings& settings, QWidget* parent)
     buildHeaderCommands();
     GuideWindow::installShortcut(this);
     FormCreate(this);
+    // The form's own size and place, inside what the screen's panels leave.
+    ScreenFit::fit(*this, QSize(745, 682), QPoint(100, 0));
 }
 
 TTabbedForm::~TTabbedForm()
@@ -55,7 +58,6 @@ void TTabbedForm::buildFrame()
     setWindowTitle(QStringLiteral("Вектрис Беларусь"));
     setWindowIcon(ApplicationIcon::icon());
     resize(745, 682);
-    move(100, 0);
 
     auto* windowLayout = new QVBoxLayout(this);
     windowLayout->setContentsMargins(0, 0, 0, 0);

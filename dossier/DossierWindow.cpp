@@ -3,6 +3,7 @@
 #include "dossier/DossierHtml.h"
 #include "dossier/DossierLoader.h"
 #include "dossier/SectionLabel.h"
+#include "platform/widgets/ScreenFit.h"
 #include "registers/DossierTexts.h"
 #include "registers/HtmlText.h"
 #include "registers/RegisterStates.h"
@@ -181,10 +182,7 @@ void DossierWindow::buildLayout()
     outer->addLayout(bar);
 
     // Wide enough for the journal's five columns, never more than the screen has room for.
-    QSize size(960, 780);
-    if (const QScreen* screen = this->screen())
-        size = size.boundedTo(screen->availableGeometry().size() * 0.95);
-    resize(size);
+    ScreenFit::fit(*this, QSize(960, 780));
 }
 
 void DossierWindow::reload()

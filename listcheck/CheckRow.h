@@ -5,6 +5,7 @@
 #include "registers/RegisterShortInfo.h"
 #include "registers/TaxpayerStatus.h"
 #include "registers/Verdict.h"
+#include "registers/VerdictPrecedence.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,8 +14,9 @@
 struct CheckRow
 {
     QString number;
-    QString place;   // where the number stood in the list
-    Partner partner; // what both registers answered, read by PartnerReader
+    QString place;     // where the number stood in the list
+    QStringList cells; // of a table file, the row's own cells under ListChecker::columns()
+    Partner partner;   // what both registers answered, read by PartnerReader
     // Derived from the partner as its answers come.
     TaxRecord tax;
     RegisterInfo stateRegister;
@@ -30,7 +32,7 @@ struct CheckRow
     QList<BarredSupplier> barredRows;
 
     // How a verdict, a count and the filter name a supplier barred from public procurement.
-    static inline const QString BarredWords = QStringLiteral("не допускается к госзакупкам");
+    static inline const QString BarredWords = VerdictPrecedence::text(VerdictPrecedence::Standing::Barred);
 
     bool isBarred() const { return !barredRows.isEmpty() && barredRows.first().barred; }
     // The row's verdict tells the barring: the number was checked, and the copy has it barred.
@@ -38,6 +40,8 @@ struct CheckRow
     {
         return isBarred() && verdict != Verdict::Pending && verdict != Verdict::InvalidNumber;
     }
+    // Where the row is counted and filtered: once, under its heaviest finding.
+    VerdictPrecedence::Standing standing() const { return VerdictPrecedence::of(verdict, isBarredVerdict()); }
     // The registers' verdict; a supplier barred from public procurement is told after it, whatever the
     // registers say.
     QString verdictText() const

@@ -92,15 +92,22 @@ int ListCheckModel::columnCount(const QModelIndex& parent) const
 
 QStringList ListCheckModel::headers()
 {
+    return {QStringLiteral("УНП"),      QStringLiteral("Где"),        QStringLiteral("Наименование"),
+            QStringLiteral("МНС"),      QStringLiteral("Дата МНС"),   QStringLiteral("ЕГР"),
+            QStringLiteral("Дата ЕГР"), QStringLiteral("Госзакупки"), QStringLiteral("Вывод")};
+}
+
+QStringList ListCheckModel::headerTips()
+{
     return {QStringLiteral("УНП"),
-            QStringLiteral("Где в списке"),
+            QStringLiteral("Где номер стоял в списке: строка или ячейка"),
             QStringLiteral("Краткое наименование"),
-            QStringLiteral("Состояние (МНС)"),
-            QStringLiteral("Дата изменения"),
+            QStringLiteral("Состояние в реестре плательщиков МНС"),
+            QStringLiteral("Дата изменения состояния в реестре МНС"),
             QStringLiteral("Статус в ЕГР"),
-            QStringLiteral("Дата в ЕГР"),
-            QStringLiteral("Госзакупки"),
-            QStringLiteral("Вывод")};
+            QStringLiteral("Дата статуса в ЕГР"),
+            QStringLiteral("Реестр поставщиков, временно не допускаемых к госзакупкам"),
+            QStringLiteral("Вывод по обоим реестрам и реестру поставщиков")};
 }
 
 QString ListCheckModel::text(const CheckRow& row, int column)
@@ -133,13 +140,12 @@ QList<QPair<QString, QString>> ListCheckModel::filterChoices()
 {
     QList<QPair<QString, QString>> choices = {
         {QStringLiteral("все"), QString()},
-        {Verdicts::text(Verdict::Active), QStringLiteral("^%1$").arg(int(Verdict::Active))},
-        {CheckRow::BarredWords, QStringLiteral(" barred$")},
+        {QStringLiteral("все с замечаниями"),
+         QStringLiteral("^(?!%1$)").arg(VerdictPrecedence::key(VerdictPrecedence::Standing::Active))},
     };
-    for (Verdict verdict : {Verdict::Winding, Verdict::Closed, Verdict::Suspended, Verdict::NotFound,
-                            Verdict::NotInStateRegister, Verdict::NotInTaxRegister, Verdict::Undetermined,
-                            Verdict::InvalidNumber, Verdict::Error, Verdict::NotChecked})
-        choices.append({Verdicts::text(verdict), QStringLiteral("^%1( barred)?$").arg(int(verdict))});
+    for (VerdictPrecedence::Standing standing : VerdictPrecedence::order())
+        choices.append(
+            {VerdictPrecedence::text(standing), QStringLiteral("^%1$").arg(VerdictPrecedence::key(standing))});
     return choices;
 }
 
@@ -156,7 +162,7 @@ QVariant ListCheckModel::data(const QModelIndex& index, int role) const
             return procurementTip(row);
         return index.column() == VerdictColumn ? verdictTip(row) : text(row, index.column());
     case FilterRole:
-        return QString::number(int(row.verdict)) + (row.isBarredVerdict() ? QStringLiteral(" barred") : QString());
+        return VerdictPrecedence::key(row.standing());
     case SortRole: {
         const QString shown = text(row, index.column());
         const bool dateColumn = index.column() == TaxStatusChanged || index.column() == RegisterDate;
@@ -187,5 +193,7 @@ QVariant ListCheckModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
         return headers().at(section);
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && section >= 0 && section < ColumnCount)
+        return headerTips().at(section);
     return QAbstractTableModel::headerData(section, orientation, role);
 }

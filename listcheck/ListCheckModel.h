@@ -29,8 +29,7 @@ public:
         VerdictColumn,
         ColumnCount
     };
-    // What the filter matches: the verdict as a number (Verdict), and " barred" after it for a supplier
-    // barred from public procurement.
+    // What the filter matches: the key of the row's standing (VerdictPrecedence::key).
     static constexpr int FilterRole = Qt::UserRole + 1;
     // The text to sort by: the display text, a date of the tax register ("15.06.2024") year first.
     static constexpr int SortRole = Qt::UserRole + 2;
@@ -43,11 +42,14 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     static QString text(const CheckRow& row, int column);
-    // The filter's choices: its words and the pattern of FilterRole it keeps (empty for every row). A
-    // barred supplier has a choice of its own and is no longer among "действует"; the other verdicts keep
-    // theirs, barred or not, as the verdict column says both.
+    // The filter's choices: its words and the pattern of FilterRole it keeps (empty for every row): every
+    // row, every row but the plainly active ones, then each standing heaviest first, the words of the
+    // counts, so that each count is the rows its choice shows.
     static QList<QPair<QString, QString>> filterChoices();
+    // The columns' titles, short enough never to be cut, in the table and the export; their full words
+    // for the headers' tooltips.
     static QStringList headers();
+    static QStringList headerTips();
 
 private:
     const ListChecker& m_checker;

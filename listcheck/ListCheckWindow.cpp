@@ -1,5 +1,6 @@
 #include "listcheck/ListCheckWindow.h"
 
+#include "listcheck/CheckTableColumns.h"
 #include "listcheck/ListChecker.h"
 #include "listcheck/ListCheckExport.h"
 #include "listcheck/ListCheckModel.h"
@@ -7,6 +8,7 @@
 #include "lists/ListFileRead.h"
 #include "platform/widgets/DetailsMessage.h"
 #include "platform/widgets/FileChoice.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,35 +33,6 @@
 namespace
 {
 const QString Title = QStringLiteral("Проверка списка");
-
-// The widest verdict, so that the verdict column shows every one whole.
-int verdictWidth(const QFontMetrics& metrics)
-{
-    int widest = metrics.horizontalAdvance(QStringLiteral("Вывод"));
-    for (int value = int(Verdict::Pending); value <= int(Verdict::Undetermined); ++value)
-        widest = std::max(widest, metrics.horizontalAdvance(Verdicts::text(static_cast<Verdict>(value))));
-    return widest + 16;
-}
-
-// Columns as wide as what they usually hold, in the font's own measure, so that they fit at any scale;
-// longer statuses are elided, their whole text in the tooltip.
-void setColumnWidths(QTableView& table)
-{
-    const QFontMetrics metrics = table.fontMetrics();
-    const auto width = [&metrics](const QString& sample) { return metrics.horizontalAdvance(sample) + 16; };
-    const int status = width(QStringLiteral("Действующий"));
-    const int date = width(QStringLiteral("00.00.0000"));
-    table.setColumnWidth(ListCheckModel::Number, width(QStringLiteral("000000000")));
-    table.setColumnWidth(ListCheckModel::Place, width(QStringLiteral("строка 000")));
-    table.setColumnWidth(ListCheckModel::TaxStatus, status);
-    table.setColumnWidth(ListCheckModel::TaxStatusChanged, date);
-    table.setColumnWidth(ListCheckModel::RegisterStatus, status);
-    table.setColumnWidth(ListCheckModel::RegisterDate, date);
-    table.setColumnWidth(ListCheckModel::Procurement, width(QStringLiteral("в реестре с 00.00.0000")));
-    table.setColumnWidth(ListCheckModel::VerdictColumn, verdictWidth(metrics));
-    // The name takes what is left.
-    table.horizontalHeader()->setSectionResizeMode(ListCheckModel::ShortName, QHeaderView::Stretch);
-}
 
 QLabel* noteLabel(const QString& name, QWidget* parent)
 {
@@ -156,7 +129,6 @@ void ListCheckWindow::buildLayout()
 
     auto* status = new QHBoxLayout;
     m_progress = new QProgressBar(this);
-    m_progress->setFormat(QStringLiteral("%v из %m"));
     status->addWidget(m_progress, 1);
     status->addWidget(new QLabel(QStringLiteral("Показать:"), this));
     m_filter = new QComboBox(this);
@@ -180,8 +152,7 @@ void ListCheckWindow::buildLayout()
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setWordWrap(false);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
-    m_table->horizontalHeader()->setStretchLastSection(false);
-    setColumnWidths(*m_table);
+    new CheckTableColumns(*m_table);
     connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         const QModelIndex source = m_proxy->mapToSource(index);
         if (source.isValid())
@@ -216,15 +187,11 @@ void ListCheckWindow::buildLayout()
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
-// At most nine tenths of the screen's free area, so that it fits a small screen at a larger scale too.
+// As tall as the screen's free area allows, for the rows; never taller, so that the status line, where a
+// save is confirmed, is always in sight.
 void ListCheckWindow::fitToScreen()
 {
-    QSize size(1200, 660);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect free = screen->availableGeometry();
-        size = size.boundedTo(QSize(free.width() * 9 / 10, free.height() * 9 / 10));
-    }
-    resize(size);
+    ScreenFit::fit(*this, QSize(1340, 900));
 }
 
 void ListCheckWindow::warn(const QString& text, const QString& details)
@@ -247,7 +214,7 @@ bool ListCheckWindow::checkText(const QString& text)
         return false;
     }
     showReadNotes(contents);
-    startCheck(contents.entries);
+    startCheck(contents);
     return true;
 }
 
@@ -286,10 +253,10 @@ void ListCheckWindow::showReadNotes(const ListContents& contents)
     m_found->show();
 }
 
-void ListCheckWindow::startCheck(const QList<ListEntry>& entries)
+void ListCheckWindow::startCheck(const ListContents& contents)
 {
     m_status->clear();
-    m_checker->setEntries(entries);
+    m_checker->setEntries(contents.entries, contents.columns);
     m_checker->start();
 }
 
@@ -306,6 +273,8 @@ void ListCheckWindow::updateProgress()
     const int total = int(m_checker->rows().size());
     m_progress->setRange(0, std::max(total, 1));
     m_progress->setValue(done);
+    // An empty list is none checked of none, not of one.
+    m_progress->setFormat(QStringLiteral("%1 из %2").arg(done).arg(total));
     m_counts->setText(ListSummary::counts(m_checker->rows()));
 }
 
@@ -340,7 +309,7 @@ void ListCheckWindow::fileRead(const ListContents& contents, const QString& erro
         return;
     }
     showReadNotes(contents);
-    startCheck(contents.entries);
+    startCheck(contents);
 }
 
 void ListCheckWindow::chooseFile()
@@ -371,7 +340,8 @@ void ListCheckWindow::exportTo(const QString& path)
     const QDateTime checkedAt =
         m_checker->checkedAt().isValid() ? m_checker->checkedAt() : QDateTime::currentDateTime();
     const QString filter = m_filter->currentData().toString().isEmpty() ? QString() : m_filter->currentText();
-    const ListExport::Table table = ListCheckExport::table(m_checker->rows(), *m_proxy, checkedAt, filter);
+    const ListExport::Table table =
+        ListCheckExport::table(m_checker->rows(), m_checker->columns(), *m_proxy, checkedAt, filter);
     try {
         ListExport::save(path, table);
     } catch (const std::exception& error) {

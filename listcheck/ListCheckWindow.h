@@ -84,7 +84,7 @@ protected:
 private:
     void buildLayout();
     void fitToScreen();
-    void startCheck(const QList<ListEntry>& entries);
+    void startCheck(const ListContents& contents);
     void fileRead(const ListContents& contents, const QString& error);
     void showReadNotes(const ListContents& contents);
     void previewInput();

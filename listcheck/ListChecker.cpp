@@ -30,16 +30,18 @@ int ListChecker::maxInFlight() const
     return m_calls->requestsPerHost();
 }
 
-void ListChecker::setEntries(const QList<ListEntry>& entries)
+void ListChecker::setEntries(const QList<ListEntry>& entries, const QStringList& columns)
 {
     if (m_running)
         cancel();
+    m_columns = columns;
     m_rows.clear();
     m_rows.reserve(entries.size());
     for (const ListEntry& entry : entries) {
         CheckRow row;
         row.number = entry.number;
         row.place = entry.place;
+        row.cells = entry.cells;
         row.partner.number = entry.number;
         if (!TaxpayerNumber::hasValidCheckDigit(entry.number))
             row.verdict = Verdict::InvalidNumber;

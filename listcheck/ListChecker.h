@@ -33,8 +33,10 @@ public:
     ~ListChecker() override;
 
     // A new list: every row pending, or "неверный УНП" when its check digit is wrong. Cancels a run.
-    void setEntries(const QList<ListEntry>& entries);
+    // `columns` are the table file's own columns, whose cells the entries carry.
+    void setEntries(const QList<ListEntry>& entries, const QStringList& columns = {});
     const std::vector<CheckRow>& rows() const { return m_rows; }
+    const QStringList& columns() const { return m_columns; }
 
     void start();
     // Rows already checked stay; the others read "не проверен".
@@ -68,6 +70,7 @@ private:
     BarredCopy* m_barredCopy = nullptr;
     bool m_awaitingCopy = false;
     std::vector<CheckRow> m_rows;
+    QStringList m_columns;
     bool m_running = false;
     QDateTime m_checkedAt;
 };

@@ -7,14 +7,28 @@
 
 namespace
 {
-constexpr Verdicts::Group Shown[] = {Verdicts::Group::Active, Verdicts::Group::Ending, Verdicts::Group::Ceased,
-                                     Verdicts::Group::Other, Verdicts::Group::Unknown};
+using VerdictPrecedence::Standing;
 
-// A supplier barred from public procurement is no partner to deal with as an active one, nor a mere remark:
-// it is counted apart. One ending or ceased stays there, the heavier word; one not checked stays unchecked.
-bool countedBarred(const CheckRow& row, Verdicts::Group group)
+// The counts' order: the active first, as the eye looks for them, then the remarks heaviest first.
+constexpr Standing Shown[] = {Standing::Active, Standing::Barred, Standing::Ending,
+                              Standing::Ceased, Standing::Other,  Standing::Unknown};
+
+Verdicts::Group groupOf(Standing standing)
 {
-    return row.isBarredVerdict() && (group == Verdicts::Group::Active || group == Verdicts::Group::Other);
+    switch (standing) {
+    case Standing::Ceased:
+        return Verdicts::Group::Ceased;
+    case Standing::Ending:
+        return Verdicts::Group::Ending;
+    case Standing::Other:
+        return Verdicts::Group::Other;
+    case Standing::Unknown:
+        return Verdicts::Group::Unknown;
+    case Standing::Active:
+        return Verdicts::Group::Active;
+    default:
+        return Verdicts::Group::None;
+    }
 }
 } // namespace
 
@@ -22,27 +36,22 @@ namespace ListSummary
 {
 QString counts(const std::vector<CheckRow>& rows)
 {
-    QMap<Verdicts::Group, int> counted;
+    QMap<Standing, int> counted;
     int done = 0;
-    int barred = 0;
     // The barred are counted once the copy was had: before, or without one, nobody is known barred.
     bool copyHad = false;
     for (const CheckRow& row : rows) {
         copyHad = copyHad || (row.procurementLooked && !row.procurementUnchecked);
-        const Verdicts::Group group = Verdicts::groupOf(row.verdict);
-        if (group == Verdicts::Group::None)
+        const Standing standing = row.standing();
+        if (standing == Standing::None)
             continue;
         ++done;
-        if (countedBarred(row, group))
-            ++barred;
-        else
-            ++counted[group];
+        ++counted[standing];
     }
     QStringList parts{QStringLiteral("проверено %1 из %2").arg(done).arg(rows.size())};
-    for (Verdicts::Group group : Shown) {
-        parts << QStringLiteral("%1 %2").arg(Verdicts::groupText(group)).arg(counted.value(group));
-        if (group == Verdicts::Group::Active && copyHad)
-            parts << QStringLiteral("%1 %2").arg(CheckRow::BarredWords).arg(barred);
+    for (Standing standing : Shown) {
+        if (standing != Standing::Barred || copyHad || counted.value(standing) > 0)
+            parts << QStringLiteral("%1 %2").arg(VerdictPrecedence::text(standing)).arg(counted.value(standing));
     }
     return parts.join(QStringLiteral(" · "));
 }
@@ -50,19 +59,22 @@ QString counts(const std::vector<CheckRow>& rows)
 QString countsTip()
 {
     QStringList lines;
-    for (Verdicts::Group group : Shown) {
+    for (Standing standing : Shown) {
+        if (standing == Standing::Barred) {
+            lines << CheckRow::BarredWords
+                         + QStringLiteral(": в реестре поставщиков, временно не допускаемых к закупкам, — все, кроме "
+                                          "ликвидируемых и прекративших деятельность (они считаются там)");
+            continue;
+        }
         QStringList verdicts;
         for (int value = int(Verdict::Pending); value <= int(Verdict::Undetermined); ++value) {
             const auto verdict = static_cast<Verdict>(value);
-            if (Verdicts::groupOf(verdict) == group)
+            if (Verdicts::groupOf(verdict) == groupOf(standing))
                 verdicts << Verdicts::text(verdict);
         }
-        lines << QStringLiteral("%1: %2").arg(Verdicts::groupText(group), verdicts.join(QStringLiteral(", ")));
-        if (group == Verdicts::Group::Active)
-            lines << CheckRow::BarredWords
-                         + QStringLiteral(": в реестре поставщиков, временно не допускаемых к закупкам, — действующие "
-                                          "и с прочими замечаниями (ликвидируемые и прекратившие считаются там)");
+        lines << QStringLiteral("%1: %2").arg(VerdictPrecedence::text(standing), verdicts.join(QStringLiteral(", ")));
     }
+    lines << QStringLiteral("Каждый номер считается один раз, по самому тяжёлому замечанию.");
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -1,5 +1,6 @@
 #include "lists/ListReader.h"
 
+#include "lists/ListColumns.h"
 #include "lists/ListSheet.h"
 #include "lists/NumberFinder.h"
 #include "platform/net/BodyDecoder.h"
@@ -252,6 +253,7 @@ ListContents fromSheet(const ListSheet& sheet, bool workbook)
         contents.notes << QStringLiteral("Прочитан %1.").arg(what);
     if (!formulas.isEmpty())
         contents.notes << formulaNote(formulas);
+    ListColumns::attach(sheet, headers.isEmpty() ? 0 : headers.first()->row, contents);
     return contents;
 }
 

@@ -13,6 +13,8 @@ struct ListEntry
 {
     QString number;
     QString place;
+    // Of a table file, the cells of the number's row under ListContents::columns; empty otherwise.
+    QStringList cells = {};
 
     bool operator==(const ListEntry& other) const { return number == other.number && place == other.place; }
 };
@@ -33,6 +35,8 @@ struct ListContents
     QStringList notes;
     // In a sheet read whole, by row; else by line or cell.
     QList<PassedOver> passedOver;
+    // Of a table file (XLSX, ODS, CSV), its own columns in their order, each entry's cells under them.
+    QStringList columns;
 };
 
 // Input that yields no list; the message is a whole sentence for the user.

@@ -30,7 +30,7 @@ convert() { # input, output folder, extra options
 }
 convert "$work/sample.xlsx" "$work/from-xlsx"
 # Every column as text, so that LibreOffice shows each field as it stands in the file.
-columns=$(seq -s / 1 8 | sed 's#\([0-9]\+\)#\1/2#g')
+columns=$(seq -s / 1 11 | sed 's#\([0-9]\+\)#\1/2#g')
 convert "$work/sample.csv" "$work/from-csv" "--infilter=Text - txt - csv (StarCalc):59/44/9,34,76,1,$columns"
 
 python3 - "$work" <<'PYTHON'

@@ -1,5 +1,6 @@
 #include "watchlist/WatchListModel.h"
 
+#include "registers/LegalForm.h"
 #include "registers/RegisterStates.h"
 #include "registers/ShownTime.h"
 #include "registers/Verdict.h"
@@ -113,6 +114,10 @@ QVariant WatchListModel::data(const QModelIndex& index, int role) const
     const WatchEntry& entry = m_entries.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
+        // The name in one line: its legal form abbreviated; the full name in the tooltip and the timeline.
+        if (index.column() == Name)
+            return LegalForm::shortened(entry.name);
+        return text(index.row(), index.column());
     case Qt::EditRole:
         return text(index.row(), index.column());
     case Qt::ToolTipRole: {
@@ -149,7 +154,7 @@ QVariant WatchListModel::data(const QModelIndex& index, int role) const
             return entry.lastChecked.toString(Qt::ISODateWithMs);
         if (index.column() == ChangedAt)
             return entry.changedAt.toString(Qt::ISODateWithMs);
-        return text(index.row(), index.column());
+        return data(index, Qt::DisplayRole);
     default:
         return {};
     }

@@ -48,7 +48,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
-    // The cell's text as shown and exported.
+    // The cell's text as exported, and as shown but for the name, shown shorter; the tooltip has it whole.
     QString text(int row, int column) const;
 
 signals:

@@ -1,6 +1,7 @@
 #include "watchlist/WatchListWindow.h"
 
 #include "platform/widgets/DetailsMessage.h"
+#include "platform/widgets/ScreenFit.h"
 #include "platform/widgets/StopQuestion.h"
 #include "registers/TaxpayerNumber.h"
 #include "storage/StoreLocations.h"
@@ -36,8 +37,6 @@ WatchListWindow::WatchListWindow(WatchList& watchList, QWidget* parent)
 {
     setObjectName(QStringLiteral("WatchListWindow"));
     setWindowTitle(QStringLiteral("Мои контрагенты"));
-    resize(1100, 680);
-    fitScreen();
     m_model = new WatchListModel(this);
     m_proxy = new QSortFilterProxyModel(this);
     m_proxy->setSourceModel(m_model);
@@ -183,9 +182,7 @@ void WatchListWindow::fitScreen()
     const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return;
-    // Room for the frame the window manager adds.
-    const QRect available = screen->availableGeometry().adjusted(0, 0, -16, -40);
-    resize(size().boundedTo(available.size()));
+    ScreenFit::fit(*this, QSize(1100, 760), std::nullopt, screen->availableGeometry());
 }
 
 void WatchListWindow::closeEvent(QCloseEvent* event)

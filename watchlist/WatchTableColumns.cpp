@@ -14,10 +14,7 @@ namespace
 // The note's width in letters: a short note ("договор до марта") in one line.
 constexpr int NoteChars = 16;
 
-// The rows' height in lines of text.
-constexpr int RowLines = 3;
-
-// The narrowest width that shows every verdict's words in a row.
+// The narrowest width that shows every verdict's words in one line.
 int verdictWidth(const QFontMetrics& metrics)
 {
     int widest = 0;
@@ -26,14 +23,7 @@ int verdictWidth(const QFontMetrics& metrics)
         // A failure is told under "Проверен"; a wrong check digit never enters the list.
         if (verdict == Verdict::Error || verdict == Verdict::InvalidNumber)
             continue;
-        const QString text = Verdicts::text(verdict);
-        for (int width = metrics.horizontalAdvance(text) / 2;; width += 4) {
-            const QRect needed = metrics.boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, text);
-            if (needed.height() <= RowLines * metrics.lineSpacing() && needed.width() <= width) {
-                widest = std::max(widest, width);
-                break;
-            }
-        }
+        widest = std::max(widest, metrics.horizontalAdvance(Verdicts::text(verdict)));
     }
     return widest;
 }
@@ -43,11 +33,11 @@ WatchTableColumns::WatchTableColumns(QTableView& table)
     : QObject(&table)
     , m_table(table)
 {
-    m_table.setWordWrap(true);
+    m_table.setWordWrap(false);
     m_table.setTextElideMode(Qt::ElideRight);
     m_table.verticalHeader()->hide();
     m_table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table.verticalHeader()->setDefaultSectionSize(RowLines * m_table.fontMetrics().lineSpacing() + 8);
+    m_table.verticalHeader()->setDefaultSectionSize(m_table.fontMetrics().lineSpacing() + 8);
     m_table.horizontalHeader()->setStretchLastSection(false);
     m_table.horizontalHeader()->setSectionResizeMode(WatchListModel::Changes, QHeaderView::Stretch);
     m_verdictWidth = verdictWidth(m_table.fontMetrics()) + 12;
@@ -71,11 +61,14 @@ void WatchTableColumns::fit()
     const QFontMetrics metrics = m_table.fontMetrics();
     const int padding = 16;
     const int number = metrics.horizontalAdvance(QStringLiteral("000000000")) + padding;
-    // A stamp's day and time in two lines (or "проверяется…"), under a header that shows its words and
-    // the sort arrow.
+    // A stamp's day and time (or "проверяется…"), in bold as a row with a change not yet seen shows it,
+    // under a header that shows its words and the sort arrow.
+    QFont bold = m_table.font();
+    bold.setBold(true);
+    const QFontMetrics boldMetrics(bold);
     const auto stamp = [&](int column) {
         const QString header = m_table.model()->headerData(column, Qt::Horizontal).toString();
-        return std::max({metrics.horizontalAdvance(QStringLiteral("00.00.0000")) + padding,
+        return std::max({boldMetrics.horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + padding,
                          metrics.horizontalAdvance(WatchListModel::checkingText()) + padding,
                          metrics.horizontalAdvance(header) + 2 * padding});
     };

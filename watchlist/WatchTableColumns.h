@@ -4,9 +4,10 @@
 
 class QTableView;
 
-// The watch list table's rows and columns sized for the screen it is on: rows of three lines, all alike
-// so that a long list stays quick; the verdict as wide as its longest words need, the stamps' day and
-// time in two lines, the note always in sight, and the name and the changes sharing the rest.
+// The watch list table's rows and columns sized for the screen it is on: rows of one line, all alike, so
+// that a long list stays quick and fifteen partners and more are in sight on a 1366 × 768 screen; the
+// verdict and the stamps as wide as their words, the note always in sight, and the name and the changes
+// sharing the rest. A text cut in its cell is whole in its tooltip and in the timeline.
 class WatchTableColumns : public QObject
 {
 public:

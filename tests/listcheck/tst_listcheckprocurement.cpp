@@ -26,6 +26,8 @@ const QByteArray PagePath = "/directory/api/v1/locked_suppliers/page";
 const QString Barred = QStringLiteral("100582333");
 const QString Former = QStringLiteral("600032395");
 const QString Never = QStringLiteral("191000015");
+// Liquidated in the state register and barred as well.
+const QString Gone = QStringLiteral("290000001");
 
 void serveRegisters(LoopbackServer& server)
 {
@@ -38,9 +40,11 @@ void serveRegisters(LoopbackServer& server)
     });
     server.onPrefix(RegisterPath, [](const RecordedRequest& request) {
         const QByteArray number = request.path().mid(RegisterPath.size());
+        const QByteArray code = number == Gone.toLatin1() ? "2" : "1";
         return LoopbackServer::text("{\"ngrn\":" + number
                                         + ",\"vn\":\"ООО Альфа\",\"dfrom\":\"2015-03-31T21:00:00.000+00:00\","
-                                          "\"dto\":null,\"nsi00219\":{\"vnsostk\":\"Действующий\",\"nksost\":1}}",
+                                          "\"dto\":null,\"nsi00219\":{\"vnsostk\":\"Действующий\",\"nksost\":"
+                                        + code + "}}",
                                     "application/json;charset=UTF-8");
     });
 }
@@ -52,7 +56,10 @@ void serveBarred(LoopbackServer& server)
                               " \"deldate\": null, \"uuid\": \"a\", \"chainUuid\": \"a\"}, {\"providerunp\": "
                             + Former.toLatin1()
                             + ", \"name\": \"ООО Бета\", \"baseincl\": \"отказ\", \"adddate\": 1622494800000,"
-                              " \"deldate\": 1736888400000, \"uuid\": \"b\", \"chainUuid\": \"b\"}";
+                              " \"deldate\": 1736888400000, \"uuid\": \"b\", \"chainUuid\": \"b\"}, {\"providerunp\": "
+                            + Gone.toLatin1()
+                            + ", \"name\": \"ООО Гамма\", \"baseincl\": \"срыв\", \"adddate\": 1773262800000,"
+                              " \"deldate\": null, \"uuid\": \"c\", \"chainUuid\": \"c\"}";
     server.on(PagePath, LoopbackServer::text("{\"content\": [" + rows + "], \"totalPages\": 1}", "application/json"));
 }
 
@@ -178,6 +185,47 @@ private slots:
         QCOMPARE(shownNumbers(), (QStringList{Former, Never}));
         filter->setCurrentIndex(0);
         QCOMPARE(shownNumbers().size(), 3);
+    }
+
+    // A partner both liquidated and barred counts once, under the heavier word, and every count is the
+    // number of rows its filter shows; the filter lists the counts heaviest first.
+    void everyCountIsTheRowsOfItsFilter()
+    {
+        serveBarred(*m_server);
+        const QString invalid = QStringLiteral("100582334");
+        QVERIFY(m_window->checkText(QStringList{Barred, Former, Never, Gone, invalid}.join(QLatin1Char(' '))));
+        ListChecker& checker = m_window->checker();
+        QVERIFY(QTest::qWaitFor([&] { return !checker.isRunning() && checker.barredLookedUp(); }, WaitMs));
+        QCOMPARE(ListCheckModel::text(*rowOf(checker, Gone), ListCheckModel::VerdictColumn),
+                 QStringLiteral("исключён / ликвидирован · не допускается к госзакупкам"));
+        QTRY_COMPARE(m_window->counts()->text(),
+                     QStringLiteral("проверено 5 из 5 · действует 2 · не допускается к госзакупкам 1 · ликвидация / "
+                                    "банкротство 0 · прекратил деятельность 1 · прочие замечания 1 · не проверено 0"));
+
+        QComboBox* filter = m_window->verdictFilter();
+        QStringList choices;
+        for (int index = 0; index < filter->count(); ++index)
+            choices << filter->itemText(index);
+        QCOMPARE(choices,
+                 (QStringList{"все", "все с замечаниями", "прекратил деятельность", "ликвидация / банкротство",
+                              "не допускается к госзакупкам", "прочие замечания", "не проверено", "действует"}));
+        const QString counts = m_window->counts()->text();
+        for (int index = 0; index < filter->count(); ++index) {
+            filter->setCurrentIndex(index);
+            const int shown = m_window->table()->model()->rowCount();
+            const QString choice = filter->itemText(index);
+            int expected = 5;
+            if (choice == u"все с замечаниями")
+                expected = 5 - 2;
+            else if (index > 1)
+                expected = counts.section(QStringLiteral(" · ") + choice + u' ', 1).section(u' ', 0, 0).toInt();
+            QVERIFY2(shown == expected,
+                     qPrintable(QStringLiteral("%1: %2 rows, %3 counted").arg(choice).arg(shown).arg(expected)));
+        }
+        filter->setCurrentIndex(filter->findText(QStringLiteral("не допускается к госзакупкам")));
+        QCOMPARE(m_window->table()->model()->index(0, ListCheckModel::Number).data().toString(), Barred);
+        filter->setCurrentIndex(filter->findText(QStringLiteral("прекратил деятельность")));
+        QCOMPARE(m_window->table()->model()->index(0, ListCheckModel::Number).data().toString(), Gone);
     }
 
     // The copy coming after the registers' verdicts still reaches the counts.

@@ -21,6 +21,8 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -99,6 +101,16 @@ QString squeezedPdfText(const QString& path)
 
 const QString Invalid = QStringLiteral("неверный УНП: не сходится контрольная цифра");
 
+// What openpyxl, a reader the program has no part in, reads from a workbook: the cells by reference.
+QJsonObject cellsByOpenpyxl(const QString& path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VECTRIS_LIST_TEST_DIR "/read_export.py"), path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        qWarning() << "openpyxl could not read" << path << python.readAllStandardError();
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object().value(QStringLiteral("cells")).toObject();
+}
+
 using Reply = LoopbackServer::Reply;
 using Answer = std::function<Reply(const QByteArray& number)>;
 } // namespace
@@ -143,6 +155,9 @@ private slots:
     void countsKeepCeasedEndingAndFailedApart();
     void escapeClosesAndAsksWhileItRuns();
     void fitsTheScreenAndShowsTheVerdicts();
+    void emptyListIsNoneOfNone();
+    void exportKeepsTheListsOwnColumns_data();
+    void exportKeepsTheListsOwnColumns();
 
 private:
     ListChecker& checker() { return m_list->checker(); }
@@ -541,13 +556,13 @@ void ListCheckWindowTest::exportsReadBack()
 
     // The stamp names the verdict filter, and only the rows shown are written.
     m_list->verdictFilter()->setCurrentIndex(
-        m_list->verdictFilter()->findText(QStringLiteral("исключён / ликвидирован")));
+        m_list->verdictFilter()->findText(QStringLiteral("прекратил деятельность")));
     const QString filteredPath = dir.filePath(QStringLiteral("исключённые.csv"));
     m_list->exportTo(filteredPath);
     QFile filtered(filteredPath);
     QVERIFY(filtered.open(QIODevice::ReadOnly));
     const QStringList filteredLines = QString::fromUtf8(filtered.readAll().mid(3)).split(QStringLiteral("\r\n"));
-    QCOMPARE(filteredLines.value(0), QStringLiteral("\"%1, фильтр: исключён / ликвидирован\"").arg(stamp));
+    QCOMPARE(filteredLines.value(0), QStringLiteral("\"%1, фильтр: прекратил деятельность\"").arg(stamp));
     QCOMPARE(filteredLines.value(2).section(QLatin1Char(';'), 0, 0), QStringLiteral("600032395"));
     QCOMPARE(filteredLines.value(3), QString());
     m_list->verdictFilter()->setCurrentIndex(0);
@@ -742,12 +757,15 @@ void ListCheckWindowTest::filterAndSort()
     QCOMPARE(shown->index(0, ListCheckModel::VerdictColumn).data().toString(), Invalid);
 
     QComboBox* filter = m_list->verdictFilter();
-    filter->setCurrentIndex(filter->findText(QStringLiteral("исключён / ликвидирован")));
+    filter->setCurrentIndex(filter->findText(QStringLiteral("прекратил деятельность")));
     QCOMPARE(shown->rowCount(), 1);
     QCOMPARE(shown->index(0, 0).data().toString(), QStringLiteral("600032395"));
-    filter->setCurrentIndex(filter->findText(Invalid));
+    filter->setCurrentIndex(filter->findText(QStringLiteral("прочие замечания")));
     QCOMPARE(shown->rowCount(), 1);
     QCOMPARE(shown->index(0, 0).data().toString(), QStringLiteral("100582334"));
+    // Every row but the plainly active ones.
+    filter->setCurrentIndex(filter->findText(QStringLiteral("все с замечаниями")));
+    QCOMPARE(shown->rowCount(), 2);
     filter->setCurrentIndex(0);
     QCOMPARE(shown->rowCount(), 3);
 }
@@ -1112,6 +1130,72 @@ void ListCheckWindowTest::fitsTheScreenAndShowsTheVerdicts()
     QVERIFY(header->sectionViewportPosition(ListCheckModel::VerdictColumn)
                 + header->sectionSize(ListCheckModel::VerdictColumn)
             <= table->viewport()->width());
+}
+
+// A window with no list yet counts none of none, in its bar and its counts alike.
+void ListCheckWindowTest::emptyListIsNoneOfNone()
+{
+    QCOMPARE(m_list->progress()->text(), QStringLiteral("0 из 0"));
+    QVERIFY(m_list->counts()->text().startsWith(QStringLiteral("проверено 0 из 0")));
+}
+
+void ListCheckWindowTest::exportKeepsTheListsOwnColumns_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("xlsx") << "03_counterparties_libreoffice.xlsx";
+    QTest::newRow("ods") << "04_counterparties_libreoffice.ods";
+    QTest::newRow("windows-1251 csv") << "06_counterparties_lo_ru_cp1251_semicolon.csv";
+}
+
+// A list read from a table is written back with its own columns, in their order, after the program's.
+void ListCheckWindowTest::exportKeepsTheListsOwnColumns()
+{
+    QFETCH(QString, file);
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [](const QByteArray& number) { return registerHit(number, "1"); });
+    m_list->checkFile(QStringLiteral(VECTRIS_LIST_DATA_DIR "/") + file);
+    QVERIFY(waitUntilDone());
+    QCOMPARE(int(checker().rows().size()), 11);
+    const QStringList own = {"№",       "Наименование",   "УНП",        "Дата договора",
+                             "Телефон", "Расчётный счёт", "Сумма, BYN", "Примечание"};
+    QTemporaryDir dir;
+
+    const QString xlsxPath = dir.filePath(QStringLiteral("итог.xlsx"));
+    m_list->exportTo(xlsxPath);
+    QVERIFY(m_list->statusLine()->text().contains(QStringLiteral("Сохранено")));
+    const QJsonObject cells = cellsByOpenpyxl(xlsxPath);
+    const auto cell = [&cells](const QString& reference) {
+        return cells.value(reference).toObject().value(QStringLiteral("value")).toVariant().toString();
+    };
+    const int first = ListCheckModel::ColumnCount; // the list's first column, from 0
+    for (int column = 0; column < own.size(); ++column)
+        QCOMPARE(cell(XlsxCell::reference(2, first + column + 1)), own[column]);
+    QCOMPARE(cell(QStringLiteral("A2")), QStringLiteral("УНП"));
+    QCOMPARE(cell(QStringLiteral("I2")), QStringLiteral("Вывод"));
+    // The first row: its number checked, its name and sum beside the verdict; a text cell stays text.
+    QCOMPARE(cell(QStringLiteral("A3")), QStringLiteral("290000001"));
+    QCOMPARE(cell(QStringLiteral("I3")), QStringLiteral("действует"));
+    QCOMPARE(cell(XlsxCell::reference(3, first + 2)), QStringLiteral("ООО «Ромашка»"));
+    QCOMPARE(cell(XlsxCell::reference(3, first + 5)), QStringLiteral("+375 29 123-45-67"));
+    // A day reads as the day, not as a workbook's serial number of it.
+    QCOMPARE(cell(XlsxCell::reference(3, first + 4)), QStringLiteral("01.02.2024"));
+    QCOMPARE(cells.value(XlsxCell::reference(3, first + 6)).toObject().value(QStringLiteral("type")).toString(),
+             QStringLiteral("str"));
+    QVERIFY(cell(XlsxCell::reference(3, first + 7)).startsWith(QStringLiteral("1250")));
+    // A row whose number stood among other text keeps that text in its own column.
+    QCOMPARE(cell(XlsxCell::reference(5, first + 3)), QStringLiteral("УНП 290000027"));
+    QCOMPARE(cell(XlsxCell::reference(6, first + 8)), QStringLiteral("телефон без кода - 9 цифр"));
+
+    const QString csvPath = dir.filePath(QStringLiteral("итог.csv"));
+    m_list->exportTo(csvPath);
+    QFile csv(csvPath);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll().mid(3)).split(QStringLiteral("\r\n"));
+    // "Сумма, BYN" quoted for its comma.
+    QCOMPARE(lines.value(1), (ListCheckModel::headers() + own)
+                                 .join(QLatin1Char(';'))
+                                 .replace(QStringLiteral("Сумма, BYN"), QStringLiteral("\"Сумма, BYN\"")));
+    QVERIFY2(lines.value(2).contains(QStringLiteral(";ООО «Ромашка»;290000001;")), qPrintable(lines.value(2)));
 }
 
 VECTRIS_TEST_MAIN(ListCheckWindowTest)

@@ -139,7 +139,7 @@ private slots:
                                << "str" << stamp << "General";
         QTest::newRow("header") << "E2"
                                 << "str"
-                                << "Дата изменения"
+                                << "Дата МНС"
                                 << "General";
         QTest::newRow("number") << "A3"
                                 << "int"
@@ -199,7 +199,7 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(book.value(QStringLiteral("sheet")).toString(), QStringLiteral("Проверка списка"));
         QCOMPARE(book.value(QStringLiteral("freeze")).toString(), QStringLiteral("A3"));
-        QCOMPARE(book.value(QStringLiteral("filter")).toString(), QStringLiteral("A2:I6"));
+        QCOMPARE(book.value(QStringLiteral("filter")).toString(), QStringLiteral("A2:K6"));
         QCOMPARE(book.value(QStringLiteral("title")).toString(),
                  QStringLiteral("Проверка списка от 16.12.2026 09:40:12 UTC+03:00"));
         QCOMPARE(book.value(QStringLiteral("creator")).toString(), QStringLiteral("Вектрис Беларусь"));

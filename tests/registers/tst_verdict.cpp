@@ -3,6 +3,7 @@
 #include "registers/ServiceCall.h"
 #include "registers/TaxpayerStatus.h"
 #include "registers/Verdict.h"
+#include "registers/VerdictPrecedence.h"
 #include "search/StatusColoring.h"
 
 #include <QTest>
@@ -150,6 +151,42 @@ private slots:
         QFETCH(Verdict, verdict);
         QFETCH(QString, group);
         QCOMPARE(Verdicts::groupText(Verdicts::groupOf(verdict)), group);
+    }
+
+    // One partner counts once: ending and ceased outweigh a barring, a barring outweighs every lighter
+    // finding, and a number never checked has no barring to tell.
+    void precedence_data()
+    {
+        QTest::addColumn<Verdict>("verdict");
+        QTest::addColumn<bool>("barred");
+        QTest::addColumn<QString>("standing");
+        QTest::newRow("pending") << Verdict::Pending << false << "";
+        QTest::newRow("active") << Verdict::Active << false << "действует";
+        QTest::newRow("active, barred") << Verdict::Active << true << "не допускается к госзакупкам";
+        QTest::newRow("closed, barred") << Verdict::Closed << true << "прекратил деятельность";
+        QTest::newRow("winding, barred") << Verdict::Winding << true << "ликвидация / банкротство";
+        QTest::newRow("suspended, barred") << Verdict::Suspended << true << "не допускается к госзакупкам";
+        QTest::newRow("suspended") << Verdict::Suspended << false << "прочие замечания";
+        QTest::newRow("invalid number, barred") << Verdict::InvalidNumber << true << "прочие замечания";
+        QTest::newRow("error, barred") << Verdict::Error << true << "не допускается к госзакупкам";
+        QTest::newRow("error") << Verdict::Error << false << "не проверено";
+    }
+
+    void precedence()
+    {
+        QFETCH(Verdict, verdict);
+        QFETCH(bool, barred);
+        QFETCH(QString, standing);
+        QCOMPARE(VerdictPrecedence::text(VerdictPrecedence::of(verdict, barred)), standing);
+    }
+
+    void precedenceOrdersHeaviestFirst()
+    {
+        QStringList texts;
+        for (VerdictPrecedence::Standing standing : VerdictPrecedence::order())
+            texts << VerdictPrecedence::text(standing);
+        QCOMPARE(texts, (QStringList{"прекратил деятельность", "ликвидация / банкротство",
+                                     "не допускается к госзакупкам", "прочие замечания", "не проверено", "действует"}));
     }
 
     void taxStatus_data()

@@ -522,12 +522,27 @@ private slots:
         QVERIFY(fits(WatchListModel::Checked, WatchListModel::checkingText()));
         for (const QString& number : {Entity, Liquidating, Trader}) {
             QVERIFY(fits(WatchListModel::Checked, cell(number, WatchListModel::Checked)));
+            // A change text cut in its cell is whole in its tooltip and in the timeline.
             const QString changes = cell(number, WatchListModel::Changes);
-            QVERIFY2(fits(WatchListModel::Changes, changes),
-                     qPrintable(QStringLiteral("%1 in %2 × %3")
-                                    .arg(changes)
-                                    .arg(header->sectionSize(WatchListModel::Changes))
-                                    .arg(table->rowHeight(0))));
+            if (!fits(WatchListModel::Changes, changes)) {
+                QCOMPARE(cell(number, WatchListModel::Changes, Qt::ToolTipRole), changes);
+                choose(number);
+                QTRY_VERIFY(m_window->timeline()->toPlainText().contains(number));
+                QVERIFY2(m_window->timeline()->toPlainText().simplified().contains(changes.simplified()),
+                         qPrintable(changes));
+            }
+        }
+        // The name in one line: its legal form abbreviated, the full name in the tooltip and the timeline.
+        QCOMPARE(cell(Entity, WatchListModel::Name), QStringLiteral("ООО \"Родник Логистик Групп\""));
+        QCOMPARE(cell(Entity, WatchListModel::Name, Qt::ToolTipRole),
+                 QStringLiteral("Общество с ограниченной ответственностью \"Родник Логистик Групп\""));
+        choose(Entity);
+        QTRY_VERIFY(m_window->timeline()->toPlainText().contains(
+            QStringLiteral("Общество с ограниченной ответственностью \"Родник Логистик Групп\"")));
+        // At 100 %, fifteen partners and more in sight.
+        if (available.width() == 1366) {
+            const int rows = table->viewport()->height() / table->verticalHeader()->defaultSectionSize();
+            QVERIFY2(rows >= 15, qPrintable(QStringLiteral("%1 rows").arg(rows)));
         }
     }
 
