@@ -259,8 +259,8 @@ private slots:
             settings.setValue(QStringLiteral("user"), user);
             if (!authority.isEmpty())
                 settings.setValue(QStringLiteral("caFile"), pki.file(authority));
-            QCOMPARE(MailSettings::load(settings).keepPassword(password), QString());
             settings.endGroup();
+            QCOMPARE(MailSettings::load(settings).keepPassword(password), QString());
         }
         QCOMPARE(run({QStringLiteral("add"), Legal, Winding}).code, 0);
         {
@@ -272,7 +272,7 @@ private slots:
         QCOMPARE(checked.code, 1);
         const QJsonObject summary = jsonLines(checked.out).last()[QStringLiteral("summary")].toObject();
         const QString failure = summary[QStringLiteral("mailFailure")].toString();
-        QCOMPARE(failure.isEmpty(), delivered);
+        QVERIFY2(failure.isEmpty() == delivered, qPrintable(failure));
         const QList<QJsonObject> messages = smtp.messages();
         QCOMPARE(messages.size(), delivered ? 1 : 0);
         if (delivered) {
