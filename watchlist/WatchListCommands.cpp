@@ -1,11 +1,12 @@
-// The watch list window's commands on whole entries and files: add, import, remove, export, and the
-// choice of where the list is kept.
+// The watch list window's commands on whole entries and files: add, import, remove, export, the choice
+// of where the list is kept and where its digest is mailed.
 #include "lists/ListExport.h"
 #include "lists/ListFileRead.h"
 #include "platform/widgets/FileChoice.h"
 #include "registers/TaxpayerNumber.h"
 #include "registers/Verdict.h"
 #include "storage/StoreLocations.h"
+#include "watchlist/MailSettingsDialog.h"
 #include "watchlist/StoreSettingsDialog.h"
 #include "watchlist/WatchListModel.h"
 #include "watchlist/WatchListWindow.h"
@@ -133,4 +134,11 @@ void WatchListWindow::chooseStore()
     // Once open, the store saves the place and keeps the password; the window says so (opened).
     m_storeChosen = true;
     m_watchList.reopen(dialog.location());
+}
+
+void WatchListWindow::chooseMail()
+{
+    auto* dialog = new MailSettingsDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }

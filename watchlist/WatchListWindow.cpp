@@ -173,6 +173,7 @@ QWidget* WatchListWindow::buildFooter()
     addButton(QStringLiteral("Сохранить CSV…"), [this] { chooseExport(QStringLiteral("csv")); });
     addButton(QStringLiteral("Сохранить XLSX…"), [this] { chooseExport(QStringLiteral("xlsx")); });
     addButton(QStringLiteral("Хранилище…"), [this] { chooseStore(); });
+    addButton(QStringLiteral("Уведомления…"), [this] { chooseMail(); });
     return bar;
 }
 

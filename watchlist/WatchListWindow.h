@@ -72,6 +72,8 @@ private:
     void chooseImport();
     void chooseExport(const QString& suffix);
     void chooseStore();
+    // "Уведомления…": the digest's mail settings, in a dialog that does not block the window.
+    void chooseMail();
     void updateButtons();
     void updateChecking();
     // No larger than the screen the window opens on.

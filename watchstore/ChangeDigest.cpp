@@ -46,25 +46,29 @@ int stopCount(const QList<PartnerChange>& changes)
     }));
 }
 
-QString dayText(const QDate& day)
+QString dayText(const QDate& day, const QDate& lastDay)
 {
-    return day.toString(QStringLiteral("dd.MM.yyyy"));
+    const QString format = QStringLiteral("dd.MM.yyyy");
+    if (!lastDay.isValid() || lastDay == day)
+        return day.toString(format);
+    return day.toString(format) + QStringLiteral("–") + lastDay.toString(format);
 }
 } // namespace
 
 namespace ChangeDigest
 {
-QString subject(const QList<PartnerChange>& changes, const QDate& day)
+QString subject(const QList<PartnerChange>& changes, const QDate& day, const QDate& lastDay)
 {
     return QStringLiteral("Мои контрагенты: изменения за %1 (%2, из них важных %3)")
-        .arg(dayText(day))
+        .arg(dayText(day, lastDay))
         .arg(changes.size())
         .arg(stopCount(changes));
 }
 
-QString body(const QList<PartnerChange>& changes, const QDate& day)
+QString body(const QList<PartnerChange>& changes, const QDate& day, const QDate& lastDay)
 {
-    QString text = QStringLiteral("Изменения у контрагентов из списка «Мои контрагенты» за %1.\n").arg(dayText(day));
+    QString text =
+        QStringLiteral("Изменения у контрагентов из списка «Мои контрагенты» за %1.\n").arg(dayText(day, lastDay));
     for (const Partner& partner : byPartner(changes)) {
         text += QLatin1Char('\n');
         text += (partner.hasStop ? StopMark : QString()) + QStringLiteral("УНП ") + partner.number;

@@ -27,6 +27,17 @@ QString sentence(SmtpFailure::Code code)
     }
     return QStringLiteral("ошибка отправки");
 }
+
+MailMessage messageOf(const MailSettings& settings, const QString& subject, const QString& body)
+{
+    MailMessage message;
+    message.from = settings.sender;
+    message.fromName = QStringLiteral("Vectris — Мои контрагенты");
+    message.to = settings.recipients;
+    message.subject = subject;
+    message.body = body;
+    return message;
+}
 } // namespace
 
 namespace MailDigest
@@ -41,20 +52,29 @@ QString send(QSettings& settingsFile, const QList<PartnerChange>& changes, const
     return send(settings, changes, day);
 }
 
-QString send(const MailSettings& settings, const QList<PartnerChange>& changes, const QDate& day)
+QString send(const MailSettings& settings, const QList<PartnerChange>& changes, const QDate& day, const QDate& lastDay)
 {
     if (!settings.isConfigured() || changes.isEmpty())
         return QString();
-    MailMessage message;
-    message.from = settings.sender;
-    message.fromName = QStringLiteral("Vectris — Мои контрагенты");
-    message.to = settings.recipients;
-    message.subject = ChangeDigest::subject(changes, day);
-    message.body = ChangeDigest::body(changes, day);
-    const SmtpFailure failure = SmtpSender::send(settings.smtpServer(), message);
+    const SmtpFailure failure =
+        SmtpSender::send(settings.smtpServer(), messageOf(settings, ChangeDigest::subject(changes, day, lastDay),
+                                                          ChangeDigest::body(changes, day, lastDay)));
     if (!failure.failed())
         return QString();
     return QStringLiteral("Сводка изменений не отправлена на %1: %2. %3")
+        .arg(settings.server, sentence(failure.code), failure.detail);
+}
+
+QString sendTrial(const MailSettings& settings)
+{
+    const SmtpFailure failure = SmtpSender::send(
+        settings.smtpServer(),
+        messageOf(settings, QStringLiteral("Мои контрагенты: пробное письмо"),
+                  QStringLiteral("Это пробное письмо программы Vectris. Если вы его получили, сводки изменений у "
+                                 "контрагентов из списка «Мои контрагенты» будут приходить на этот адрес.\n")));
+    if (!failure.failed())
+        return QString();
+    return QStringLiteral("Письмо не отправлено на %1: %2. %3")
         .arg(settings.server, sentence(failure.code), failure.detail);
 }
 } // namespace MailDigest

@@ -16,7 +16,10 @@ namespace MailDigest
 // The settings file's [mail] and the keychain's password. Returns what to tell the user when the
 // digest was not sent; empty when it was, or when there was nothing to send.
 QString send(QSettings& settingsFile, const QList<PartnerChange>& changes, const QDate& day = QDate::currentDate());
-// The same with the settings given, password included.
-QString send(const MailSettings& settings, const QList<PartnerChange>& changes,
-             const QDate& day = QDate::currentDate());
+// The same with the settings given, password included; the news of the days from `day` to lastDay (the
+// digest's outbox holds a refused one's too).
+QString send(const MailSettings& settings, const QList<PartnerChange>& changes, const QDate& day = QDate::currentDate(),
+             const QDate& lastDay = QDate());
+// A message that says only that mail from the program arrives, for the settings window's trial.
+QString sendTrial(const MailSettings& settings);
 } // namespace MailDigest

@@ -17,6 +17,7 @@ SmtpServer MailSettings::smtpServer() const
     smtp.port = port;
     smtp.user = user;
     smtp.password = password;
+    smtp.caFile = caFile.trimmed();
     return smtp;
 }
 
@@ -39,8 +40,24 @@ MailSettings MailSettings::load(QSettings& file)
             settings.recipients.append(part.trimmed());
     }
     settings.user = file.value(QStringLiteral("user")).toString().trimmed();
+    settings.caFile = file.value(QStringLiteral("caFile")).toString().trimmed();
     file.endGroup();
     return settings;
+}
+
+void MailSettings::save(QSettings& file) const
+{
+    file.beginGroup(QStringLiteral("mail"));
+    file.setValue(QStringLiteral("server"), server.trimmed());
+    file.setValue(QStringLiteral("port"), port);
+    file.setValue(QStringLiteral("sender"), sender.trimmed());
+    file.setValue(QStringLiteral("recipients"), recipients.join(QStringLiteral(", ")));
+    file.setValue(QStringLiteral("user"), user.trimmed());
+    if (caFile.trimmed().isEmpty())
+        file.remove(QStringLiteral("caFile"));
+    else
+        file.setValue(QStringLiteral("caFile"), caFile.trimmed());
+    file.endGroup();
 }
 
 QString MailSettings::keychainKey() const

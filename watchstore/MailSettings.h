@@ -8,7 +8,7 @@
 class QSettings;
 
 // Where the digest of changes goes: the settings file's [mail] group (server, port, sender, recipients
-// comma-separated, user), the password in the system's keychain, never in the file.
+// comma-separated, user, caFile), the password in the system's keychain, never in the file.
 struct MailSettings
 {
     QString server;
@@ -17,6 +17,8 @@ struct MailSettings
     QStringList recipients;
     QString user;
     QString password;
+    // A PEM file of the company's own certificate authority, trusted beside the system's store.
+    QString caFile;
 
     // Mail is sent only when a server, a sender and a recipient are set.
     bool isConfigured() const;
@@ -24,6 +26,8 @@ struct MailSettings
 
     // The [mail] group of the file; the password is not read (it waits for the keychain: findPassword).
     static MailSettings load(QSettings& file);
+    // Writes them to the [mail] group; the password goes to the keychain (keepPassword), not here.
+    void save(QSettings& file) const;
     // The keychain's entry: "SMTP user@server:port". Both block until the keychain answers.
     QString keychainKey() const;
     QString findPassword() const;

@@ -8,6 +8,7 @@
 #include "watchstore/WatchCalls.h"
 #include "watchstore/WatchChecker.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QSettings>
 #include <QThreadPool>
@@ -83,6 +84,7 @@ void MonitorPass::start()
     m_result = PassResult();
     m_result.day = m_options.today;
     m_ended = false;
+    m_cancelled = false;
     m_daysAsked = 0;
     PassState state;
     try {
@@ -257,6 +259,7 @@ bool MonitorPass::isWatched(qint64 id) const
 
 void MonitorPass::cancel()
 {
+    m_cancelled = true;
     m_calls->cancelAll();
     m_checker->cancel();
 }
@@ -273,18 +276,71 @@ void MonitorPass::end(const QString& failure)
             m_result.failure = QString::fromUtf8(error.what());
         }
     }
-    // The day's news by mail where the settings file asks for it, whoever made the pass. Off the
-    // window's thread: the pass runs in the monitor or on the store's thread.
-    const QList<PartnerChange> news = m_result.partnerChanges();
-    if (m_result.ran() && !news.isEmpty()) {
-        if (m_options.mailAside) {
-            QThreadPool::globalInstance()->start([news, day = m_result.day] {
-                const QString failure = MailDigest::send(*SettingsFile::open(), news, day);
-                if (!failure.isEmpty())
-                    qWarning("%s", qUtf8Printable(failure));
-            });
-        } else {
-            m_result.mailFailure = MailDigest::send(*SettingsFile::open(), news, m_result.day);
+    if (m_result.ran())
+        mailOutbox();
+    else
+        emit finished(m_result);
+}
+
+// The digest's outbox by mail where the settings file asks for it, whoever made the pass: this pass's
+// news and those of earlier ones that the server refused or a pass cut off left behind.
+void MonitorPass::mailOutbox()
+{
+    DigestOutbox outbox;
+    MailSettings mail;
+    try {
+        outbox = m_store.digestOutbox();
+        if (!outbox.isEmpty()) {
+            mail = MailSettings::load(*SettingsFile::open());
+            // News nobody asked to have mailed are not kept for a mail set up some day later.
+            if (!mail.isConfigured())
+                m_store.clearDigestOutbox(outbox.throughId);
+        }
+    } catch (const std::exception& error) {
+        m_result.mailFailure = QString::fromUtf8(error.what());
+        emit finished(m_result);
+        return;
+    }
+    if (outbox.isEmpty() || !mail.isConfigured()) {
+        emit finished(m_result);
+        return;
+    }
+    // The keychain too may keep a caller waiting: asked where the mail is sent.
+    const auto send = [mail, outbox] {
+        MailSettings withPassword = mail;
+        if (!mail.user.isEmpty())
+            withPassword.password = mail.findPassword();
+        return MailDigest::send(withPassword, outbox.changes, outbox.firstDay, outbox.lastDay);
+    };
+    if (!m_options.mailAside) {
+        mailed(send(), outbox.throughId);
+        return;
+    }
+    // The store's thread goes on with the window's work meanwhile; the answer comes back to it through a
+    // relay of its own, which outlives the pass if the pass is ended first.
+    auto* relay = new QObject;
+    QPointer<MonitorPass> self(this);
+    QThreadPool::globalInstance()->start([send, relay, self, throughId = outbox.throughId] {
+        const QString failure = send();
+        QMetaObject::invokeMethod(relay, [relay, self, failure, throughId] {
+            if (self)
+                self->mailed(failure, throughId);
+            relay->deleteLater();
+        });
+    });
+}
+
+void MonitorPass::mailed(const QString& failure, qint64 throughId)
+{
+    // A pass ended meanwhile may have lost its store: the news stay, and go with the next digest again.
+    if (m_cancelled)
+        return;
+    m_result.mailFailure = failure;
+    if (failure.isEmpty()) {
+        try {
+            m_store.clearDigestOutbox(throughId);
+        } catch (const std::exception& error) {
+            m_result.mailFailure = QString::fromUtf8(error.what());
         }
     }
     emit finished(m_result);

@@ -29,8 +29,8 @@ struct PassOptions
     // The program's window makes a pass of its own when the last one is older than this ([monitor] passHours).
     int passHours = 24;
     // The digest by mail is sent on a thread of the pool rather than where the pass runs, which then
-    // need not wait for the mail server: the window's pass runs on the store's thread. Its failure is
-    // then not told in the result.
+    // need not wait for the mail server: the window's pass runs on the store's thread. The pass ends
+    // (finished()) when the mail server has answered.
     bool mailAside = false;
 
     // [monitor] fullCheckDays and passHours of the program's settings file, where they are whole numbers
@@ -75,8 +75,9 @@ signals:
     void journalRead(const JournalDay& day);
     void checked(const PassCheck& check);
     void progressChanged(int done, int total);
-    // The pass's end, completed or not (result.failure). result.changed() is what a digest of the day
-    // sends: each check with new changes, with the partner's number and name.
+    // The pass's end, completed or not (result.failure), after its digest was mailed or refused
+    // (result.mailFailure). result.changed() is what this pass found; the digest sends it with any news
+    // an earlier pass could not send (the store's DigestOutbox).
     void finished(const PassResult& result);
 
 private:
@@ -88,6 +89,8 @@ private:
     // Whether the entry is still on the list (a failure of the store counts as yes).
     bool isWatched(qint64 id) const;
     void end(const QString& failure = QString());
+    void mailOutbox();
+    void mailed(const QString& failure, qint64 throughId);
 
     WatchStore& m_store;
     PassOptions m_options;
@@ -99,4 +102,5 @@ private:
     int m_daysAsked = 0;
     QHash<qint64, CheckReason> m_reasons;
     bool m_ended = false;
+    bool m_cancelled = false;
 };

@@ -50,7 +50,8 @@ struct PassResult
     QList<PassCheck> checks;
     // Why the pass could not run (no store, no register reached); empty when it ran.
     QString failure;
-    // Why the digest of its changes could not be sent by mail; empty when sent or not asked for.
+    // Why the digest could not be sent by mail, its news then kept for the next pass's (the store's
+    // DigestOutbox); empty when sent or not asked for.
     QString mailFailure;
 
     bool ran() const { return failure.isEmpty(); }

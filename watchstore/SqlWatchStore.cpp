@@ -3,6 +3,7 @@
 #include "storage/StoreQuery.h"
 #include "storage/StoreTime.h"
 #include "watchstore/ChangeRecords.h"
+#include "watchstore/OutboxRecords.h"
 #include "watchstore/StoreChangeListener.h"
 #include "watchstore/StoreSchema.h"
 #include "watchstore/WatchNote.h"
@@ -216,6 +217,16 @@ void SqlWatchStore::finishPass(const QDate& day)
     state.addBindValue(day.toString(DayFormat));
     StoreQuery::exec(state, what);
     transaction.commit();
+}
+
+DigestOutbox SqlWatchStore::digestOutbox() const
+{
+    return OutboxRecords::read(db(), QStringLiteral("прочитать неотправленную сводку"));
+}
+
+void SqlWatchStore::clearDigestOutbox(qint64 throughId)
+{
+    OutboxRecords::clear(db(), throughId, QStringLiteral("отметить сводку отправленной"));
 }
 
 bool SqlWatchStore::tryHoldPasses()

@@ -33,6 +33,8 @@ public:
     PassState passState() const override;
     void beginPass(const QDate& day, const QList<qint64>& ids) override;
     void finishPass(const QDate& day) override;
+    DigestOutbox digestOutbox() const override;
+    void clearDigestOutbox(qint64 throughId) override;
     bool tryHoldPasses() override;
     void releasePasses() override;
 

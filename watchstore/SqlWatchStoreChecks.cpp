@@ -4,6 +4,7 @@
 #include "storage/StoreQuery.h"
 #include "storage/StoreTime.h"
 #include "watchstore/ChangeRecords.h"
+#include "watchstore/OutboxRecords.h"
 #include "watchstore/StoreChangeListener.h"
 
 #include <QHash>
@@ -19,20 +20,24 @@ struct LastCheck
     QVariant snapshot;     // the snapshot the last check referenced
     QVariant goodSnapshot; // the last snapshot of a check that did not fail
     bool failed = false;
+    QString number;
+    QString name;
 };
 
 LastCheck readLastCheck(const QSqlDatabase& db, qint64 id, const QString& what)
 {
     QSqlQuery query = StoreQuery::prepare(
         db,
-        QStringLiteral("SELECT last_check_snapshot_id, last_good_snapshot_id, last_failed FROM entries WHERE id = ?"),
+        QStringLiteral("SELECT last_check_snapshot_id, last_good_snapshot_id, last_failed, number, name FROM entries "
+                       "WHERE id = ?"),
         what);
     query.addBindValue(id);
     StoreQuery::exec(query, what);
     if (!query.next())
         throw std::runtime_error(
             QStringLiteral("Не удалось %1: контрагента нет в списке (его удалили?).").arg(what).toStdString());
-    return {query.value(0), query.value(1), query.value(2).toInt() != 0};
+    return {query.value(0), query.value(1), query.value(2).toInt() != 0, query.value(3).toString(),
+            query.value(4).toString()};
 }
 
 // Compared as values, not as text: a snapshot an earlier version wrote lacks the members added since, which
@@ -106,11 +111,14 @@ void SqlWatchStore::storeCheck(qint64 id, const QDateTime& checkedAt, const Snap
     }
     entry.addBindValue(id);
     StoreQuery::exec(entry, what);
-    // A pass that was to check the entry has done so, whoever stored the check.
+    // A pass that was to check the entry has done so, whoever stored the check; what it found is the
+    // pass's news, kept until a digest takes it.
     QSqlQuery pending =
         StoreQuery::prepare(db(), QStringLiteral("DELETE FROM monitor_pending WHERE entry_id = ?"), what);
     pending.addBindValue(id);
     StoreQuery::exec(pending, what);
+    if (pending.numRowsAffected() > 0)
+        OutboxRecords::add(db(), last.number, name.isEmpty() ? last.name : name, checkChanges, what);
     StoreChangeListener::announce(db(), m_dialect);
     transaction.commit();
 }

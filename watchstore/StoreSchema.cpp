@@ -107,8 +107,22 @@ QStringList versionFour()
     };
 }
 
+// The digest's news not yet mailed, a change a row, with the partner's number and name as they were, so
+// that a partner taken off the list meanwhile is still told.
+QStringList versionFive(const SqlDialect& dialect)
+{
+    return {
+        QStringLiteral("CREATE TABLE mail_outbox (id %1, pass_day TEXT NOT NULL, number TEXT NOT NULL, "
+                       "name TEXT NOT NULL DEFAULT '', kind TEXT NOT NULL, weight TEXT NOT NULL, "
+                       "old_value TEXT NOT NULL DEFAULT '', new_value TEXT NOT NULL DEFAULT '')")
+            .arg(dialect.keyColumn()),
+    };
+}
+
 QStringList stepTo(int version, const SqlDialect& dialect)
 {
+    if (version == 5)
+        return versionFive(dialect);
     if (version == 4)
         return versionFour();
     return version == 1 ? versionOne(dialect) : versionTwo(dialect);

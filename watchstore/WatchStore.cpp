@@ -22,6 +22,16 @@ void WatchStore::finishPass(const QDate&)
     throw std::runtime_error("Это хранилище не ведёт обходы списка.");
 }
 
+DigestOutbox WatchStore::digestOutbox() const
+{
+    throw std::runtime_error("Это хранилище не ведёт обходы списка.");
+}
+
+void WatchStore::clearDigestOutbox(qint64)
+{
+    throw std::runtime_error("Это хранилище не ведёт обходы списка.");
+}
+
 bool WatchStore::tryHoldPasses()
 {
     return true;

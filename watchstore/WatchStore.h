@@ -2,6 +2,7 @@
 
 #include "registers/Verdict.h"
 #include "storage/StoreLocation.h"
+#include "watchstore/DigestOutbox.h"
 #include "watchstore/Snapshot.h"
 #include "watchstore/SnapshotChange.h"
 
@@ -91,12 +92,16 @@ public:
     // store that is no database.
     virtual QSqlDatabase* database() { return nullptr; }
     // The monitor's passes; a store that keeps none (a test's double) throws. A check stored takes its
-    // entry off the pending ones in the same transaction.
+    // entry off the pending ones in the same transaction, and puts the changes it found, if any, into
+    // the digest's outbox.
     virtual PassState passState() const;
     // A pass begun for `day` that will check these entries, recorded in one transaction.
     virtual void beginPass(const QDate& day, const QList<qint64>& ids);
     // The pass is done: `day` is passed through and nothing is pending.
     virtual void finishPass(const QDate& day);
+    // The digest's news not yet mailed, and clearing them once a mail took them (or none was asked for).
+    virtual DigestOutbox digestOutbox() const;
+    virtual void clearDigestOutbox(qint64 throughId);
     // Takes the right to pass for as long as this store stays open, unless another holds it: on
     // PostgreSQL an advisory lock of this connection. An SQLite file is held by PassLock's file instead.
     virtual bool tryHoldPasses();

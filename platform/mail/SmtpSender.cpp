@@ -3,6 +3,11 @@
 #include "platform/net/CurlHolders.h"
 #include "platform/net/TlsTrust.h"
 
+#include <QFile>
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
 #include <cstring>
 
 namespace
@@ -49,6 +54,18 @@ SmtpFailure::Code codeOf(CURLcode code)
     }
 }
 
+// A company's own authority joins the roots that curl has loaded for the connection: an addition to
+// the store, so the chain and the host name are verified as for any other server.
+CURLcode addAuthorities(CURL*, void* sslContext, void* data)
+{
+    const auto* file = static_cast<const QByteArray*>(data);
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+    const bool loaded = store != nullptr && X509_STORE_load_file(store, file->constData()) == 1;
+    // A certificate already in the store is reported as an error that curl would read as its own.
+    ERR_clear_error();
+    return loaded ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
+
 QByteArray addressOf(const QString& host, int port)
 {
     // A literal IPv6 address goes in brackets.
@@ -64,6 +81,9 @@ SmtpFailure SmtpSender::send(const SmtpServer& server, const MailMessage& messag
     const CurlEasy curl(Curl::easy_init());
     if (!curl)
         return {SmtpFailure::Code::Other, QStringLiteral("no transfer handle")};
+    const QByteArray caFile = QFile::encodeName(server.caFile);
+    if (!caFile.isEmpty() && !QFile::exists(server.caFile))
+        return {SmtpFailure::Code::Untrusted, QStringLiteral("no certificate authority file %1").arg(server.caFile)};
     CURL* handle = curl.get();
     char error[CURL_ERROR_SIZE] = {};
     const QByteArray url = addressOf(server.host.trimmed(), server.port);
@@ -82,6 +102,10 @@ SmtpFailure SmtpSender::send(const SmtpServer& server, const MailMessage& messag
     // STARTTLS or nothing: the login and the message never go in the clear.
     Curl::easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
     TlsTrust::applyVerification(handle);
+    if (!caFile.isEmpty()) {
+        Curl::easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, &addAuthorities);
+        Curl::easy_setopt(handle, CURLOPT_SSL_CTX_DATA, &caFile);
+    }
     Curl::easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(server.connectTimeoutMs));
     Curl::easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(server.timeoutMs));
     if (!server.user.isEmpty()) {

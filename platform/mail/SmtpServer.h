@@ -10,6 +10,9 @@ struct SmtpServer
     int port = 587;
     QString user; // no login when empty
     QString password;
+    // A PEM file of certificate authorities trusted for this server besides the system's store, such as
+    // a company's own; verification stays as strict as ever.
+    QString caFile;
     // Whole exchange, connecting included.
     int connectTimeoutMs = 15000;
     int timeoutMs = 60000;

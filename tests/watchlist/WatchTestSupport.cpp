@@ -137,8 +137,7 @@ void WatchTest::emptyPostgres(const StoreLocation& location)
     const auto connection = StoreOpen::postgres(location);
     QSqlQuery query(connection->db());
     StoreQuery::run(query,
-                    QStringLiteral("DROP TABLE IF EXISTS monitor_pending, monitor_state, checks_v1, check_changes, "
-                                   "checks, snapshots, entries, "
-                                   "schema_version CASCADE"),
+                    QStringLiteral("DROP TABLE IF EXISTS mail_outbox, monitor_pending, monitor_state, checks_v1, "
+                                   "check_changes, checks, snapshots, entries, schema_version CASCADE"),
                     QStringLiteral("empty the test database"));
 }

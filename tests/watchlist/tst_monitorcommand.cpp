@@ -3,12 +3,16 @@
 #include "tests/support/EntityAnswers.h"
 #include "tests/support/JournalAnswers.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/SmtpLoopbackServer.h"
+#include "tests/support/TestPki.h"
+#include "watchstore/MailSettings.h"
 #include "watchstore/WatchCalls.h"
 #include "watchstore/WatchStore.h"
 #include "WatchTestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
@@ -231,6 +235,64 @@ private slots:
         const Run removed = run({QStringLiteral("remove"), Legal});
         QCOMPARE(removed.code, 0);
         QCOMPARE(run({QStringLiteral("list")}).out.count(QLatin1Char('\n')), 1);
+    }
+
+    void digestThroughTheCompanysAuthority_data()
+    {
+        QTest::addColumn<QString>("authority");
+        QTest::addColumn<bool>("delivered");
+        QTest::newRow("its own authority") << QStringLiteral("root.pem") << true;
+        QTest::newRow("the system's store alone") << QString() << false;
+        QTest::newRow("another authority") << QStringLiteral("rogue-root.pem") << false;
+    }
+
+    // The company's mail server has a certificate of its own authority, which [mail] caFile adds to the
+    // system's: the monitor's digest reaches it over STARTTLS. Any other is still refused, and the
+    // digest stays for the next pass.
+    void digestThroughTheCompanysAuthority()
+    {
+        QFETCH(QString, authority);
+        QFETCH(bool, delivered);
+        TestPki pki;
+        QVERIFY2(pki.make(QStringLiteral("http://127.0.0.1:1")), qPrintable(pki.error()));
+        const QString user = QStringLiteral("robot");
+        const QString password = QStringLiteral("пароль робота");
+        SmtpLoopbackServer smtp({pki.serverKey(), pki.chainFile()}, user, password);
+        QVERIFY2(smtp.isListening(), qPrintable(smtp.error()));
+        {
+            QSettings settings(m_home.filePath(QStringLiteral("config/Vectris/vectris.ini")), QSettings::IniFormat);
+            settings.beginGroup(QStringLiteral("mail"));
+            settings.setValue(QStringLiteral("server"), QStringLiteral("localhost"));
+            settings.setValue(QStringLiteral("port"), smtp.port());
+            settings.setValue(QStringLiteral("sender"), QStringLiteral("robot@example.test"));
+            settings.setValue(QStringLiteral("recipients"), QStringLiteral("buh@example.test"));
+            settings.setValue(QStringLiteral("user"), user);
+            if (!authority.isEmpty())
+                settings.setValue(QStringLiteral("caFile"), pki.file(authority));
+            settings.endGroup();
+            QCOMPARE(MailSettings::load(settings).keepPassword(password), QString());
+        }
+        QCOMPARE(run({QStringLiteral("add"), Legal, Winding}).code, 0);
+        {
+            const auto store = WatchStore::open(m_location);
+            for (const WatchEntry& entry : store->entries())
+                store->storeCheck(entry.id, QDateTime::currentDateTime(), WatchTest::snapshot(0), Verdict::Active, {});
+        }
+        const Run checked = run({QStringLiteral("check"), QStringLiteral("--json")});
+        QCOMPARE(checked.code, 1);
+        const QJsonObject summary = jsonLines(checked.out).last()[QStringLiteral("summary")].toObject();
+        const QString failure = summary[QStringLiteral("mailFailure")].toString();
+        QVERIFY2(failure.isEmpty() == delivered, qPrintable(failure));
+        const QList<QJsonObject> messages = smtp.messages();
+        QCOMPARE(messages.size(), delivered ? 1 : 0);
+        if (delivered) {
+            QCOMPARE(messages.first().value(QStringLiteral("to")).toArray().toVariantList(),
+                     QVariantList({QStringLiteral("buh@example.test")}));
+            const QString body = messages.first().value(QStringLiteral("body")).toString();
+            QVERIFY2(body.contains(Winding) && body.contains(QStringLiteral("‼")), qPrintable(body));
+        } else {
+            QVERIFY2(failure.contains(QStringLiteral("сертификат")), qPrintable(failure));
+        }
     }
 
     void noStoreExitsTwo()

@@ -746,7 +746,7 @@ private slots:
                             QStringLiteral("fill"));
         }
         const auto store = open();
-        QCOMPARE(store->schemaVersion(), 4);
+        QCOMPARE(store->schemaVersion(), StoreSchema::latest);
         const qint64 id = idOf(*store, QStringLiteral("190000001"));
         QCOMPARE(entryOf(*store, id).note, QStringLiteral("поставщик"));
         const PassState fresh = store->passState();
@@ -754,6 +754,61 @@ private slots:
         QVERIFY(!fresh.underWay.isValid());
         store->storeCheck(id, at(1), WatchTest::snapshot(0), Verdict::Active, {});
         QCOMPARE(store->timeline(id).size(), 1);
+    }
+
+    // The fifth version adds the digest's outbox: a pass cut off under the fourth goes on, and from then on
+    // a check that takes an entry off the pass's list leaves its changes there until a mail takes them.
+    void migratesVersionFourToFive()
+    {
+        const QDate day(2026, 3, 5);
+        {
+            const auto connection =
+                onSqlite() ? StoreOpen::sqlite(m_location.sqliteFile, nullptr) : StoreOpen::postgres(m_location);
+            const SqlDialect dialect(onSqlite() ? SqlDialect::Kind::Sqlite : SqlDialect::Kind::Postgres);
+            StoreSchema::migrate(connection->db(), dialect, 4);
+            QCOMPARE(StoreSchema::version(connection->db(), dialect), 4);
+            QVERIFY(!dialect.hasTable(connection->db(), QStringLiteral("mail_outbox")));
+            // The fourth version's store, a pass over both numbers cut off.
+            QSqlQuery query(connection->db());
+            for (const QString& statement :
+                 {QStringLiteral("INSERT INTO entries (number, note, added_at) VALUES ('190000001', '', 0)"),
+                  QStringLiteral("INSERT INTO entries (number, note, added_at) VALUES ('190000002', '', 0)"),
+                  QStringLiteral("INSERT INTO monitor_pending (entry_id) SELECT id FROM entries"),
+                  QStringLiteral("UPDATE monitor_state SET pass_day = '2026-03-05' WHERE id = 1")})
+                StoreQuery::run(query, statement, QStringLiteral("fill"));
+        }
+        const auto store = open();
+        QCOMPARE(store->schemaVersion(), 5);
+        const qint64 first = idOf(*store, QStringLiteral("190000001"));
+        const qint64 second = idOf(*store, QStringLiteral("190000002"));
+        QCOMPARE(store->passState().underWay, day);
+        QCOMPARE(store->passState().pending.size(), 2);
+        QVERIFY(store->digestOutbox().changes.isEmpty());
+
+        // The pass's check goes to the outbox; a check of an entry it is not to check does not.
+        store->storeCheck(first, at(1), WatchTest::snapshot(1), Verdict::Active, WatchTest::moved(0, 1));
+        store->finishPass(day);
+        store->storeCheck(second, at(2), WatchTest::snapshot(1), Verdict::Active, WatchTest::moved(0, 1));
+        DigestOutbox outbox = open()->digestOutbox();
+        QCOMPARE(outbox.changes.size(), 1);
+        QCOMPARE(outbox.changes.first().number, QStringLiteral("190000001"));
+        QCOMPARE(outbox.changes.first().name, WatchTest::snapshot(1).name);
+        QCOMPARE(outbox.changes.first().change, WatchTest::moved(0, 1).first());
+        QCOMPARE(outbox.firstDay, day);
+        QCOMPARE(outbox.lastDay, day);
+
+        // News of a later pass stored meanwhile stays when the earlier is cleared; removing the entry
+        // leaves its news to be sent.
+        store->beginPass(day.addDays(1), {second});
+        store->storeCheck(second, at(3), WatchTest::snapshot(2), Verdict::Active, WatchTest::moved(1, 2));
+        store->remove({first, second});
+        store->clearDigestOutbox(outbox.throughId);
+        outbox = store->digestOutbox();
+        QCOMPARE(outbox.changes.size(), 1);
+        QCOMPARE(outbox.changes.first().number, QStringLiteral("190000002"));
+        QCOMPARE(outbox.firstDay, day.addDays(1));
+        store->clearDigestOutbox(outbox.throughId);
+        QVERIFY(store->digestOutbox().changes.isEmpty());
     }
 
     // A pass's state: begun with its entries, each taken off by its check stored, then finished; an entry

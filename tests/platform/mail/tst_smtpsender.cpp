@@ -49,13 +49,24 @@ private slots:
         QTest::addColumn<bool>("trustTestRoot");
         QTest::addColumn<QString>("password");
         QTest::addColumn<SmtpFailure::Code>("expected");
+        QTest::addColumn<QString>("caFile"); // of the test PKI's files; empty for none
 
-        QTest::newRow("delivered") << true << true << true << Password << SmtpFailure::Code::None;
+        QTest::newRow("delivered") << true << true << true << Password << SmtpFailure::Code::None << QString();
         QTest::newRow("login refused") << true << true << true << QStringLiteral("wrong")
-                                       << SmtpFailure::Code::LoginRefused;
-        QTest::newRow("untrusted certificate") << true << true << false << Password << SmtpFailure::Code::Untrusted;
-        QTest::newRow("no STARTTLS offered") << false << true << true << Password << SmtpFailure::Code::NoStartTls;
-        QTest::newRow("server not running") << true << false << true << Password << SmtpFailure::Code::Unreachable;
+                                       << SmtpFailure::Code::LoginRefused << QString();
+        QTest::newRow("untrusted certificate")
+            << true << true << false << Password << SmtpFailure::Code::Untrusted << QString();
+        QTest::newRow("no STARTTLS offered")
+            << false << true << true << Password << SmtpFailure::Code::NoStartTls << QString();
+        QTest::newRow("server not running")
+            << true << false << true << Password << SmtpFailure::Code::Unreachable << QString();
+        // A company's own authority beside the system's store: trusted for its own servers only.
+        QTest::newRow("own authority") << true << true << false << Password << SmtpFailure::Code::None
+                                       << QStringLiteral("root.pem");
+        QTest::newRow("another authority")
+            << true << true << false << Password << SmtpFailure::Code::Untrusted << QStringLiteral("rogue-root.pem");
+        QTest::newRow("authority file missing")
+            << true << true << false << Password << SmtpFailure::Code::Untrusted << QStringLiteral("no-such.pem");
     }
 
     void sends()
@@ -65,6 +76,7 @@ private slots:
         QFETCH(bool, trustTestRoot);
         QFETCH(QString, password);
         QFETCH(SmtpFailure::Code, expected);
+        QFETCH(QString, caFile);
 
         TlsTrust::setTrustedRootsFile(trustTestRoot ? m_pki.rootFile() : QString());
         std::unique_ptr<SmtpLoopbackServer> server;
@@ -80,6 +92,8 @@ private slots:
         }
         // The certificate names 127.0.0.1 and localhost.
         address.host = QStringLiteral("localhost");
+        if (!caFile.isEmpty())
+            address.caFile = m_pki.file(caFile);
 
         const SmtpFailure failure = SmtpSender::send(address, sample());
         QCOMPARE(failure.code, expected);
