@@ -14,7 +14,7 @@ namespace
 constexpr int PruneEvery = 256;
 } // namespace
 
-RegisterService::RegisterService(const Settings& settings)
+RegisterService::RegisterService(const Settings& settings, int /*maxKeptAnswers*/)
     : m_addresses(settings)
     , m_timeouts(settings.requestTimeouts)
     , m_requestsPerHost(std::max(1, settings.requestsPerHost))

@@ -34,12 +34,14 @@ class RegisterService : public QObject
 public:
     static constexpr int MaxRetries = 3;
     static constexpr int MaxRetryDelayMs = 60000;
+    // Answers kept at most, whatever their age.
+    static constexpr int MaxKeptAnswers = 2048;
 
     // Runs on a worker thread and blocks; ends within a moment once `cancelled` is set.
     using Call = std::function<ServiceAnswer(const std::atomic<bool>* cancelled)>;
     using Done = std::function<void(const ServiceAnswer& answer)>;
 
-    explicit RegisterService(const Settings& settings);
+    explicit RegisterService(const Settings& settings, int maxKeptAnswers = MaxKeptAnswers);
     // Ends every call still running and waits for them.
     ~RegisterService() override;
 
@@ -48,6 +50,8 @@ public:
     int requestsPerHost() const { return m_requestsPerHost; }
     // Calls handed to the workers since the start (merged and kept answers not counted).
     int callsMade() const { return m_callsMade; }
+    // Answers kept now.
+    int keptAnswers() const { return int(m_kept.size()); }
 
 private:
     friend class RegisterCalls;

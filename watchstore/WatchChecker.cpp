@@ -5,6 +5,8 @@
 #include "storage/BarredCopy.h"
 #include "watchstore/WatchCalls.h"
 
+#include <algorithm>
+
 WatchChecker::WatchChecker(const Settings& settings, QObject* parent, std::shared_ptr<RegisterService> registers,
                            BarredCopy* barredCopy)
     : QObject(parent)
@@ -21,6 +23,12 @@ WatchChecker::~WatchChecker() = default;
 int WatchChecker::maxInFlight() const
 {
     return m_calls->requestsPerHost();
+}
+
+int WatchChecker::waitingForCopy() const
+{
+    return int(std::count_if(m_pending.cbegin(), m_pending.cend(),
+                             [](const Pending& pending) { return pending.waitingFor == 0; }));
 }
 
 void WatchChecker::check(const QList<WatchTarget>& targets)

@@ -49,6 +49,8 @@ public:
     // Whether the entry is in the run and not yet done.
     bool isChecking(qint64 id) const { return m_pending.contains(id); }
     int done() const { return m_done; }
+    // Numbers answered in full that wait for the copy of the register of barred suppliers.
+    int waitingForCopy() const;
     int total() const { return m_total; }
     int maxInFlight() const;
 

@@ -337,6 +337,30 @@ private slots:
         QCOMPARE(heard, 0);
         QCOMPARE(server.requests().size(), 4);
     }
+
+    // Answers are kept for a moment, yet never more of them than the service was made to keep: a long
+    // list check asks many numbers once each, and none of them again.
+    void keptAnswersAreBoundedInNumber()
+    {
+        LoopbackServer server;
+        serve(server, 0);
+        constexpr int Bound = 16;
+        const auto registers = std::make_shared<RegisterService>(loopbackSettings(server), Bound);
+        RegisterCalls calls(registers, RequestPriority::Background);
+        int heard = 0;
+        const QDate first(2026, 1, 1);
+        for (int day = 0; day < 3 * Bound; ++day)
+            calls.journalDay(first.addDays(day), [&heard](const ServiceAnswer&) { ++heard; });
+        QTRY_COMPARE_WITH_TIMEOUT(heard, 3 * Bound, 20000);
+        QCOMPARE(registers->keptAnswers(), Bound);
+        // The latest are kept; the oldest went first.
+        calls.journalDay(first.addDays(3 * Bound - 1), [&heard](const ServiceAnswer&) { ++heard; });
+        QTRY_COMPARE(heard, 3 * Bound + 1);
+        QCOMPARE(server.requests().size(), 3 * Bound);
+        calls.journalDay(first, [&heard](const ServiceAnswer&) { ++heard; });
+        QTRY_COMPARE(heard, 3 * Bound + 2);
+        QCOMPARE(server.requests().size(), 3 * Bound + 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(RegisterServiceTest)
