@@ -42,7 +42,8 @@ public:
 
     // Adds the numbers to the run (a number already being checked is not asked twice).
     void check(const QList<WatchTarget>& targets);
-    // Ends the calls at once; the numbers not yet done are not heard of again.
+    // Ends the calls at once; the numbers not yet done are not heard of again, but those answered in full
+    // are handed over first, as when the copy of the register of barred suppliers is not yet at hand.
     void cancel();
 
     bool isRunning() const { return !m_pending.isEmpty(); }
@@ -69,6 +70,7 @@ private:
 
     void answered(qint64 id);
     void copyReady();
+    Snapshot snapshotOf(const Pending& pending, bool withBarring) const;
     void handOver(qint64 id);
 
     RegisterCalls* m_calls = nullptr;
