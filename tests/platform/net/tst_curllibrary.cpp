@@ -1,4 +1,5 @@
 #include "platform/net/CurlFitness.h"
+#include "platform/net/CurlLibrary.h"
 
 #include <QTest>
 
@@ -10,6 +11,8 @@ class TestCurlLibrary : public QObject
 private slots:
     void fitness_data();
     void fitness();
+    void machinesLibraryIsTaken();
+    void refusedOptionIsKept();
 };
 
 void TestCurlLibrary::fitness_data()
@@ -38,8 +41,7 @@ void TestCurlLibrary::fitness_data()
     QTest::newRow("another OpenSSL") << 0x075801u << QByteArray("OpenSSL/1.1.1w") << 3
                                      << QStringLiteral("does TLS with OpenSSL/1.1.1w, not OpenSSL 3");
     QTest::newRow("OpenSSL 30") << 0x075801u << QByteArray("OpenSSL/30.0.0") << 3 << QStringLiteral("not OpenSSL 3");
-    QTest::newRow("no TLS") << 0x075801u << QByteArray() << 3
-                            << QStringLiteral("libcurl 7.88.1 was built without TLS");
+    QTest::newRow("no TLS") << 0x075801u << QByteArray() << 3 << QStringLiteral("libcurl 7.88.1 was built without TLS");
 }
 
 void TestCurlLibrary::fitness()
@@ -49,12 +51,38 @@ void TestCurlLibrary::fitness()
     QFETCH(int, opensslMajor);
     QFETCH(QString, refusal);
 
-    const QString found = QString::fromStdString(
-        CurlFitness::refusal(version, ssl.isNull() ? nullptr : ssl.constData(), opensslMajor));
+    const QString found =
+        QString::fromStdString(CurlFitness::refusal(version, ssl.isNull() ? nullptr : ssl.constData(), opensslMajor));
     if (refusal.isEmpty())
         QVERIFY2(found.isEmpty(), qPrintable(found));
     else
         QVERIFY2(found.contains(refusal), qPrintable(found));
+}
+
+// The libcurl of this machine, which the tests run on, is one the program takes.
+void TestCurlLibrary::machinesLibraryIsTaken()
+{
+    CURL* curl = Curl::easy_init();
+    QVERIFY2(curl != nullptr, Curl::easy_strerror(CURLE_FAILED_INIT));
+    Curl::easy_cleanup(curl);
+}
+
+// The first option refused is kept with libcurl's reason; those after it are not tried.
+void TestCurlLibrary::refusedOptionIsKept()
+{
+    CURL* curl = Curl::easy_init();
+    QVERIFY(curl != nullptr);
+    Curl::Options options(curl);
+    options.set(CURLOPT_NOSIGNAL, 1L).set(CURLOPT_HTTPGET, 1L);
+    QVERIFY(options.ok());
+    QVERIFY(options.failure().empty());
+    options.set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_SSLv3)).set(CURLOPT_URL, "http://127.0.0.1/");
+    QVERIFY(!options.ok());
+    QCOMPARE(options.option(), CURLOPT_SSLVERSION);
+    QCOMPARE(options.code(), CURLE_BAD_FUNCTION_ARGUMENT);
+    QVERIFY2(QString::fromStdString(options.failure()).startsWith(QStringLiteral("option 32 refused: (43) ")),
+             options.failure().c_str());
+    Curl::easy_cleanup(curl);
 }
 
 QTEST_APPLESS_MAIN(TestCurlLibrary)
