@@ -1,4 +1,5 @@
 #include "watchlist/ChangeTrayNotice.h"
+#include "watchlist/PassProgressText.h"
 #include "watchstore/PassResult.h"
 #include "watchstore/SnapshotChanges.h"
 
@@ -122,8 +123,9 @@ private slots:
         QTest::addColumn<QString>("toolTip");
         QTest::addColumn<QString>("status");
         const QString all = QStringLiteral("Проверяются все номера: ни один ещё не проверялся");
-        QTest::newRow("part of the list") << 12 << 40 << QString() << QStringLiteral("Идёт ежедневная проверка: 12 из 40")
-                                          << QStringLiteral("Идёт ежедневная проверка: 12 из 40");
+        QTest::newRow("part of the list")
+            << 12 << 40 << QString() << QStringLiteral("Идёт ежедневная проверка: 12 из 40")
+            << QStringLiteral("Идёт ежедневная проверка: 12 из 40");
         QTest::newRow("the whole list") << 0 << 3 << all << QStringLiteral("Идёт ежедневная проверка: 0 из 3")
                                         << QStringLiteral("Идёт ежедневная проверка: 0 из 3. ") + all;
         QTest::newRow("no pass") << 0 << 0 << QString() << QStringLiteral("Мои контрагенты") << QString();
@@ -136,8 +138,8 @@ private slots:
         QFETCH(QString, why);
         QFETCH(QString, toolTip);
         QFETCH(QString, status);
-        QCOMPARE(ChangeTrayNotice::passToolTip(done, total), toolTip);
-        QCOMPARE(ChangeTrayNotice::passStatus(done, total, why), status);
+        QCOMPARE(PassProgressText::toolTip(done, total), toolTip);
+        QCOMPARE(PassProgressText::status(done, total, why), status);
     }
 };
 
