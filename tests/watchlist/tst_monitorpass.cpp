@@ -209,9 +209,8 @@ private slots:
         QCOMPARE(result.checks.size(), 3);
         for (const PassCheck& check : result.checks)
             QCOMPARE(check.reason, CheckReason::Untrusted);
-        QCOMPARE(m_wholeListWhy,
-                 QStringLiteral("Проверяются все номера: журнал ЕГР за %1 не удалось получить целиком")
-                     .arg(JournalAnswers::fullDay().toString(QStringLiteral("dd.MM.yyyy"))));
+        QCOMPARE(m_wholeListWhy, QStringLiteral("Проверяются все номера: журнал ЕГР за %1 не удалось получить целиком")
+                                     .arg(JournalAnswers::fullDay().toString(QStringLiteral("dd.MM.yyyy"))));
     }
 
     // A pass cut off goes on with what it had left, asks no journal, and stores nothing twice.
@@ -333,7 +332,8 @@ private slots:
             << 1 << false << true << false << false
             << QStringLiteral("Проверяются все номера: журнал ЕГР за %1 не удалось получить целиком").arg(day);
         QTest::newRow("events of all") << 1 << false << false << true << false
-                                       << QStringLiteral("Проверяются все номера: у каждого есть события в журнале ЕГР");
+                                       << QStringLiteral(
+                                              "Проверяются все номера: у каждого есть события в журнале ЕГР");
         QTest::newRow("none checked") << -1 << false << false << false << true
                                       << QStringLiteral("Проверяются все номера: ни один ещё не проверялся");
         QTest::newRow("no pass yet") << -1 << false << false << false << false
