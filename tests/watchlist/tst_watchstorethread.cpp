@@ -347,7 +347,7 @@ private slots:
         QFETCH(QString, how);
         const StoreLocation location = fileIn(QStringLiteral("watch.sqlite"));
         LoopbackServer::Reply page = LoopbackServer::text(R"({"content": [], "totalPages": 1})", "application/json");
-        page.delayBeforeMs = 5000;
+        page.delayBeforeMs = 20000; // longer than the checks take, however busy the machine
         m_server->on("/directory/api/v1/locked_suppliers/page", page);
         auto service = std::make_shared<RegisterService>(loopbackSettings(*m_server));
         const StoreLocation copyLocation = fileIn(QStringLiteral("copy.sqlite"));
