@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 
 struct ChangeTrayNotice;
@@ -7,8 +8,9 @@ class QSystemTrayIcon;
 class WatchList;
 
 // The tray's message when the watch list learns of important changes it did not find itself
-// (ChangeTrayNotice decides which and says the words). Clicking the message asks for the list's window.
-// Where the desktop has no tray, nothing is shown.
+// (ChangeTrayNotice decides which and says the words), and, in its tooltip, how far a pass in the
+// background is. Clicking the message asks for the list's window. Where the desktop has no tray,
+// nothing is shown.
 class ChangeTrayIcon : public QObject
 {
     Q_OBJECT
@@ -20,7 +22,10 @@ signals:
     void openRequested();
 
 private:
+    // Makes the icon unless made already; false where the desktop has no tray.
+    bool placeIcon();
     void tell(const ChangeTrayNotice& notice);
 
-    QSystemTrayIcon* m_icon = nullptr; // made with the first message
+    QSystemTrayIcon* m_icon = nullptr; // made with the first message or pass
+    QElapsedTimer m_placedAt;
 };

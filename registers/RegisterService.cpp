@@ -4,22 +4,18 @@
 #include "registers/RegisterCalls.h"
 
 #include <QMetaObject>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 
-namespace
-{
-// Kept answers are looked over for old ones once this many have been added.
-constexpr int PruneEvery = 256;
-} // namespace
-
-RegisterService::RegisterService(const Settings& settings)
+RegisterService::RegisterService(const Settings& settings, int maxKeptAnswers)
     : m_addresses(settings)
     , m_timeouts(settings.requestTimeouts)
     , m_requestsPerHost(std::max(1, settings.requestsPerHost))
-    , m_cacheMs(qint64(std::max(0, settings.answerCacheSeconds)) * 1000)
+    , m_kept(qint64(std::max(0, settings.answerCacheSeconds)) * 1000, maxKeptAnswers)
 {
+    m_clock.start();
     HostGate::shared().setSlotsPerHost(m_requestsPerHost);
     // Enough workers for a few hosts, each with its slots busy and as many workers waiting at the gate.
     m_pool.setMaxThreadCount(std::max(8, 2 * m_requestsPerHost * 4));
@@ -40,18 +36,27 @@ RegisterService::~RegisterService()
     m_pool.waitForDone();
 }
 
+void RegisterService::assertOwnThread() const
+{
+    // The flights, lines and kept answers are this thread's alone; no lock guards them.
+    if (Q_UNLIKELY(QThread::currentThread() != thread()))
+        qFatal("RegisterService called off its own thread");
+}
+
 void RegisterService::enrol(RegisterCalls* caller)
 {
+    assertOwnThread();
     m_callers.insert(caller);
     caller->m_generation = m_nextGeneration++;
 }
 
 void RegisterService::ask(RegisterCalls* caller, const QString& key, Call call, Done done, bool fresh)
 {
+    assertOwnThread();
     ++caller->m_pending;
     const Waiter waiter{caller, caller->m_generation, std::move(done)};
     if (!fresh) {
-        if (const ServiceAnswer* keptAnswer = kept(key)) {
+        if (const ServiceAnswer* keptAnswer = m_kept.find(key, m_clock.elapsed())) {
             // Handed over as an answer that came, never inside the asking.
             QTimer::singleShot(0, caller, [this, waiter, answer = *keptAnswer] { deliver(waiter, answer); });
             return;
@@ -79,6 +84,7 @@ void RegisterService::ask(RegisterCalls* caller, const QString& key, Call call, 
 
 void RegisterService::forget(RegisterCalls* caller)
 {
+    assertOwnThread();
     caller->m_generation = m_nextGeneration++;
     caller->m_pending = 0;
     const QList<FlightPtr> flights = m_flights.values();
@@ -159,6 +165,7 @@ void RegisterService::hand(const FlightPtr& flight)
 
 void RegisterService::answered(const FlightPtr& flight, const ServiceAnswer& answer)
 {
+    assertOwnThread();
     --m_lines[flight->host].handed;
     if (flight->dropped) {
         pump(flight->host);
@@ -178,13 +185,8 @@ void RegisterService::answered(const FlightPtr& flight, const ServiceAnswer& ans
     }
     if (m_flights.value(flight->key) == flight)
         m_flights.remove(flight->key);
-    if (m_cacheMs > 0 && answer.answered() && ServiceCall::failureOf(answer).isEmpty()) {
-        if (m_kept.size() % PruneEvery == 0)
-            m_kept.removeIf([this](const auto& entry) { return entry.value().age.hasExpired(m_cacheMs); });
-        Kept& kept = m_kept[flight->key];
-        kept.answer = answer;
-        kept.age.start();
-    }
+    if (m_kept.isOn() && answer.answered() && ServiceCall::failureOf(answer).isEmpty())
+        m_kept.put(flight->key, answer, m_clock.elapsed());
     const std::vector<Waiter> waiters = std::move(flight->waiters);
     flight->waiters.clear();
     flight->dropped = true;
@@ -204,16 +206,4 @@ void RegisterService::deliver(const Waiter& waiter, const ServiceAnswer& answer)
     waiter.done(answer);
     if (m_callers.contains(caller) && caller->m_generation == waiter.generation && caller->m_pending == 0)
         emit caller->idle();
-}
-
-const ServiceAnswer* RegisterService::kept(const QString& key)
-{
-    auto entry = m_kept.find(key);
-    if (entry == m_kept.end())
-        return nullptr;
-    if (entry->age.hasExpired(m_cacheMs)) {
-        m_kept.erase(entry);
-        return nullptr;
-    }
-    return &entry->answer;
 }

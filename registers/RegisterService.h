@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/RequestPriority.h"
+#include "registers/AnswerCache.h"
 #include "registers/ServiceAddresses.h"
 #include "registers/ServiceCall.h"
 #include "registers/Settings.h"
@@ -25,8 +26,9 @@ class RegisterCalls;
 // exchange takes a slot of its host in HostGate::shared(), whose slots per host this service sets, so
 // the limit holds together with the lookup pages' own requests. The same call asked again while it
 // runs is made once; its answer is kept answerCacheSeconds and given again unless a fresh one is asked
-// for. A 429 or 503 with Retry-After is waited for and asked again, up to MaxRetries times. Answers
-// come back on this object's thread, which must be the handles' thread too.
+// for, and at most maxKeptAnswers are kept. A 429 or 503 with Retry-After is waited for and asked again,
+// up to MaxRetries times. Answers come back on this object's thread, which must be the handles' thread
+// too: a call from any other thread stops the program at once rather than race.
 class RegisterService : public QObject
 {
     Q_OBJECT
@@ -34,12 +36,14 @@ class RegisterService : public QObject
 public:
     static constexpr int MaxRetries = 3;
     static constexpr int MaxRetryDelayMs = 60000;
+    // Answers kept at most, whatever their age.
+    static constexpr int MaxKeptAnswers = 2048;
 
     // Runs on a worker thread and blocks; ends within a moment once `cancelled` is set.
     using Call = std::function<ServiceAnswer(const std::atomic<bool>* cancelled)>;
     using Done = std::function<void(const ServiceAnswer& answer)>;
 
-    explicit RegisterService(const Settings& settings);
+    explicit RegisterService(const Settings& settings, int maxKeptAnswers = MaxKeptAnswers);
     // Ends every call still running and waits for them.
     ~RegisterService() override;
 
@@ -48,6 +52,8 @@ public:
     int requestsPerHost() const { return m_requestsPerHost; }
     // Calls handed to the workers since the start (merged and kept answers not counted).
     int callsMade() const { return m_callsMade; }
+    // Answers kept now.
+    int keptAnswers() const { return m_kept.size(); }
 
 private:
     friend class RegisterCalls;
@@ -78,11 +84,6 @@ private:
         std::array<std::deque<FlightPtr>, 3> queued;
         int handed = 0;
     };
-    struct Kept
-    {
-        ServiceAnswer answer;
-        QElapsedTimer age;
-    };
 
     // For RegisterCalls.
     void ask(RegisterCalls* caller, const QString& key, Call call, Done done, bool fresh);
@@ -95,17 +96,18 @@ private:
     void answered(const FlightPtr& flight, const ServiceAnswer& answer);
     void drop(const FlightPtr& flight);
     void deliver(const Waiter& waiter, const ServiceAnswer& answer);
-    const ServiceAnswer* kept(const QString& key);
+    // Stops the program when called off this object's thread.
+    void assertOwnThread() const;
 
     ServiceAddresses m_addresses;
     RestTimeouts m_timeouts;
     int m_requestsPerHost;
-    qint64 m_cacheMs;
     quint64 m_nextGeneration = 1;
     int m_callsMade = 0;
     QSet<RegisterCalls*> m_callers;
     QHash<QString, FlightPtr> m_flights; // by key: queued, running or waiting out a Retry-After
     QHash<QByteArray, HostLine> m_lines;
-    QHash<QString, Kept> m_kept;
+    AnswerCache m_kept;
+    QElapsedTimer m_clock; // the kept answers' steady time
     QThreadPool m_pool;
 };

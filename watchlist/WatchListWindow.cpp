@@ -6,6 +6,7 @@
 #include "registers/TaxpayerNumber.h"
 #include "storage/StoreLocations.h"
 #include "storage/StoreTls.h"
+#include "watchlist/PassProgressText.h"
 #include "watchlist/WatchListModel.h"
 #include "watchlist/WatchTableColumns.h"
 #include "watchlist/WatchTimeline.h"
@@ -61,6 +62,15 @@ WatchListWindow::WatchListWindow(WatchList& watchList, QWidget* parent)
     });
     connect(&m_watchList, &WatchList::failed, this, &WatchListWindow::storeFailed);
     connect(&m_watchList, &WatchList::noticed, this, &WatchListWindow::showNotice);
+    // The pass in the background: how far it is, why it checks the whole list when it does, its end.
+    connect(&m_watchList, &WatchList::passProgressChanged, this, [this](int done, int total, const QString& why) {
+        m_status->setText(PassProgressText::status(done, total, why));
+    });
+    connect(&m_watchList, &WatchList::passFinished, this,
+            [this](const PassResult& result) { m_status->setText(PassProgressText::ended(result)); });
+    if (m_watchList.isPassing())
+        m_status->setText(
+            PassProgressText::status(m_watchList.passDone(), m_watchList.passTotal(), m_watchList.passWhy()));
     WatchChecker& checker = m_watchList.checker();
     connect(&checker, &WatchChecker::runningChanged, this, [this] {
         updateChecking();

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QSettings>
+#include <QStringList>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -64,6 +65,40 @@ bool MonitorPass::isPassDue(const PassState& state, const QDate& today, int pass
     return state.passedThrough.daysTo(today) * 24 >= std::max(1, passHours);
 }
 
+QString MonitorPass::wholeListWhy(const PassState& state, const QDate& today, const QList<QDate>& untrustedDays,
+                                  const QList<WatchEntry>& entries, const QHash<qint64, CheckReason>& reasons,
+                                  int fullCheckDays)
+{
+    const QString format = QStringLiteral("dd.MM.yyyy");
+    if (state.underWay.isValid())
+        return QStringLiteral("Продолжается прерванная ежедневная проверка за %1").arg(state.underWay.toString(format));
+    const QString all = QStringLiteral("Проверяются все номера: ");
+    if (!untrustedDays.isEmpty()) {
+        QStringList days;
+        for (const QDate& day : untrustedDays)
+            days.append(day.toString(format));
+        return all
+               + QStringLiteral("журнал ЕГР за %1 не удалось получить целиком").arg(days.join(QStringLiteral(", ")));
+    }
+    if (!reasons.isEmpty() && std::all_of(reasons.cbegin(), reasons.cend(), [](CheckReason reason) {
+            return reason == CheckReason::Events;
+        }))
+        return all + QStringLiteral("у каждого есть события в журнале ЕГР");
+    if (std::none_of(entries.cbegin(), entries.cend(),
+                     [](const WatchEntry& entry) { return entry.lastChecked.isValid(); }))
+        return all + QStringLiteral("ни один ещё не проверялся");
+    if (!state.passedThrough.isValid())
+        return all + QStringLiteral("ежедневной проверки ещё не было");
+    const qint64 daysAgo = state.passedThrough.daysTo(today);
+    if (daysAgo >= fullCheckDays) {
+        return all
+               + QStringLiteral("последняя ежедневная проверка была %1 дн. назад, за %2")
+                     .arg(daysAgo)
+                     .arg(state.passedThrough.toString(format));
+    }
+    return all + QStringLiteral("каждому подошёл срок полной проверки или у него есть события в журнале ЕГР");
+}
+
 PassOptions PassOptions::fromSettingsFile()
 {
     PassOptions options;
@@ -86,7 +121,7 @@ void MonitorPass::start()
     m_ended = false;
     m_cancelled = false;
     m_daysAsked = 0;
-    PassState state;
+    PassState& state = m_state;
     try {
         state = m_store.passState();
         m_entries = m_store.entries();
@@ -198,6 +233,10 @@ void MonitorPass::checkTargets(const QList<WatchTarget>& targets, const QHash<qi
     if (targets.isEmpty()) {
         end();
         return;
+    }
+    if (targets.size() == m_entries.size()) {
+        emit wholeList(wholeListWhy(m_state, m_options.today, m_result.untrustedDays, m_entries, reasons,
+                                    m_options.fullCheckDays));
     }
     m_checker->check(targets);
 }

@@ -70,9 +70,17 @@ public:
     static bool isDue(const WatchEntry& entry, const QDate& today, int fullCheckDays);
     // Whether the window's own pass is due: one cut off, none yet, or the last one's day passHours ago.
     static bool isPassDue(const PassState& state, const QDate& today, int passHours);
+    // Why a pass checks every number on the list, in the user's words: the pass it goes on with, a day
+    // of the journal not had whole, events of every number, none checked yet, no pass yet, the last pass
+    // long ago, or else each number's own reason. Asked only of a pass that checks them all.
+    static QString wholeListWhy(const PassState& state, const QDate& today, const QList<QDate>& untrustedDays,
+                                const QList<WatchEntry>& entries, const QHash<qint64, CheckReason>& reasons,
+                                int fullCheckDays);
 
 signals:
     void journalRead(const JournalDay& day);
+    // The pass is about to check every number on the list, and says why (wholeListWhy) before the first.
+    void wholeList(const QString& why);
     void checked(const PassCheck& check);
     void progressChanged(int done, int total);
     // The pass's end, completed or not (result.failure), after its digest was mailed or refused
@@ -97,6 +105,7 @@ private:
     RegisterCalls* m_calls = nullptr;
     WatchChecker* m_checker = nullptr;
     PassResult m_result;
+    PassState m_state; // as the pass found it
     QList<WatchEntry> m_entries;
     QList<JournalDay> m_days;
     int m_daysAsked = 0;

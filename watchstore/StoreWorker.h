@@ -63,6 +63,8 @@ signals:
     void failed(const QString& message);
     // A check could not be stored; the rest of the run is not stored either.
     void checkFailed(const QString& message);
+    // How far the pass is; `why` is why it checks the whole list, empty when it checks only a part.
+    void passProgressChanged(int done, int total, const QString& why);
     void passFinished(const PassResult& result);
 
 private:
@@ -89,4 +91,5 @@ private:
     bool m_sendAsked = false;
     MonitorPass* m_pass = nullptr; // the pass under way, on this thread
     std::unique_ptr<PassLock> m_passLock;
+    QString m_passWhy;
 };

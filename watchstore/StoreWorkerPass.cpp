@@ -26,6 +26,14 @@ void StoreWorker::passIfDue(const Settings& settings, const StoreLocation& locat
     aside.mailAside = true;
     m_pass = new MonitorPass(*m_store, settings, aside, nullptr, this);
     connect(m_pass, &MonitorPass::checked, this, [this](const PassCheck& check) { touch(check.id); });
+    // A pass over the whole list never goes without a word of why: in the window and in the log.
+    m_passWhy.clear();
+    connect(m_pass, &MonitorPass::wholeList, this, [this](const QString& why) {
+        m_passWhy = why;
+        qInfo("%s", qUtf8Printable(why));
+    });
+    connect(m_pass, &MonitorPass::progressChanged, this,
+            [this](int done, int total) { emit passProgressChanged(done, total, m_passWhy); });
     connect(m_pass, &MonitorPass::finished, this, [this](const PassResult& result) {
         endPass();
         emit passFinished(result);

@@ -5,6 +5,9 @@
 #include "storage/BarredCopy.h"
 #include "watchstore/WatchCalls.h"
 
+#include <algorithm>
+#include <utility>
+
 WatchChecker::WatchChecker(const Settings& settings, QObject* parent, std::shared_ptr<RegisterService> registers,
                            BarredCopy* barredCopy)
     : QObject(parent)
@@ -21,6 +24,12 @@ WatchChecker::~WatchChecker() = default;
 int WatchChecker::maxInFlight() const
 {
     return m_calls->requestsPerHost();
+}
+
+int WatchChecker::waitingForCopy() const
+{
+    return int(std::count_if(m_pending.cbegin(), m_pending.cend(),
+                             [](const Pending& pending) { return pending.waitingFor == 0; }));
 }
 
 void WatchChecker::check(const QList<WatchTarget>& targets)
@@ -112,13 +121,19 @@ void WatchChecker::copyReady()
     }
 }
 
+Snapshot WatchChecker::snapshotOf(const Pending& pending, bool withBarring) const
+{
+    Snapshot snapshot = WatchCalls::snapshotOf(pending.partner);
+    WatchCalls::takeLicences(snapshot, pending.licences);
+    if (m_barredCopy && withBarring)
+        WatchCalls::takeBarring(snapshot, m_barredCopy->index(), pending.partner.number);
+    return snapshot;
+}
+
 void WatchChecker::handOver(qint64 id)
 {
     const Pending pending = m_pending.take(id);
-    Snapshot snapshot = WatchCalls::snapshotOf(pending.partner);
-    WatchCalls::takeLicences(snapshot, pending.licences);
-    if (m_barredCopy)
-        WatchCalls::takeBarring(snapshot, m_barredCopy->index(), pending.partner.number);
+    const Snapshot snapshot = snapshotOf(pending, true);
     ++m_done;
     const bool last = m_pending.isEmpty();
     emit checked(id, QDateTime::currentDateTime(), snapshot);
@@ -130,12 +145,25 @@ void WatchChecker::handOver(qint64 id)
         emit runningChanged(false);
 }
 
+// The numbers whose every answer has come are handed over still, their barring not known: an answered
+// check is always stored, whether the copy of the register of barred suppliers came or not.
 void WatchChecker::cancel()
 {
     if (!isRunning())
         return;
     m_calls->cancelAll();
+    QList<std::pair<qint64, Pending>> complete;
+    for (auto pending = m_pending.cbegin(); pending != m_pending.cend(); ++pending) {
+        if (pending->waitingFor == 0)
+            complete.append({pending.key(), pending.value()});
+    }
     m_pending.clear();
+    m_done += int(complete.size());
+    for (const auto& [id, pending] : std::as_const(complete))
+        emit checked(id, QDateTime::currentDateTime(), snapshotOf(pending, false));
+    // A receiver may have begun a new run, which has then said so.
+    if (isRunning())
+        return;
     emit progressChanged(m_done, m_total);
     emit runningChanged(false);
 }

@@ -42,13 +42,16 @@ public:
 
     // Adds the numbers to the run (a number already being checked is not asked twice).
     void check(const QList<WatchTarget>& targets);
-    // Ends the calls at once; the numbers not yet done are not heard of again.
+    // Ends the calls at once; the numbers not yet done are not heard of again, but those answered in full
+    // are handed over first, as when the copy of the register of barred suppliers is not yet at hand.
     void cancel();
 
     bool isRunning() const { return !m_pending.isEmpty(); }
     // Whether the entry is in the run and not yet done.
     bool isChecking(qint64 id) const { return m_pending.contains(id); }
     int done() const { return m_done; }
+    // Numbers answered in full that wait for the copy of the register of barred suppliers.
+    int waitingForCopy() const;
     int total() const { return m_total; }
     int maxInFlight() const;
 
@@ -67,6 +70,7 @@ private:
 
     void answered(qint64 id);
     void copyReady();
+    Snapshot snapshotOf(const Pending& pending, bool withBarring) const;
     void handOver(qint64 id);
 
     RegisterCalls* m_calls = nullptr;

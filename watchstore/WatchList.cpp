@@ -38,7 +38,17 @@ WatchList::WatchList(const Settings& settings, const StoreLocation& location, QO
             emit added(count, skipped);
     });
     connect(m_worker, &StoreWorker::failed, this, &WatchList::failed);
-    connect(m_worker, &StoreWorker::passFinished, this, &WatchList::passFinished);
+    connect(m_worker, &StoreWorker::passProgressChanged, this, [this](int done, int total, const QString& why) {
+        m_passing = true;
+        m_passDone = done;
+        m_passTotal = total;
+        m_passWhy = why;
+        emit passProgressChanged(done, total, why);
+    });
+    connect(m_worker, &StoreWorker::passFinished, this, [this](const PassResult& result) {
+        m_passing = false;
+        emit passFinished(result);
+    });
     connect(m_worker, &StoreWorker::checkFailed, this, [this](const QString& message) {
         m_checker->cancel();
         m_checksToStore = 0;

@@ -62,6 +62,11 @@ public:
     // The monitor's pass, made on the store's thread once the store is open, when the last pass is older
     // than [monitor] passHours and no one else is passing; passFinished() tells its end.
     void passInBackground();
+    // The pass in the background under way, as far as passProgressChanged() last told.
+    bool isPassing() const { return m_passing; }
+    int passDone() const { return m_passDone; }
+    int passTotal() const { return m_passTotal; }
+    const QString& passWhy() const { return m_passWhy; }
     // Checks answered and not yet stored (and shown by entriesUpdated()).
     bool isStoring() const { return m_checksToStore > 0; }
     WatchChecker& checker() const { return *m_checker; }
@@ -85,6 +90,9 @@ signals:
     void entriesLearned(const QList<WatchEntry>& known, const QList<WatchEntry>& now);
     void failed(const QString& message);
     void noticed(const QString& message);
+    // How far the pass in the background is; `why` says why it checks the whole list, empty when it
+    // checks only a part.
+    void passProgressChanged(int done, int total, const QString& why);
     // A pass ended; result.changed() are its news, for a digest or a message.
     void passFinished(const PassResult& result);
 
@@ -121,4 +129,8 @@ private:
     int m_checksToStore = 0;
     QString m_notice;
     WatchChecker* m_checker = nullptr;
+    bool m_passing = false;
+    int m_passDone = 0;
+    int m_passTotal = 0;
+    QString m_passWhy;
 };

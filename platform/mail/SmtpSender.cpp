@@ -95,29 +95,29 @@ SmtpFailure SmtpSender::send(const SmtpServer& server, const MailMessage& messag
         CurlHolders::append(recipients, ("<" + to.trimmed().toUtf8() + ">").constData());
     Upload upload{message.render(), 0};
 
-    Curl::easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    Curl::easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
-    Curl::easy_setopt(handle, CURLOPT_URL, url.constData());
-    Curl::easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp");
-    // STARTTLS or nothing: the login and the message never go in the clear.
-    Curl::easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-    TlsTrust::applyVerification(handle);
-    if (!caFile.isEmpty()) {
-        Curl::easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, &addAuthorities);
-        Curl::easy_setopt(handle, CURLOPT_SSL_CTX_DATA, &caFile);
-    }
-    Curl::easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(server.connectTimeoutMs));
-    Curl::easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(server.timeoutMs));
-    if (!server.user.isEmpty()) {
-        Curl::easy_setopt(handle, CURLOPT_USERNAME, user.constData());
-        Curl::easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
-    }
-    Curl::easy_setopt(handle, CURLOPT_MAIL_FROM, from.constData());
-    Curl::easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients.get());
-    Curl::easy_setopt(handle, CURLOPT_UPLOAD, 1L);
-    Curl::easy_setopt(handle, CURLOPT_READFUNCTION, &onRead);
-    Curl::easy_setopt(handle, CURLOPT_READDATA, &upload);
-    Curl::easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload.bytes.size()));
+    Curl::Options options(handle);
+    options.set(CURLOPT_NOSIGNAL, 1L)
+        .set(CURLOPT_ERRORBUFFER, error)
+        .set(CURLOPT_URL, url.constData())
+        .set(CURLOPT_PROTOCOLS_STR, "smtp")
+        // STARTTLS or nothing: the login and the message never go in the clear.
+        .set(CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    TlsTrust::applyVerification(options);
+    if (!caFile.isEmpty())
+        options.set(CURLOPT_SSL_CTX_FUNCTION, &addAuthorities).set(CURLOPT_SSL_CTX_DATA, &caFile);
+    options.set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(server.connectTimeoutMs))
+        .set(CURLOPT_TIMEOUT_MS, static_cast<long>(server.timeoutMs));
+    if (!server.user.isEmpty())
+        options.set(CURLOPT_USERNAME, user.constData()).set(CURLOPT_PASSWORD, password.constData());
+    options.set(CURLOPT_MAIL_FROM, from.constData())
+        .set(CURLOPT_MAIL_RCPT, recipients.get())
+        .set(CURLOPT_UPLOAD, 1L)
+        .set(CURLOPT_READFUNCTION, &onRead)
+        .set(CURLOPT_READDATA, &upload)
+        .set(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload.bytes.size()));
+    // A handle set up in part might send the login in the clear or trust any server: nothing is sent.
+    if (!options.ok())
+        return {SmtpFailure::Code::Other, QString::fromStdString(options.failure())};
 
     const CURLcode code = Curl::easy_perform(handle);
     if (code == CURLE_OK)

@@ -1,20 +1,20 @@
 #include "platform/net/CurlLibrary.h"
 
-#ifdef VECTRIS_CURL_ON_DEMAND
-#include <dlfcn.h>
+#include "platform/net/CurlFitness.h"
+
+#include <openssl/opensslv.h>
 
 #include <cstdio>
 #include <string>
+
+#ifdef VECTRIS_CURL_ON_DEMAND
+#include <dlfcn.h>
 #endif
 
 namespace Curl
 {
 namespace
 {
-#ifdef VECTRIS_CURL_ON_DEMAND
-// The library's name as its package installs it; its ABI has kept this name since 2006.
-constexpr const char* LibraryName = "libcurl.so.4";
-
 std::string& loadFailure()
 {
     static std::string failure;
@@ -76,6 +76,30 @@ void noSlistFreeAll(curl_slist*)
 {
 }
 
+// Every call fails, and easy_strerror tells `why`.
+Calls refused(const std::string& why)
+{
+    loadFailure() = why;
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return Calls{&noGlobalInit, &noEasyInit,    &noEasyCleanup, &noEasyPerform, &noEasyStrerror,
+                 &noEasySetopt, &noEasyGetinfo, &noUrl,         &noUrlSet,      &noUrlGet,
+                 &noUrlCleanup, &noFree,        &noSlistAppend, &noSlistFreeAll};
+}
+
+// The library's own account of itself, checked before it is used.
+std::string unfitness(decltype(&::curl_version_info) versionInfo)
+{
+    const curl_version_info_data* info = versionInfo(CURLVERSION_NOW);
+    if (info == nullptr)
+        return "libcurl does not tell its version";
+    const std::string why = CurlFitness::refusal(info->version_num, info->ssl_version, OPENSSL_VERSION_MAJOR);
+    return why.empty() ? why : "libcurl is not used: " + why;
+}
+
+#ifdef VECTRIS_CURL_ON_DEMAND
+// The library's name as its package installs it; its ABI has kept this name since 2006.
+constexpr const char* LibraryName = "libcurl.so.4";
+
 template <typename Call>
 bool find(void* library, const char* name, Call& call)
 {
@@ -87,6 +111,7 @@ Calls load()
 {
     void* library = dlopen(LibraryName, RTLD_NOW | RTLD_LOCAL);
     Calls calls{};
+    decltype(&::curl_version_info) versionInfo = nullptr;
     const bool found =
         library != nullptr && find(library, "curl_global_init", calls.globalInit)
         && find(library, "curl_easy_init", calls.easyInit) && find(library, "curl_easy_cleanup", calls.easyCleanup)
@@ -96,19 +121,22 @@ Calls load()
         && find(library, "curl_url", calls.url) && find(library, "curl_url_set", calls.urlSet)
         && find(library, "curl_url_get", calls.urlGet) && find(library, "curl_url_cleanup", calls.urlCleanup)
         && find(library, "curl_free", calls.free) && find(library, "curl_slist_append", calls.slistAppend)
-        && find(library, "curl_slist_free_all", calls.slistFreeAll);
-    if (found)
-        return calls; // kept loaded for the program's life
-    const char* why = dlerror();
-    loadFailure() = std::string("libcurl could not be loaded: ") + (why != nullptr ? why : LibraryName);
-    std::fprintf(stderr, "%s\n", loadFailure().c_str());
-    return Calls{&noGlobalInit, &noEasyInit,    &noEasyCleanup, &noEasyPerform, &noEasyStrerror,
-                 &noEasySetopt, &noEasyGetinfo, &noUrl,         &noUrlSet,      &noUrlGet,
-                 &noUrlCleanup, &noFree,        &noSlistAppend, &noSlistFreeAll};
+        && find(library, "curl_slist_free_all", calls.slistFreeAll) && find(library, "curl_version_info", versionInfo);
+    if (!found) {
+        const char* why = dlerror();
+        return refused(std::string("libcurl could not be loaded: ") + (why != nullptr ? why : LibraryName));
+    }
+    const std::string unfit = unfitness(versionInfo);
+    if (!unfit.empty())
+        return refused(unfit); // left loaded: its own libraries may not all unload cleanly
+    return calls;              // kept loaded for the program's life
 }
 #else
 Calls load()
 {
+    const std::string unfit = unfitness(&::curl_version_info);
+    if (!unfit.empty())
+        return refused(unfit);
     return Calls{&::curl_global_init,   &::curl_easy_init,     &::curl_easy_cleanup, &::curl_easy_perform,
                  &::curl_easy_strerror, &::curl_easy_setopt,   &::curl_easy_getinfo, &::curl_url,
                  &::curl_url_set,       &::curl_url_get,       &::curl_url_cleanup,  &::curl_free,
@@ -116,6 +144,14 @@ Calls load()
 }
 #endif
 } // namespace
+
+std::string Options::failure() const
+{
+    if (ok())
+        return {};
+    return "option " + std::to_string(static_cast<int>(m_option)) + " refused: (" + std::to_string(int(m_code)) + ") "
+           + easy_strerror(m_code);
+}
 
 const Calls& calls()
 {

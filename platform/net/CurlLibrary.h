@@ -2,14 +2,16 @@
 
 #include <curl/curl.h>
 
+#include <string>
 #include <type_traits>
 
 // libcurl's calls as this program makes them. Where the build asks for it (Linux), the library is
 // loaded by the first call rather than at start: with what it links in turn (Kerberos, LDAP, SSH, HTTP/2,
 // IDN, …) it is the largest part of what the dynamic loader does before the first window can show, and
 // nothing is fetched before the first paint. Elsewhere the calls go to the library linked as usual.
-// When the library cannot be loaded, every call fails as libcurl's own do when out of resources, and
-// easy_strerror says why.
+// When the library cannot be loaded, or is not one the program can work with (CurlFitness: too old, or
+// its TLS not done by the program's OpenSSL), every call fails as libcurl's own do when out of resources,
+// and easy_strerror says why.
 namespace Curl
 {
 struct Calls
@@ -90,4 +92,37 @@ inline void slist_free_all(curl_slist* list)
 {
     calls().slistFreeAll(list);
 }
+
+// Sets a handle's options one after another and keeps the first that libcurl refused: a handle set up
+// in part is not to be used, and the caller asks once, after the last.
+class Options
+{
+public:
+    explicit Options(CURL* curl)
+        : m_curl(curl)
+    {
+    }
+
+    template <typename Value>
+    Options& set(CURLoption option, Value value)
+    {
+        if (m_code == CURLE_OK) {
+            m_code = easy_setopt(m_curl, option, value);
+            m_option = option;
+        }
+        return *this;
+    }
+
+    bool ok() const { return m_code == CURLE_OK; }
+    CURLcode code() const { return m_code; }
+    // The option refused; meaningful only when !ok().
+    CURLoption option() const { return m_option; }
+    // "option 10002 refused: (48) An unknown option was passed in to libcurl"; empty when all were taken.
+    std::string failure() const;
+
+private:
+    CURL* m_curl;
+    CURLcode m_code = CURLE_OK;
+    CURLoption m_option = CURLOPT_URL;
+};
 } // namespace Curl

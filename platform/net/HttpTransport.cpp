@@ -4,6 +4,7 @@
 #include "platform/net/CurlHolders.h"
 #include "platform/net/CurlLibrary.h"
 #include "platform/net/HopClock.h"
+#include "platform/net/RedirectTarget.h"
 #include "platform/net/TlsHandshake.h"
 #include "platform/net/TransportError.h"
 
@@ -12,6 +13,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -159,32 +161,6 @@ int onProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return 1;
 }
 
-// Resolves a Location value against the current address without its fragment; the current fragment
-// goes on when the new address has none, and a Location of only a fragment changes only the fragment.
-// Null when the value cannot be resolved.
-QByteArray resolveLocation(const QByteArray& current, const QByteArray& location)
-{
-    CurlUrl url(Curl::url());
-    if (url == nullptr)
-        return {};
-    const qsizetype hash = current.indexOf('#');
-    const QByteArray base = hash < 0 ? current : current.left(hash);
-    if (Curl::url_set(url.get(), CURLUPART_URL, base.constData(), 0) != CURLUE_OK)
-        return {};
-    if (location.startsWith('#')) {
-        // "#" alone names the address without a fragment.
-        const char* fragment = location.size() > 1 ? location.constData() + 1 : nullptr;
-        if (Curl::url_set(url.get(), CURLUPART_FRAGMENT, fragment, CURLU_URLENCODE) != CURLUE_OK)
-            return {};
-    } else {
-        if (Curl::url_set(url.get(), CURLUPART_URL, location.constData(), CURLU_URLENCODE) != CURLUE_OK)
-            return {};
-        if (hash >= 0 && CurlHolders::part(url, CURLUPART_FRAGMENT) == nullptr)
-            Curl::url_set(url.get(), CURLUPART_FRAGMENT, current.constData() + hash + 1, 0);
-    }
-    const CurlText text = CurlHolders::part(url, CURLUPART_URL);
-    return text == nullptr ? QByteArray() : QByteArray(text.get());
-}
 } // namespace
 
 struct HttpTransport::Handle
@@ -192,47 +168,60 @@ struct HttpTransport::Handle
     CurlEasy curl;
     std::atomic<bool> busy{false};
 
+    // A handle whose options could not all be set back after a hop may still point at that hop's
+    // state: it is not used again.
+    bool spoilt = false;
+
     // Made by the first request rather than with the transport: the pages make theirs before the
-    // window shows, and libcurl is loaded by its first call.
+    // window shows, and libcurl is loaded by its first call. A handle set up only in part is refused.
     bool open()
     {
+        if (std::exchange(spoilt, false))
+            curl.reset();
         if (curl == nullptr) {
             curl.reset(Curl::easy_init());
-            if (curl != nullptr)
-                setFixedOptions();
+            if (curl == nullptr)
+                return false;
+            const Curl::Options options = setFixedOptions();
+            if (!options.ok()) {
+                curl.reset();
+                throw TransportError(Code::ObtainingSessionHandle,
+                                     "Error obtaining session handle: " + options.failure());
+            }
         }
-        return curl != nullptr;
+        return true;
     }
 
-    void setFixedOptions();
+    Curl::Options setFixedOptions();
     void prepare(const HttpExchange& exchange);
     HttpAnswer performHop(const QByteArray& url, curl_slist* headers, bool freshConnection,
                           const HttpExchange& exchange);
 };
 
-void HttpTransport::Handle::setFixedOptions()
+Curl::Options HttpTransport::Handle::setFixedOptions()
 {
-    CURL* curl = this->curl.get();
-    Curl::easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Curl::Options options(curl.get());
+    options.set(CURLOPT_NOSIGNAL, 1L);
     // http and https only, the certificate always verified.
-    TlsHandshake::install(curl);
-    Curl::easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    Curl::easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    Curl::easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    // The path goes out as the caller wrote it: "." and ".." segments are the server's to read.
-    Curl::easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
-    // The body is kept as sent; the content coding is undone by the caller.
-    Curl::easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    // A cookie engine of this handle only; prepare() empties it for every exchange.
-    Curl::easy_setopt(curl, CURLOPT_COOKIEFILE, "");
-    Curl::easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    Curl::easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &onProgress);
-    Curl::easy_setopt(curl, CURLOPT_PREREQFUNCTION, &onConnected);
-    Curl::easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, &onSocketOpened);
-    Curl::easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &onDebug);
-    Curl::easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-    Curl::easy_setopt(curl, CURLOPT_HEADERFUNCTION, &onHeaderLine);
-    Curl::easy_setopt(curl, CURLOPT_WRITEFUNCTION, &onBodyData);
+    TlsHandshake::install(options);
+    options.set(CURLOPT_FOLLOWLOCATION, 0L)
+        .set(CURLOPT_HTTPGET, 1L)
+        .set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1))
+        // The path goes out as the caller wrote it: "." and ".." segments are the server's to read.
+        .set(CURLOPT_PATH_AS_IS, 1L)
+        // The body is kept as sent; the content coding is undone by the caller.
+        .set(CURLOPT_HTTP_CONTENT_DECODING, 0L)
+        // A cookie engine of this handle only; prepare() empties it for every exchange.
+        .set(CURLOPT_COOKIEFILE, "")
+        .set(CURLOPT_NOPROGRESS, 0L)
+        .set(CURLOPT_XFERINFOFUNCTION, &onProgress)
+        .set(CURLOPT_PREREQFUNCTION, &onConnected)
+        .set(CURLOPT_SOCKOPTFUNCTION, &onSocketOpened)
+        .set(CURLOPT_DEBUGFUNCTION, &onDebug)
+        .set(CURLOPT_VERBOSE, 1L)
+        .set(CURLOPT_HEADERFUNCTION, &onHeaderLine)
+        .set(CURLOPT_WRITEFUNCTION, &onBodyData);
+    return options;
 }
 
 void HttpTransport::Handle::prepare(const HttpExchange& exchange)
@@ -247,9 +236,13 @@ void HttpTransport::Handle::prepare(const HttpExchange& exchange)
     const CURLcode code = Curl::easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectionMs);
     if (code != CURLE_OK)
         throwCurlError(Code::SettingTimeout, "Error setting timeout for the request", code);
-    Curl::easy_setopt(curl, CURLOPT_COOKIELIST, "ALL");
-    // A declared Content-Length over the bound fails before the body is read.
-    Curl::easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(exchange.maxBodyBytes));
+    Curl::Options options(curl);
+    options
+        .set(CURLOPT_COOKIELIST, "ALL")
+        // A declared Content-Length over the bound fails before the body is read.
+        .set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(exchange.maxBodyBytes));
+    if (!options.ok())
+        throwCurlError(Code::OpeningRequest, "Error opening request", options.code());
 }
 
 HttpAnswer HttpTransport::Handle::performHop(const QByteArray& url, curl_slist* headers, bool freshConnection,
@@ -257,27 +250,33 @@ HttpAnswer HttpTransport::Handle::performHop(const QByteArray& url, curl_slist* 
 {
     CURL* curl = this->curl.get();
     HopState state(exchange);
+    Curl::Options options(curl);
     if (!exchange.allowCookies)
-        Curl::easy_setopt(curl, CURLOPT_COOKIELIST, "ALL");
-    Curl::easy_setopt(curl, CURLOPT_URL, url.constData());
-    Curl::easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    Curl::easy_setopt(curl, CURLOPT_FRESH_CONNECT, freshConnection ? 1L : 0L);
-    Curl::easy_setopt(curl, CURLOPT_HEADERDATA, &state);
-    Curl::easy_setopt(curl, CURLOPT_WRITEDATA, &state);
-    Curl::easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
-    Curl::easy_setopt(curl, CURLOPT_PREREQDATA, &state);
-    Curl::easy_setopt(curl, CURLOPT_SOCKOPTDATA, &state);
-    Curl::easy_setopt(curl, CURLOPT_DEBUGDATA, &state);
+        options.set(CURLOPT_COOKIELIST, "ALL");
+    options.set(CURLOPT_URL, url.constData())
+        .set(CURLOPT_HTTPHEADER, headers)
+        .set(CURLOPT_FRESH_CONNECT, freshConnection ? 1L : 0L)
+        .set(CURLOPT_HEADERDATA, &state)
+        .set(CURLOPT_WRITEDATA, &state)
+        .set(CURLOPT_XFERINFODATA, &state)
+        .set(CURLOPT_PREREQDATA, &state)
+        .set(CURLOPT_SOCKOPTDATA, &state)
+        .set(CURLOPT_DEBUGDATA, &state);
 
     TlsHandshake tls(curl, {exchange.timeouts.connectMs, exchange.timeouts.responseMs});
-    const CURLcode code = tls.perform();
-    Curl::easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-    Curl::easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
-    Curl::easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
-    Curl::easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
-    Curl::easy_setopt(curl, CURLOPT_PREREQDATA, nullptr);
-    Curl::easy_setopt(curl, CURLOPT_SOCKOPTDATA, nullptr);
-    Curl::easy_setopt(curl, CURLOPT_DEBUGDATA, nullptr);
+    // Nothing is sent through a handle set up in part: it might still hold the last hop's address.
+    const CURLcode code = options.ok() ? tls.perform() : options.code();
+    Curl::Options cleared(curl);
+    cleared.set(CURLOPT_HTTPHEADER, nullptr)
+        .set(CURLOPT_HEADERDATA, nullptr)
+        .set(CURLOPT_WRITEDATA, nullptr)
+        .set(CURLOPT_XFERINFODATA, nullptr)
+        .set(CURLOPT_PREREQDATA, nullptr)
+        .set(CURLOPT_SOCKOPTDATA, nullptr)
+        .set(CURLOPT_DEBUGDATA, nullptr);
+    spoilt = !tls.release() || !cleared.ok();
+    if (!options.ok())
+        throwCurlError(Code::OpeningRequest, "Error opening request", options.code());
     // A connection that closes inside the headers ends without an error in curl; for us the answer
     // has no readable headers.
     if (code == CURLE_OK && state.statusLineSeen && !state.headersComplete)
@@ -372,7 +371,7 @@ HttpAnswer HttpTransport::get(const HttpExchange& exchange)
         if (!exchange.followRedirects || !isRedirectStatus(answer.statusCode))
             return answer;
         const QByteArray location = BodyDecoder::headerValue(answer.headers, "Location").trimmed();
-        const QByteArray next = location.isEmpty() ? QByteArray() : resolveLocation(url, location);
+        const QByteArray next = location.isEmpty() ? QByteArray() : RedirectTarget::resolve(url, location);
         if (next.isEmpty())
             return answer;
         if (redirections >= exchange.maxRedirects) {

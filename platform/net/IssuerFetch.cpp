@@ -38,21 +38,23 @@ QByteArray IssuerFetch::fetch(const QByteArray& address, const IssuerFetchLimits
         return {};
     CURL* handle = curl.get();
     Body body;
-    Curl::easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    Curl::easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    Curl::easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    Curl::easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    Curl::easy_setopt(handle, CURLOPT_MAXREDIRS, 5L);
-    Curl::easy_setopt(handle, CURLOPT_HTTPGET, 1L);
-    TlsTrust::applyVerification(handle);
-    Curl::easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeoutMs));
-    Curl::easy_setopt(handle, CURLOPT_TIMEOUT_MS,
-                      static_cast<long>(limits.connectTimeoutMs) + static_cast<long>(limits.responseTimeoutMs));
-    Curl::easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxIssuerBytes));
-    Curl::easy_setopt(handle, CURLOPT_WRITEFUNCTION, &onData);
-    Curl::easy_setopt(handle, CURLOPT_WRITEDATA, &body);
-    Curl::easy_setopt(handle, CURLOPT_URL, address.constData());
-    if (Curl::easy_perform(handle) != CURLE_OK || body.tooLarge)
+    Curl::Options options(handle);
+    options.set(CURLOPT_NOSIGNAL, 1L)
+        .set(CURLOPT_PROTOCOLS_STR, "http,https")
+        .set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https")
+        .set(CURLOPT_FOLLOWLOCATION, 1L)
+        .set(CURLOPT_MAXREDIRS, 5L)
+        .set(CURLOPT_HTTPGET, 1L);
+    TlsTrust::applyVerification(options);
+    options.set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeoutMs))
+        .set(CURLOPT_TIMEOUT_MS,
+             static_cast<long>(limits.connectTimeoutMs) + static_cast<long>(limits.responseTimeoutMs))
+        .set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxIssuerBytes))
+        .set(CURLOPT_WRITEFUNCTION, &onData)
+        .set(CURLOPT_WRITEDATA, &body)
+        .set(CURLOPT_URL, address.constData());
+    // An issuer fetched through a handle set up in part is not fetched: its chain stays incomplete.
+    if (!options.ok() || Curl::easy_perform(handle) != CURLE_OK || body.tooLarge)
         return {};
     long status = 0;
     Curl::easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);

@@ -9,6 +9,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -40,30 +41,40 @@ bool issuerMissing(int error)
 TlsHandshake::TlsHandshake(CURL* curl, const IssuerFetchLimits& limits)
     : m_curl(curl)
     , m_limits(limits)
+    , m_installed(Curl::easy_setopt(m_curl, CURLOPT_SSL_CTX_DATA, this))
 {
-    Curl::easy_setopt(m_curl, CURLOPT_SSL_CTX_DATA, this);
 }
 
 TlsHandshake::~TlsHandshake()
 {
-    Curl::easy_setopt(m_curl, CURLOPT_SSL_CTX_DATA, nullptr);
+    release();
+}
+
+bool TlsHandshake::release()
+{
+    if (std::exchange(m_released, true))
+        return m_releasedCleanly;
+    m_releasedCleanly = Curl::easy_setopt(m_curl, CURLOPT_SSL_CTX_DATA, nullptr) == CURLE_OK;
     // The connection may stay open for the next hop; its callbacks must not reach this object then.
     curl_tlssessioninfo* session = nullptr;
     if (Curl::easy_getinfo(m_curl, CURLINFO_TLS_SSL_PTR, &session) == CURLE_OK && session != nullptr
         && session->backend == CURLSSLBACKEND_OPENSSL && session->internals != nullptr)
         SSL_CTX_set_ex_data(SSL_get_SSL_CTX(static_cast<SSL*>(session->internals)), handshakeIndex(), nullptr);
+    return m_releasedCleanly;
 }
 
-void TlsHandshake::install(CURL* curl)
+void TlsHandshake::install(Curl::Options& options)
 {
-    Curl::easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    Curl::easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    TlsTrust::applyVerification(curl);
-    Curl::easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &TlsHandshake::onSslContext);
+    options.set(CURLOPT_PROTOCOLS_STR, "http,https").set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    TlsTrust::applyVerification(options);
+    options.set(CURLOPT_SSL_CTX_FUNCTION, &TlsHandshake::onSslContext);
 }
 
 CURLcode TlsHandshake::perform()
 {
+    // Without this object on the handle, a certificate check would run unwatched.
+    if (m_installed != CURLE_OK)
+        return m_installed;
     forget();
     const CURLcode code = Curl::easy_perform(m_curl);
     if (code != CURLE_PEER_FAILED_VERIFICATION || !issuerMissing(m_verifyError) || !m_failedCertificate)

@@ -26,8 +26,12 @@ public:
     // when the hop failed in the certificate check or on the TLS version; returns for any other failure.
     void throwOnTlsFailure(CURLcode code, const QByteArray& url) const;
 
+    // Takes this object off the handle (the destructor does it too); false when libcurl refused, and the
+    // handle, which may still point here, must not be used again.
+    bool release();
+
     // Set on the handle once: calls into the handshake that is current on the handle.
-    static void install(CURL* curl);
+    static void install(Curl::Options& options);
 
 private:
     static CURLcode onSslContext(CURL* curl, void* sslContext, void* self);
@@ -38,6 +42,9 @@ private:
 
     CURL* m_curl;
     IssuerFetchLimits m_limits;
+    CURLcode m_installed; // whether this object is on the handle
+    bool m_released = false;
+    bool m_releasedCleanly = false;
     int m_verifyError = 0; // X509_V_OK
     X509Holder m_failedCertificate;
     bool m_versionRefused = false;

@@ -169,25 +169,23 @@ void TlsTrust::setTrustedRootsFile(const QString& path)
     trust().intermediates.clear();
 }
 
-void TlsTrust::applyVerification(CURL* curl)
+void TlsTrust::applyVerification(Curl::Options& options)
 {
-    Curl::easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    Curl::easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    Curl::easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    options.set(CURLOPT_SSL_VERIFYPEER, 1L)
+        .set(CURLOPT_SSL_VERIFYHOST, 2L)
+        .set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     // A chain must end in a root: an intermediate in the store helps to build it, never ends it.
-    long options = CURLSSLOPT_NO_PARTIALCHAIN;
+    long sslOptions = CURLSSLOPT_NO_PARTIALCHAIN;
 #ifdef _WIN32
     // curl with OpenSSL reads no roots of its own there: the system's store is Windows'.
-    options |= CURLSSLOPT_NATIVE_CA;
+    sslOptions |= CURLSSLOPT_NATIVE_CA;
 #endif
-    Curl::easy_setopt(curl, CURLOPT_SSL_OPTIONS, options);
+    options.set(CURLOPT_SSL_OPTIONS, sslOptions);
     // Each connection gets a store of its own, which the fetched intermediates can join.
-    Curl::easy_setopt(curl, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    options.set(CURLOPT_CA_CACHE_TIMEOUT, 0L);
     const QByteArray file = rootsFile();
-    if (!file.isEmpty()) {
-        Curl::easy_setopt(curl, CURLOPT_CAINFO, file.constData());
-        Curl::easy_setopt(curl, CURLOPT_CAPATH, nullptr);
-    }
+    if (!file.isEmpty())
+        options.set(CURLOPT_CAINFO, file.constData()).set(CURLOPT_CAPATH, nullptr);
 }
 
 void TlsTrust::addKnownIntermediates(X509_STORE* store)

@@ -17,8 +17,9 @@ namespace TlsTrust
 // it. Changing the roots forgets the intermediates that were checked against the old ones.
 void setTrustedRootsFile(const QString& path);
 
-// The verification options of every connection of a handle: nothing can switch them off.
-void applyVerification(CURL* curl);
+// The verification options of every connection of a handle: nothing can switch them off. The caller
+// refuses the handle when any of them was not taken.
+void applyVerification(Curl::Options& options);
 
 // The intermediates fetched so far, added to a connection's store as helpers for building its chain.
 void addKnownIntermediates(X509_STORE* store);

@@ -2,6 +2,7 @@
 #include "listcheck/ListChecker.h"
 #include "platform/net/HostGate.h"
 #include "platform/rest/BlockingGet.h"
+#include "registers/AnswerCache.h"
 #include "registers/EntityRecords.h"
 #include "registers/RegisterCalls.h"
 #include "registers/RegisterService.h"
@@ -11,12 +12,15 @@
 #include "watchstore/WatchCalls.h"
 #include "watchstore/WatchChecker.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -336,6 +340,108 @@ private slots:
         QVERIFY2(clock.elapsed() < 6000, "ending the calls waited for the server");
         QCOMPARE(heard, 0);
         QCOMPARE(server.requests().size(), 4);
+    }
+
+    // The service's lines and kept answers are its thread's alone: a caller made on another thread stops
+    // the program at once, rather than race. Run in a child process of this test, which it stops.
+    void callerOffTheServiceThreadStops()
+    {
+        if (qEnvironmentVariableIsSet("VECTRIS_CALLER_OFF_THREAD")) {
+            const auto registers = std::make_shared<RegisterService>(Settings());
+            std::thread other([registers] { RegisterCalls calls(registers, RequestPriority::Background); });
+            other.join();
+            return;
+        }
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VECTRIS_CALLER_OFF_THREAD"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("callerOffTheServiceThreadStops")});
+        QVERIFY(child.waitForFinished(30000));
+        const QByteArray said = child.readAllStandardError() + child.readAllStandardOutput();
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY2(said.contains("RegisterService called off its own thread"), said.constData());
+    }
+
+    // Answers are kept for a moment, yet never more of them than the service was made to keep: a long
+    // list check asks many numbers once each, and none of them again.
+    void keptAnswersAreBoundedInNumber()
+    {
+        LoopbackServer server;
+        serve(server, 0);
+        constexpr int Bound = 16;
+        const auto registers = std::make_shared<RegisterService>(loopbackSettings(server), Bound);
+        RegisterCalls calls(registers, RequestPriority::Background);
+        int heard = 0;
+        const QDate first(2026, 1, 1);
+        for (int day = 0; day < 3 * Bound; ++day)
+            calls.journalDay(first.addDays(day), [&heard](const ServiceAnswer&) { ++heard; });
+        QTRY_COMPARE_WITH_TIMEOUT(heard, 3 * Bound, 20000);
+        QCOMPARE(registers->keptAnswers(), Bound);
+        // The latest are kept; the oldest went first.
+        calls.journalDay(first.addDays(3 * Bound - 1), [&heard](const ServiceAnswer&) { ++heard; });
+        QTRY_COMPARE(heard, 3 * Bound + 1);
+        QCOMPARE(server.requests().size(), 3 * Bound);
+        calls.journalDay(first, [&heard](const ServiceAnswer&) { ++heard; });
+        QTRY_COMPARE(heard, 3 * Bound + 2);
+        QCOMPARE(server.requests().size(), 3 * Bound + 1);
+    }
+
+    // The kept answers, a minute's lifetime and at most three: each step keeps an answer (key "+k") or
+    // asks for one ("?k") at a time in seconds; what is kept afterwards, and what the last question found.
+    void keptAnswersAreBoundedInTime_data()
+    {
+        QTest::addColumn<QStringList>("steps"); // "second op key"
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("young") << QStringList{"0 + a", "59 ? a"} << 1 << true;
+        QTest::newRow("too old to give") << QStringList{"0 + a", "60 ? a"} << 0 << false;
+        // An old answer nobody asks for again goes with the next one kept.
+        QTest::newRow("old ones go unasked") << QStringList{"0 + a", "10 + b", "65 + c", "65 ? b"} << 2 << true;
+        QTest::newRow("all old") << QStringList{"0 + a", "10 + b", "200 + c", "200 ? c"} << 1 << true;
+        QTest::newRow("the oldest goes past the count")
+            << QStringList{"0 + a", "1 + b", "2 + c", "3 + d", "3 ? a"} << 3 << false;
+        QTest::newRow("kept again, kept longer")
+            << QStringList{"0 + a", "1 + b", "2 + c", "30 + a", "31 + d", "80 ? a"} << 2 << true;
+        QTest::newRow("kept again, the others go first")
+            << QStringList{"0 + a", "1 + b", "2 + c", "3 + a", "4 + d", "4 ? b"} << 3 << false;
+    }
+
+    void keptAnswersAreBoundedInTime()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, kept);
+        QFETCH(bool, found);
+        AnswerCache cache(60 * 1000, 3);
+        bool lastFound = false;
+        for (const QString& step : std::as_const(steps)) {
+            const QStringList parts = step.split(QLatin1Char(' '));
+            const qint64 nowMs = parts[0].toLongLong() * 1000;
+            if (parts[1] == QStringLiteral("+")) {
+                ServiceAnswer answer;
+                answer.status = 200;
+                cache.put(parts[2], answer, nowMs);
+            } else {
+                lastFound = cache.find(parts[2], nowMs) != nullptr;
+            }
+        }
+        QCOMPARE(lastFound, found);
+        QCOMPARE(cache.size(), kept);
+    }
+
+    // The same key kept over and over, with an answer that never ages out ahead of it: the cache's line
+    // of keys stays small.
+    void keyKeptOverAndOverStaysOne()
+    {
+        AnswerCache cache(3600 * 1000, 100);
+        ServiceAnswer answer;
+        answer.status = 200;
+        cache.put(QStringLiteral("first"), answer, 0);
+        for (int i = 0; i < 10000; ++i)
+            cache.put(QStringLiteral("again"), answer, i);
+        QCOMPARE(cache.size(), 2);
+        QVERIFY(cache.find(QStringLiteral("first"), 10000) != nullptr);
+        QVERIFY(cache.find(QStringLiteral("again"), 10000) != nullptr);
     }
 };
 

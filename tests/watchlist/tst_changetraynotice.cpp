@@ -1,4 +1,5 @@
 #include "watchlist/ChangeTrayNotice.h"
+#include "watchlist/PassProgressText.h"
 #include "watchstore/PassResult.h"
 #include "watchstore/SnapshotChanges.h"
 
@@ -111,6 +112,34 @@ private slots:
         const ChangeTrayNotice notice = ChangeTrayNotice::ofPass(result);
         QCOMPARE(notice.title, QStringLiteral("Мои контрагенты: важное изменение у ЗАО «Сумерки»"));
         QCOMPARE(notice.text, SnapshotChanges::text({Liquidation}));
+    }
+
+    // The tray's tooltip and the window's status line tell how far a pass in the background is.
+    void tellsHowFarAPassIs_data()
+    {
+        QTest::addColumn<int>("done");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<QString>("toolTip");
+        QTest::addColumn<QString>("status");
+        const QString all = QStringLiteral("Проверяются все номера: ни один ещё не проверялся");
+        QTest::newRow("part of the list")
+            << 12 << 40 << QString() << QStringLiteral("Идёт ежедневная проверка: 12 из 40")
+            << QStringLiteral("Идёт ежедневная проверка: 12 из 40");
+        QTest::newRow("the whole list") << 0 << 3 << all << QStringLiteral("Идёт ежедневная проверка: 0 из 3")
+                                        << QStringLiteral("Идёт ежедневная проверка: 0 из 3. ") + all;
+        QTest::newRow("no pass") << 0 << 0 << QString() << QStringLiteral("Мои контрагенты") << QString();
+    }
+
+    void tellsHowFarAPassIs()
+    {
+        QFETCH(int, done);
+        QFETCH(int, total);
+        QFETCH(QString, why);
+        QFETCH(QString, toolTip);
+        QFETCH(QString, status);
+        QCOMPARE(PassProgressText::toolTip(done, total), toolTip);
+        QCOMPARE(PassProgressText::status(done, total, why), status);
     }
 };
 

@@ -58,6 +58,8 @@ private:
     QTemporaryDir m_root;
     int m_serial = 0;
     std::unique_ptr<LoopbackServer> m_server;
+    // Why the last pass checked the whole list, as it said before checking; empty when it did not say.
+    QString m_wholeListWhy;
 
     PassResult pass(const QDate& today, int fullCheckDays = 7)
     {
@@ -67,6 +69,8 @@ private:
         MonitorPass pass(*m_store, loopbackSettings(*m_server), options,
                          std::make_shared<RegisterService>(loopbackSettings(*m_server)));
         QSignalSpy finished(&pass, &MonitorPass::finished);
+        m_wholeListWhy.clear();
+        connect(&pass, &MonitorPass::wholeList, this, [this](const QString& why) { m_wholeListWhy = why; });
         pass.start();
         if (finished.isEmpty())
             [&] { QVERIFY(finished.wait(30000)); }();
@@ -139,6 +143,7 @@ private slots:
         QVERIFY2(result.ran(), qPrintable(result.failure));
         QCOMPARE(result.journalDays, 1);
         QCOMPARE(result.checks.size(), 3);
+        QCOMPARE(m_wholeListWhy, QStringLiteral("Проверяются все номера: ни один ещё не проверялся"));
         QCOMPARE(requestsTo(*m_server, "getEventByPeriod/15.09.2025/15.09.2025"), 1);
         QCOMPARE(requestsTo(*m_server, "getEventByPeriod"), 1);
         QCOMPARE(requestsTo(*m_server, "/grp/getData"), 3);
@@ -163,6 +168,7 @@ private slots:
         QCOMPARE(result.checks.size(), 1);
         QCOMPARE(result.checks[0].number, Winding);
         QCOMPARE(result.checks[0].reason, CheckReason::Events);
+        QVERIFY2(m_wholeListWhy.isEmpty(), qPrintable(m_wholeListWhy));
         // Against the active snapshot stored before: a liquidation begun, which stops the user.
         QVERIFY(result.foundStop());
         QCOMPARE(result.changed().size(), 1);
@@ -203,6 +209,8 @@ private slots:
         QCOMPARE(result.checks.size(), 3);
         for (const PassCheck& check : result.checks)
             QCOMPARE(check.reason, CheckReason::Untrusted);
+        QCOMPARE(m_wholeListWhy, QStringLiteral("Проверяются все номера: журнал ЕГР за %1 не удалось получить целиком")
+                                     .arg(JournalAnswers::fullDay().toString(QStringLiteral("dd.MM.yyyy"))));
     }
 
     // A pass cut off goes on with what it had left, asks no journal, and stores nothing twice.
@@ -257,12 +265,22 @@ private slots:
                        std::make_shared<RegisterService>(loopbackSettings(*m_server)));
         QSignalSpy finished(&list, &WatchList::passFinished);
         QSignalSpy updated(&list, &WatchList::entriesUpdated);
+        QSignalSpy progress(&list, &WatchList::passProgressChanged);
         list.open();
         list.passInBackground();
         QVERIFY(finished.wait(30000));
         const PassResult result = finished.first().first().value<PassResult>();
         QVERIFY2(result.ran(), qPrintable(result.failure));
         QCOMPARE(result.checks.size(), 3);
+        // The window is told how far the pass is, and why it checks the whole list, before it ends.
+        QVERIFY(progress.size() >= 2);
+        QCOMPARE(progress.first().at(0).toInt(), 0);
+        QVERIFY(progress.last().at(0).toInt() > 0);
+        for (const QList<QVariant>& told : std::as_const(progress)) {
+            QCOMPARE(told.at(1).toInt(), 3);
+            QCOMPARE(told.at(2).toString(), QStringLiteral("Проверяются все номера: ни один ещё не проверялся"));
+        }
+        QVERIFY(!list.isPassing());
         QTRY_VERIFY(!updated.isEmpty());
         QTRY_VERIFY(std::all_of(list.entries().cbegin(), list.entries().cend(),
                                 [](const WatchEntry& entry) { return entry.lastChecked.isValid(); }));
@@ -296,6 +314,64 @@ private slots:
         if (cutOff)
             state.underWay = DecisionDay;
         QCOMPARE(MonitorPass::isPassDue(state, DecisionDay, passHours), due);
+    }
+
+    // A pass that checks every number on the list says why, in the user's words.
+    void wholeListWhy_data()
+    {
+        QTest::addColumn<int>("passedDaysAgo"); // -1: never
+        QTest::addColumn<bool>("cutOff");
+        QTest::addColumn<bool>("untrusted");
+        QTest::addColumn<bool>("allEvents");
+        QTest::addColumn<bool>("neverChecked");
+        QTest::addColumn<QString>("why");
+        const QString day = DecisionDay.toString(QStringLiteral("dd.MM.yyyy"));
+        QTest::newRow("cut off") << 1 << true << false << false << false
+                                 << QStringLiteral("Продолжается прерванная ежедневная проверка за %1").arg(day);
+        QTest::newRow("a day not whole")
+            << 1 << false << true << false << false
+            << QStringLiteral("Проверяются все номера: журнал ЕГР за %1 не удалось получить целиком").arg(day);
+        QTest::newRow("events of all") << 1 << false << false << true << false
+                                       << QStringLiteral(
+                                              "Проверяются все номера: у каждого есть события в журнале ЕГР");
+        QTest::newRow("none checked") << -1 << false << false << false << true
+                                      << QStringLiteral("Проверяются все номера: ни один ещё не проверялся");
+        QTest::newRow("no pass yet") << -1 << false << false << false << false
+                                     << QStringLiteral("Проверяются все номера: ежедневной проверки ещё не было");
+        QTest::newRow("long ago") << 12 << false << false << false << false
+                                  << QStringLiteral("Проверяются все номера: последняя ежедневная проверка была "
+                                                    "12 дн. назад, за %1")
+                                         .arg(DecisionDay.addDays(-12).toString(QStringLiteral("dd.MM.yyyy")));
+        QTest::newRow("all due") << 2 << false << false << false << false
+                                 << QStringLiteral("Проверяются все номера: каждому подошёл срок полной проверки или у "
+                                                   "него есть события в журнале ЕГР");
+    }
+
+    void wholeListWhy()
+    {
+        QFETCH(int, passedDaysAgo);
+        QFETCH(bool, cutOff);
+        QFETCH(bool, untrusted);
+        QFETCH(bool, allEvents);
+        QFETCH(bool, neverChecked);
+        QFETCH(QString, why);
+        PassState state;
+        if (passedDaysAgo >= 0)
+            state.passedThrough = DecisionDay.addDays(-passedDaysAgo);
+        if (cutOff)
+            state.underWay = DecisionDay;
+        const QList<QDate> untrustedDays = untrusted ? QList<QDate>{DecisionDay} : QList<QDate>();
+        QList<WatchEntry> entries;
+        QHash<qint64, CheckReason> reasons;
+        for (qint64 id = 1; id <= 3; ++id) {
+            WatchEntry entry;
+            entry.id = id;
+            if (!neverChecked)
+                entry.lastChecked = middayOf(DecisionDay.addDays(id == 1 ? -1 : -8));
+            entries.append(entry);
+            reasons.insert(id, allEvents || id == 1 ? CheckReason::Events : CheckReason::Due);
+        }
+        QCOMPARE(MonitorPass::wholeListWhy(state, DecisionDay, untrustedDays, entries, reasons, 7), why);
     }
 
     void dueByTurn_data()

@@ -11,6 +11,7 @@
 #include "storage/StoreTls.h"
 #include "tests/support/EntityAnswers.h"
 #include "tests/support/ErrorBoxCatcher.h"
+#include "tests/support/JournalAnswers.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSettings.h"
 #include "tests/support/RefusedPort.h"
@@ -399,6 +400,31 @@ private slots:
         QVERIFY(entry(Entity)->lastChecked.isValid());
         QVERIFY(!entry(Trader)->lastChecked.isValid());
         QCOMPARE(entry(Trader)->lastVerdict, std::nullopt);
+    }
+
+    // The pass in the background is told in the status line: how far it is, why it checks the whole list
+    // when it does, and that it ended.
+    void backgroundPassIsTold()
+    {
+        addAndWait({Entity, Liquidating, Trader}, 3);
+        const QString why = QStringLiteral("Проверяются все номера: ежедневной проверки ещё не было");
+        emit m_list->passProgressChanged(12, 40, why);
+        QCOMPARE(m_window->status()->text(), QStringLiteral("Идёт ежедневная проверка: 12 из 40. ") + why);
+        emit m_list->passProgressChanged(13, 40, QString());
+        QCOMPARE(m_window->status()->text(), QStringLiteral("Идёт ежедневная проверка: 13 из 40"));
+
+        JournalAnswers::install(*m_server);
+        QSignalSpy finished(m_list.get(), &WatchList::passFinished);
+        m_list->passInBackground();
+        QVERIFY(finished.wait(30000));
+        QVERIFY(!m_list->isPassing());
+        QCOMPARE(m_window->status()->text(), QStringLiteral("Ежедневная проверка закончена, проверено номеров: 3"));
+        QTRY_VERIFY(entry(Trader)->lastChecked.isValid());
+
+        // A window opened after the pass tells of none.
+        m_window.reset();
+        m_window = std::make_unique<WatchListWindow>(*m_list);
+        QVERIFY(m_window->status()->text().isEmpty());
     }
 
     // While a check runs, the rows it has not yet done say so; the others show their check.

@@ -1,8 +1,10 @@
 #include "app/TabbedTemplate.h"
 #include "listcheck/ListChecker.h"
 #include "listcheck/ListCheckWindow.h"
+#include "registers/RegisterService.h"
 #include "registers/ServiceAddresses.h"
 #include "registers/SettingsFile.h"
+#include "storage/BarredCopy.h"
 #include "storage/StoreLocations.h"
 #include "tests/support/EntityAnswers.h"
 #include "tests/support/ErrorBoxCatcher.h"
@@ -322,6 +324,51 @@ private slots:
             QCOMPARE(list->entries().size(), 0);
             window.reset();
             list.reset();
+        }
+
+        const QList<WatchEntry> entries = entriesIn(location);
+        QCOMPARE(entries.size(), 3);
+        QVERIFY(find(entries, Entity)->lastChecked.isValid());
+        QVERIFY(find(entries, Liquidating)->lastChecked.isValid());
+        QVERIFY(!find(entries, Trader)->lastChecked.isValid());
+    }
+
+    // Checks whose every answer has come wait for the program's copy of the register of barred suppliers;
+    // cancelled or closed meanwhile, they are stored all the same, their barring not known.
+    void answeredChecksWaitingForTheCopyAreStored_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("cancelled") << QStringLiteral("cancel");
+        QTest::newRow("program quits") << QStringLiteral("quit");
+    }
+
+    void answeredChecksWaitingForTheCopyAreStored()
+    {
+        QFETCH(QString, how);
+        const StoreLocation location = fileIn(QStringLiteral("watch.sqlite"));
+        LoopbackServer::Reply page = LoopbackServer::text(R"({"content": [], "totalPages": 1})", "application/json");
+        page.delayBeforeMs = 20000; // longer than the checks take, however busy the machine
+        m_server->on("/directory/api/v1/locked_suppliers/page", page);
+        auto service = std::make_shared<RegisterService>(loopbackSettings(*m_server));
+        const StoreLocation copyLocation = fileIn(QStringLiteral("copy.sqlite"));
+        BarredCopy copy(service, [copyLocation] { return copyLocation; });
+        {
+            WatchList list(loopbackSettings(*m_server), location, nullptr, service, &copy);
+            list.open();
+            QTRY_VERIFY(list.isOpen());
+            list.add({Entity, Liquidating, Trader});
+            QTRY_COMPARE(list.entries().size(), 3);
+            answerLate(Trader);
+            list.check();
+            QTRY_COMPARE_WITH_TIMEOUT(list.checker().waitingForCopy(), 2, 10000);
+            QVERIFY(copy.isBusy());
+            QCOMPARE(list.checker().done(), 0);
+            if (how == QStringLiteral("cancel")) {
+                list.cancel();
+                QVERIFY(!list.checker().isRunning());
+                QCOMPARE(list.checker().done(), 2);
+                QTRY_VERIFY(!list.isStoring());
+            }
         }
 
         const QList<WatchEntry> entries = entriesIn(location);
