@@ -53,7 +53,7 @@ QString keep(const StoreLocation& location, const QString& password)
     return intoPasswordFile(location, password, kept.error);
 }
 
-QString find(const StoreLocation& location)
+QString find(const StoreLocation& location, QString*)
 {
     const SecretStore::Result found = SecretStore::read(keychainService(), keyOf(location));
     return found.done() ? found.text : QString();

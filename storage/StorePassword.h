@@ -20,7 +20,7 @@ QString keyOf(const StoreLocation& location);
 QString keep(const StoreLocation& location, const QString& password);
 
 // The location's password from the keychain; empty when none is kept there.
-QString find(const StoreLocation& location);
+QString find(const StoreLocation& location, QString* failure = nullptr);
 
 // A password that an earlier version wrote into the settings file goes where keep() puts it and leaves
 // the file. Returns what to tell the user; empty when there was none or the keychain took it.

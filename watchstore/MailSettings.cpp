@@ -48,7 +48,7 @@ QString MailSettings::keychainKey() const
     return QStringLiteral("SMTP %1@%2:%3").arg(user, server, QString::number(port));
 }
 
-QString MailSettings::findPassword() const
+QString MailSettings::findPassword(QString*) const
 {
     const SecretStore::Result found = SecretStore::read(StorePassword::keychainService(), keychainKey());
     return found.done() ? found.text : QString();

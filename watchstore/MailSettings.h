@@ -26,7 +26,7 @@ struct MailSettings
     static MailSettings load(QSettings& file);
     // The keychain's entry: "SMTP user@server:port". Both block until the keychain answers.
     QString keychainKey() const;
-    QString findPassword() const;
+    QString findPassword(QString* failure = nullptr) const;
     // Keeps the password; returns the keychain's words when it could not.
     QString keepPassword(const QString& password) const;
 };

@@ -69,6 +69,7 @@ public:
     // The thread the store works on, and how it is opened (a test's double instead of WatchStore::open).
     QThread* storeThread() const { return m_thread; }
     void setStoreOpener(const StoreWorker::Opener& opener);
+    void setRetryInterval(int) {}
 
 signals:
     void opened();
