@@ -286,7 +286,7 @@ void StorePasswordTest::keychainThatDoesNotAnswerIsGivenUp()
     const qint64 elapsed = waited.elapsed();
     ::kill(pid_t(pid), SIGCONT);
     QCOMPARE(found, QString());
-    QVERIFY2(failure.contains(QStringLiteral("не ответило")), qPrintable(failure));
+    QVERIFY2(failure.contains(QStringLiteral("нет ответа за 5 с")), qPrintable(failure));
     QVERIFY2(elapsed < 15000, qPrintable(QString::number(elapsed)));
 }
 
