@@ -18,9 +18,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QTest>
 #include <QThread>
-#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -123,12 +123,11 @@ private:
 qint64 keychainProcess()
 {
     QProcess gdbus;
-    gdbus.start(QStringLiteral("gdbus"),
-                {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
-                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
-                 QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("--method"),
-                 QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
-                 QStringLiteral("org.freedesktop.secrets")});
+    gdbus.start(QStringLiteral("gdbus"), {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                                          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
+                                          QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("--method"),
+                                          QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
+                                          QStringLiteral("org.freedesktop.secrets")});
     if (!gdbus.waitForFinished(10000))
         return 0;
     const QRegularExpressionMatch pid =

@@ -65,8 +65,9 @@ int advisoryLocks(const StoreLocation& location)
 
 bool toldLost(const QSignalSpy& failed)
 {
-    return std::any_of(failed.cbegin(), failed.cend(),
-                       [](const QList<QVariant>& args) { return args.at(0).toString().contains(QStringLiteral("потеряна")); });
+    return std::any_of(failed.cbegin(), failed.cend(), [](const QList<QVariant>& args) {
+        return args.at(0).toString().contains(QStringLiteral("потеряна"));
+    });
 }
 } // namespace
 

@@ -316,7 +316,8 @@ private slots:
         list.add({Entity});
         QPointer<QThread> storeThread = list.storeThread();
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("добавлены в список номера %1").arg(Entity)));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("добавлены в список номера %1").arg(Entity)));
         QElapsedTimer closing;
         closing.start();
         form->close();
