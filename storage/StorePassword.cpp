@@ -32,6 +32,12 @@ QString intoPasswordFile(const StoreLocation& location, const QString& password,
 
 namespace StorePassword
 {
+QString unavailable(const QString& keychainError)
+{
+    return keychainError.isEmpty() ? QStringLiteral("хранилище паролей недоступно")
+                                   : QStringLiteral("хранилище паролей недоступно (%1)").arg(keychainError);
+}
+
 QString keychainService()
 {
     return QStringLiteral("Vectris");
@@ -53,9 +59,11 @@ QString keep(const StoreLocation& location, const QString& password)
     return intoPasswordFile(location, password, kept.error);
 }
 
-QString find(const StoreLocation& location)
+QString find(const StoreLocation& location, QString* failure)
 {
     const SecretStore::Result found = SecretStore::read(keychainService(), keyOf(location));
+    if (failure)
+        *failure = found.status == SecretStore::Result::Status::Unavailable ? unavailable(found.error) : QString();
     return found.done() ? found.text : QString();
 }
 

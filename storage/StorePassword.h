@@ -15,12 +15,16 @@ namespace StorePassword
 QString keychainService();
 QString keyOf(const StoreLocation& location);
 
+// "хранилище паролей недоступно" with the keychain's reason, as a user is told a read that failed.
+QString unavailable(const QString& keychainError);
+
 // Keeps the password the user gave for the location; an empty one removes what the keychain kept, so
 // the password file is read. Returns what to tell the user; empty when the keychain took it.
 QString keep(const StoreLocation& location, const QString& password);
 
-// The location's password from the keychain; empty when none is kept there.
-QString find(const StoreLocation& location);
+// The location's password from the keychain; empty when none is kept there, and also when the keychain
+// could not be read: then `failure` says why (and is emptied otherwise).
+QString find(const StoreLocation& location, QString* failure = nullptr);
 
 // A password that an earlier version wrote into the settings file goes where keep() puts it and leaves
 // the file. Returns what to tell the user; empty when there was none or the keychain took it.

@@ -116,9 +116,18 @@ void WatchListWindow::buildLayout()
     m_unavailable->setAlignment(Qt::AlignCenter);
     m_unavailable->setWordWrap(true);
     m_unavailable->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Opens the store again at once rather than at the list's own next try.
+    auto* retry = new QPushButton(QStringLiteral("Обновить"), this);
+    retry->setObjectName(QStringLiteral("WatchStoreRetry"));
+    connect(retry, &QPushButton::clicked, &m_watchList, &WatchList::open);
+    auto* unavailablePage = new QWidget(this);
+    auto* unavailableLayout = new QVBoxLayout(unavailablePage);
+    unavailableLayout->addWidget(m_unavailable, 1);
+    unavailableLayout->addWidget(retry, 0, Qt::AlignHCenter | Qt::AlignTop);
+    unavailableLayout->addStretch(1);
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(splitter);
-    m_pages->addWidget(m_unavailable);
+    m_pages->addWidget(unavailablePage);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildCommands());
@@ -235,7 +244,7 @@ void WatchListWindow::showEvent(QShowEvent* event)
 
 bool WatchListWindow::showsList() const
 {
-    return m_pages->currentWidget() != m_unavailable;
+    return m_pages->currentIndex() == 0;
 }
 
 // A file opens at once; a shared database may take its connect time-out, and is told meanwhile.
@@ -251,10 +260,14 @@ void WatchListWindow::showStoreState()
     if (reason.isEmpty()) {
         m_pages->setCurrentIndex(0);
     } else {
-        m_unavailable->setText(QStringLiteral("Список не показан — хранилище недоступно: %1\n\nДругое место — кнопка "
-                                              "«Хранилище…».")
-                                   .arg(reason));
-        m_pages->setCurrentWidget(m_unavailable);
+        const QString retry =
+            m_watchList.isOpening()
+                ? QString()
+                : QStringLiteral("Программа пробует снова каждые 30 секунд, сразу — кнопка «Обновить». ");
+        m_unavailable->setText(
+            QStringLiteral("Список не показан — хранилище недоступно: %1\n\n%2Другое место — кнопка «Хранилище…».")
+                .arg(reason, retry));
+        m_pages->setCurrentIndex(1);
     }
     updateButtons();
 }

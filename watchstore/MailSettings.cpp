@@ -65,9 +65,12 @@ QString MailSettings::keychainKey() const
     return QStringLiteral("SMTP %1@%2:%3").arg(user, server, QString::number(port));
 }
 
-QString MailSettings::findPassword() const
+QString MailSettings::findPassword(QString* failure) const
 {
     const SecretStore::Result found = SecretStore::read(StorePassword::keychainService(), keychainKey());
+    if (failure)
+        *failure = found.status == SecretStore::Result::Status::Unavailable ? StorePassword::unavailable(found.error)
+                                                                            : QString();
     return found.done() ? found.text : QString();
 }
 

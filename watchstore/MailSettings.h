@@ -28,9 +28,11 @@ struct MailSettings
     static MailSettings load(QSettings& file);
     // Writes them to the [mail] group; the password goes to the keychain (keepPassword), not here.
     void save(QSettings& file) const;
-    // The keychain's entry: "SMTP user@server:port". Both block until the keychain answers.
+    // The keychain's entry: "SMTP user@server:port". Both block until the keychain answers (5 s at most).
     QString keychainKey() const;
-    QString findPassword() const;
+    // Empty when none is kept, and also when the keychain could not be read: then `failure` says why
+    // (and is emptied otherwise), so that the mail server's refusal is not taken for a wrong password.
+    QString findPassword(QString* failure = nullptr) const;
     // Keeps the password; returns the keychain's words when it could not.
     QString keepPassword(const QString& password) const;
 };

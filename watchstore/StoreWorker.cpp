@@ -8,14 +8,32 @@
 #include "watchstore/StoreChangeListener.h"
 #include "watchstore/WatchCalls.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
+#include <QTimer>
 
 #include <stdexcept>
 #include <utility>
 
+namespace
+{
+// The program's round: a session lost is noticed within it, unless a call of the user's notices it first.
+constexpr int LookMs = 30000;
+} // namespace
+
 StoreWorker::StoreWorker()
     : m_opener(&WatchStore::open)
+    , m_look(new QTimer(this))
 {
+    m_look->setInterval(LookMs);
+    connect(m_look, &QTimer::timeout, this, [this] { run([this] { lookAtConnection(); }); });
+}
+
+void StoreWorker::setLookInterval(int ms)
+{
+    m_look->setInterval(ms);
 }
 
 StoreWorker::~StoreWorker()
@@ -51,15 +69,47 @@ bool StoreWorker::guarded(Call call)
         return true;
     } catch (const std::exception& error) {
         emit failed(QString::fromUtf8(error.what()));
+        lookAtConnection();
         return false;
     }
 }
 
-void StoreWorker::open(const StoreLocation& location, bool chosen)
+bool StoreWorker::canWrite(const QString& what)
 {
+    if (m_store)
+        return true;
+    emit failed(QStringLiteral("%1: хранилище списка не открыто.").arg(what));
+    return false;
+}
+
+// A call that failed on a session that is gone fails again at once; one that failed for its own reason
+// (a constraint, a lock) leaves the session answering.
+void StoreWorker::lookAtConnection()
+{
+    QSqlDatabase* db = m_store ? m_store->database() : nullptr;
+    if (db == nullptr || db->driverName() != QLatin1String("QPSQL"))
+        return;
+    QSqlQuery look(*db);
+    if (look.exec(QStringLiteral("SELECT 1")))
+        return;
+    QString why = look.lastError().databaseText().trimmed();
+    if (why.isEmpty())
+        why = look.lastError().driverText().trimmed();
+    close();
+    emit lost(QStringLiteral("Связь с общей базой потеряна: %1").arg(why));
+}
+
+void StoreWorker::close()
+{
+    m_look->stop();
     endPass();
     m_listener.reset();
     m_store.reset();
+}
+
+void StoreWorker::open(const StoreLocation& location, bool chosen)
+{
+    close();
     m_touched.clear();
     m_handled = 0;
     m_checkFailed = false;
@@ -76,6 +126,8 @@ void StoreWorker::open(const StoreLocation& location, bool chosen)
         unseen = store->unseenChanges();
         m_store = std::move(store);
         listen();
+        if (location.kind == StoreLocation::Kind::Postgres)
+            m_look->start();
     } catch (const std::exception& error) {
         notices.removeAll(QString());
         if (!notices.isEmpty())
@@ -133,6 +185,9 @@ void StoreWorker::readTimeline(qint64 id)
 
 void StoreWorker::add(const QStringList& numbers, const QStringList& skipped)
 {
+    if (!numbers.isEmpty()
+        && !canWrite(QStringLiteral("Не добавлены в список номера %1").arg(numbers.join(QStringLiteral(", ")))))
+        return;
     int count = 0;
     if (!m_store || !guarded([&] { count = m_store->add(numbers); }))
         return;
@@ -142,19 +197,19 @@ void StoreWorker::add(const QStringList& numbers, const QStringList& skipped)
 
 void StoreWorker::remove(const QList<qint64>& ids)
 {
-    if (m_store && guarded([&] { m_store->remove(ids); }))
+    if (canWrite(QStringLiteral("Не удалены из списка")) && guarded([&] { m_store->remove(ids); }))
         readAll();
 }
 
 void StoreWorker::setNote(qint64 id, const QString& note)
 {
-    if (m_store && guarded([&] { m_store->setNote(id, note); }))
+    if (canWrite(QStringLiteral("Заметка не сохранена")) && guarded([&] { m_store->setNote(id, note); }))
         touch(id);
 }
 
 void StoreWorker::markSeen(const QList<qint64>& ids)
 {
-    if (!m_store || !guarded([&] { m_store->markSeen(ids); }))
+    if (!canWrite(QStringLiteral("Изменения не отмечены просмотренными")) || !guarded([&] { m_store->markSeen(ids); }))
         return;
     for (const qint64 id : ids)
         touch(id);
@@ -164,13 +219,19 @@ void StoreWorker::store(qint64 id, const QDateTime& checkedAt, const Snapshot& s
 {
     ++m_handled;
     sendSoon();
-    if (!m_store || m_checkFailed)
+    if (m_checkFailed)
         return;
+    if (!m_store) {
+        m_checkFailed = true;
+        emit checkFailed(QStringLiteral("Результаты проверки не сохранены: хранилище списка не открыто."));
+        return;
+    }
     try {
         storeCheck(id, checkedAt, snapshot);
     } catch (const std::exception& error) {
         m_checkFailed = true;
         emit checkFailed(QString::fromUtf8(error.what()));
+        lookAtConnection();
         return;
     }
     touch(id);
@@ -231,9 +292,7 @@ void StoreWorker::sendUpdated()
 
 void StoreWorker::finish()
 {
-    endPass();
-    m_listener.reset();
-    m_store.reset();
+    close();
     m_touched.clear();
     QThread::currentThread()->quit();
 }

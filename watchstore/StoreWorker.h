@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
 class StoreChangeListener;
 
 // The watch list's store on a thread of its own (WatchList's): the store is opened there, with the
@@ -47,10 +48,15 @@ public:
     void passIfDue(const Settings& settings, const StoreLocation& location, const PassOptions& options);
     // Closes the store and ends the thread's event loop.
     void finish();
+    // How often an open shared database is asked whether its session is still there.
+    void setLookInterval(int ms);
 
 signals:
     void opened(const QList<WatchEntry>& entries, int unseen);
     void openFailed(const QString& message);
+    // The shared database's session ended under the open store (a restart of the server, the network
+    // gone): the store is closed, with its notifications and the pass's lock, until it is opened again.
+    void lost(const QString& message);
     void noticed(const QString& message);
     void entriesRead(const QList<WatchEntry>& entries, int unseen);
     // Read again because another program changed the store.
@@ -72,6 +78,11 @@ private:
     template <typename Call>
     bool guarded(Call call);
     void storeCheck(qint64 id, const QDateTime& checkedAt, const Snapshot& snapshot);
+    // False, and the write's failure told, when no store is open: a write is never dropped unsaid.
+    bool canWrite(const QString& what);
+    // After a call failed: whether the session is gone, and then lost().
+    void lookAtConnection();
+    void close();
     void readAll();
     void listen();
     // Marks the entry changed; the changed ones are read back together once the jobs at hand are done.
@@ -92,4 +103,5 @@ private:
     MonitorPass* m_pass = nullptr; // the pass under way, on this thread
     std::unique_ptr<PassLock> m_passLock;
     QString m_passWhy;
+    QTimer* m_look = nullptr; // asks an open shared database now and then; on this thread
 };

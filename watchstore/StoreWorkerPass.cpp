@@ -37,6 +37,9 @@ void StoreWorker::passIfDue(const Settings& settings, const StoreLocation& locat
     connect(m_pass, &MonitorPass::finished, this, [this](const PassResult& result) {
         endPass();
         emit passFinished(result);
+        // A pass cut off by a session gone is the first to know of it when the user does nothing.
+        if (!result.failure.isEmpty())
+            lookAtConnection();
     });
     m_pass->start();
 }

@@ -1,8 +1,10 @@
 #include "watchstore/WatchList.h"
 
 #include "registers/TaxpayerNumber.h"
+#include "watchstore/StoreThreads.h"
 
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -14,6 +16,7 @@ WatchList::WatchList(const Settings& settings, const StoreLocation& location, QO
     , m_thread(new QThread(this))
     , m_worker(new StoreWorker)
     , m_checker(new WatchChecker(settings, this, std::move(registers), barredCopy))
+    , m_retry(new QTimer(this))
 {
     // What crosses between the threads.
     qRegisterMetaType<WatchEntry>();
@@ -28,6 +31,7 @@ WatchList::WatchList(const Settings& settings, const StoreLocation& location, QO
     m_worker->moveToThread(m_thread);
     connect(m_worker, &StoreWorker::opened, this, &WatchList::wasOpened);
     connect(m_worker, &StoreWorker::openFailed, this, &WatchList::openFailed);
+    connect(m_worker, &StoreWorker::lost, this, &WatchList::wasLost);
     connect(m_worker, &StoreWorker::noticed, this, &WatchList::wasNoticed);
     connect(m_worker, &StoreWorker::entriesRead, this, &WatchList::wasRead);
     connect(m_worker, &StoreWorker::entriesHeard, this, &WatchList::wasHeard);
@@ -60,17 +64,35 @@ WatchList::WatchList(const Settings& settings, const StoreLocation& location, QO
                 ++m_checksToStore;
                 post([id, checkedAt, snapshot](StoreWorker& worker) { worker.store(id, checkedAt, snapshot); });
             });
+    m_retry->setSingleShot(true);
+    m_retry->setInterval(30000);
+    connect(m_retry, &QTimer::timeout, this, &WatchList::retryQuietly);
     m_thread->start();
 }
 
 // The checks already answered were handed to the worker before its last job, which closes the store: they
-// are stored first. The thread waits at most for an open under way (PostgreSQL's connect time-out).
+// are stored first. An open under way may wait for PostgreSQL's connect time-out or the keychain: its thread
+// is left to end on its own, and tells what it could not store in the log, since no window is left to.
 WatchList::~WatchList()
 {
     m_checker->cancel();
+    if (m_state != State::Opening) {
+        post([](StoreWorker& worker) { worker.finish(); });
+        m_thread->wait();
+        delete m_worker;
+        return;
+    }
+    StoreWorker* worker = m_worker;
+    const auto log = [](const QString& message) { qWarning("%s", qUtf8Printable(message)); };
+    connect(worker, &StoreWorker::failed, worker, log, Qt::DirectConnection);
+    connect(worker, &StoreWorker::checkFailed, worker, log, Qt::DirectConnection);
+    connect(worker, &StoreWorker::openFailed, worker, log, Qt::DirectConnection);
+    // Emitted on the thread as it ends: the worker goes there, where its connection was made.
+    connect(
+        m_thread, &QThread::finished, worker, [worker] { delete worker; }, Qt::DirectConnection);
     post([](StoreWorker& worker) { worker.finish(); });
-    m_thread->wait();
-    delete m_worker;
+    m_thread->setParent(nullptr);
+    StoreThreads::leave(m_thread);
 }
 
 template <typename Job>
@@ -86,9 +108,17 @@ void WatchList::setStoreOpener(const StoreWorker::Opener& opener)
     post([opener](StoreWorker& worker) { worker.setOpener(opener); });
 }
 
+void WatchList::setRetryInterval(int ms)
+{
+    m_retry->setInterval(ms);
+    post([ms](StoreWorker& worker) { worker.setLookInterval(ms); });
+}
+
+// Asked behind the open, so it finds the store open, or finds none and does nothing; asked again at every
+// later open, which takes the pass's lock again on a session made anew.
 void WatchList::passInBackground()
 {
-    // Asked behind the open, so it finds the store open, or finds none and does nothing.
+    m_passWanted = true;
     post([settings = m_settings, location = m_location](StoreWorker& worker) {
         worker.passIfDue(settings, location, PassOptions::fromSettingsFile());
     });
@@ -98,25 +128,37 @@ void WatchList::open()
 {
     if (m_state == State::Open || m_state == State::Opening)
         return;
-    startOpen(false);
+    m_quietOpen = false;
+    startOpen();
+}
+
+void WatchList::retryQuietly()
+{
+    if (m_state != State::Failed)
+        return;
+    m_quietOpen = true;
+    startOpen();
 }
 
 void WatchList::reopen(const StoreLocation& location)
 {
     m_checker->cancel();
     m_location = location;
-    startOpen(true);
+    m_chosen = true;
+    m_quietOpen = false;
+    startOpen();
 }
 
-void WatchList::startOpen(bool chosen)
+void WatchList::startOpen()
 {
     ++m_opensAsked;
+    m_retry->stop();
     m_checksToStore = 0;
     m_state = State::Opening;
     m_openFailure.clear();
     const bool hadEntries = !m_entries.isEmpty();
     m_entries.clear();
-    post([location = m_location, chosen](StoreWorker& worker) { worker.open(location, chosen); });
+    post([location = m_location, chosen = m_chosen](StoreWorker& worker) { worker.open(location, chosen); });
     emit stateChanged();
     if (hadEntries)
         emit entriesChanged();
@@ -127,12 +169,15 @@ void WatchList::wasOpened(const QList<WatchEntry>& entries, int unseen)
     if (--m_opensAsked > 0)
         return;
     m_state = State::Open;
+    m_chosen = false;
     m_entries = entries;
     emit stateChanged();
     emit opened();
     emit entriesChanged();
     tellUnseen(unseen);
     emit entriesLearned({}, m_entries);
+    if (m_passWanted)
+        passInBackground();
 }
 
 void WatchList::openFailed(const QString& message)
@@ -141,6 +186,23 @@ void WatchList::openFailed(const QString& message)
         return;
     m_state = State::Failed;
     m_openFailure = message;
+    m_retry->start();
+    emit stateChanged();
+    if (!m_quietOpen)
+        emit failed(message);
+    emit entriesChanged();
+}
+
+void WatchList::wasLost(const QString& message)
+{
+    if (!isOpen())
+        return;
+    m_checker->cancel();
+    m_checksToStore = 0;
+    m_state = State::Failed;
+    m_openFailure = message;
+    m_entries.clear();
+    m_retry->start();
     emit stateChanged();
     emit failed(message);
     emit entriesChanged();

@@ -12,6 +12,7 @@
 
 class BarredCopy;
 class QThread;
+class QTimer;
 
 // The watch list as the program uses it: its store, opened when first needed, and the checks that fill
 // it. The store works on a thread of its own (StoreWorker); this side keeps what it was last told (the
@@ -26,19 +27,22 @@ public:
     // the program's copy of the register of barred suppliers, they look each number up in it too.
     WatchList(const Settings& settings, const StoreLocation& location, QObject* parent = nullptr,
               std::shared_ptr<RegisterService> registers = {}, BarredCopy* barredCopy = nullptr);
-    // Stores what was already checked, closes the store and joins its thread.
+    // Stores what was already checked, closes the store and joins its thread; a thread still opening (a
+    // shared database that does not answer) is left to end on its own (StoreThreads), and what it could
+    // not store is written to the program's log.
     ~WatchList() override;
 
     // Asks the store to open unless it is open or opening; opened() or failed() tells how it went. A
     // damaged file moved aside is told by noticed(), and kept until takeNotice() so that a window opened
-    // later still tells the user.
+    // later still tells the user. A store that failed or whose connection was lost is asked again every
+    // 30 s without a word, and at once by open() ("Обновить", the window opened again).
     void open();
     bool isOpen() const { return m_state == State::Open; }
     bool isOpening() const { return m_state == State::Opening; }
     // Why the last open failed; empty unless it did.
     const QString& openFailure() const { return m_openFailure; }
-    // Closes the store and opens the one at `location`, which the user chose: once open, it is saved as
-    // the list's place and its password kept.
+    // Closes the store and opens the one at `location`, which the user chose: once open (by this call
+    // or a later one), it is saved as the list's place and its password kept.
     void reopen(const StoreLocation& location);
     const StoreLocation& location() const { return m_location; }
     // The notice of the last open not yet shown to the user; empty once taken.
@@ -74,6 +78,8 @@ public:
     // The thread the store works on, and how it is opened (a test's double instead of WatchStore::open).
     QThread* storeThread() const { return m_thread; }
     void setStoreOpener(const StoreWorker::Opener& opener);
+    // How often a store that failed is opened again, and an open shared database looked at; 30 s.
+    void setRetryInterval(int ms);
 
 signals:
     void opened();
@@ -108,7 +114,9 @@ private:
     // Runs the job on the store's thread, after every job asked before it.
     template <typename Job>
     void post(Job job);
-    void startOpen(bool chosen);
+    void startOpen();
+    void retryQuietly();
+    void wasLost(const QString& message);
     void wasOpened(const QList<WatchEntry>& entries, int unseen);
     void openFailed(const QString& message);
     void wasNoticed(const QString& message);
@@ -122,7 +130,10 @@ private:
     QThread* m_thread = nullptr;
     StoreWorker* m_worker = nullptr; // lives on m_thread
     State m_state = State::Closed;
-    int m_opensAsked = 0; // answers to all but the last are of a store no longer wanted
+    int m_opensAsked = 0;      // answers to all but the last are of a store no longer wanted
+    bool m_chosen = false;     // the location is the user's choice, not yet saved: it is once it opens
+    bool m_quietOpen = false;  // the open under way is a retry of the timer's: its failure raises no message
+    bool m_passWanted = false; // the pass is asked again at every open
     QString m_openFailure;
     QList<WatchEntry> m_entries;
     int m_unseen = 0;
@@ -133,4 +144,5 @@ private:
     int m_passDone = 0;
     int m_passTotal = 0;
     QString m_passWhy;
+    QTimer* m_retry = nullptr;
 };

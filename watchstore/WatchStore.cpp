@@ -44,10 +44,23 @@ std::unique_ptr<WatchStore> WatchStore::open(const StoreLocation& location, QStr
     if (location.kind == StoreLocation::Kind::Postgres) {
         StoreLocation withPassword = location;
         // Without one from the keychain, PostgreSQL's client library reads its password file.
+        QString keychainFailure;
         if (withPassword.password.isEmpty())
-            withPassword.password = StorePassword::find(location);
-        return std::make_unique<SqlWatchStore>(StoreOpen::postgres(withPassword),
-                                               SqlDialect(SqlDialect::Kind::Postgres));
+            withPassword.password = StorePassword::find(location, &keychainFailure);
+        std::unique_ptr<StoreConnection> connection;
+        try {
+            connection = StoreOpen::postgres(withPassword);
+        } catch (const std::exception& error) {
+            if (keychainFailure.isEmpty())
+                throw;
+            // Before the user has logged in, say, the server's refusal is no wrong password.
+            QString told = QString::fromUtf8(error.what());
+            if (!told.endsWith(QLatin1Char('.')))
+                told += QLatin1Char('.');
+            throw std::runtime_error(
+                QStringLiteral("%1 Пароль не прочитан: %2.").arg(told, keychainFailure).toStdString());
+        }
+        return std::make_unique<SqlWatchStore>(std::move(connection), SqlDialect(SqlDialect::Kind::Postgres));
     }
     const QString path = location.sqliteFile.isEmpty() ? SqliteFile::defaultPath() : location.sqliteFile;
     return std::make_unique<SqlWatchStore>(StoreOpen::sqlite(path, notice), SqlDialect(SqlDialect::Kind::Sqlite));

@@ -6,38 +6,92 @@
 #include <QEventLoop>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace
 {
+// A locked keychain may wait for its prompt forever, and the session bus gives up only after 25 s. The
+// keychain's thread gives up on a job a little before its caller does.
+constexpr int AnswerMs = 5000;
+constexpr int JobMs = AnswerMs - 500;
+
+SecretStore::Result unavailable(const QString& why)
+{
+    SecretStore::Result result;
+    result.status = SecretStore::Result::Status::Unavailable;
+    result.error = why;
+    return result;
+}
+
+SecretStore::Result noAnswer()
+{
+    return unavailable(QStringLiteral("нет ответа за %1 с").arg(AnswerMs / 1000));
+}
+
+// A call and its answer, shared by the caller and the keychain's thread: a caller that gave up leaves
+// the answer to come to nobody.
+struct Call
+{
+    std::function<SecretStore::Result()> job;
+    SecretStore::Result result;
+    QSemaphore answered;
+};
+
 // The keychain's client library keeps a queue of jobs that lives on the thread of its first job and hears of
 // every later job through signals: jobs of two threads reach it late, after their end (a crash), or wait
 // for a thread that is busy (a hang). So every job runs on one thread of its own, whichever thread asks;
-// the callers wait in turn.
+// the callers wait in turn, each at most AnswerMs.
 class KeychainThread
 {
 public:
-    static KeychainThread& instance()
+    // Null once the application has ended: the keychain is not asked then.
+    static KeychainThread* instance()
     {
-        static KeychainThread* thread = [] {
-            auto* made = new KeychainThread;
-            // Ended with the application, before the statics go.
-            qAddPostRoutine([] { delete thread; });
-            return made;
-        }();
-        return *thread;
+        const QMutexLocker lock(&s_mutex);
+        if (s_gone || QCoreApplication::instance() == nullptr)
+            return nullptr;
+        if (s_thread == nullptr) {
+            s_thread = new KeychainThread;
+            // Ended with the application, once the pool's jobs are done: the digest's mail, sent from the
+            // pool, may read its password meanwhile. (Qt waits for the pool only after its post-routines.)
+            qAddPostRoutine([] {
+                QThreadPool::globalInstance()->waitForDone();
+                KeychainThread* ending = nullptr;
+                {
+                    const QMutexLocker lock(&s_mutex);
+                    ending = std::exchange(s_thread, nullptr);
+                    s_gone = true;
+                }
+                delete ending;
+            });
+        }
+        return s_thread;
     }
 
-    SecretStore::Result run(const std::function<SecretStore::Result()>& job)
+    SecretStore::Result run(std::function<SecretStore::Result()> job)
     {
         if (QThread::currentThread() == &m_thread)
             return job();
-        SecretStore::Result result;
+        auto call = std::make_shared<Call>();
+        call->job = std::move(job);
         QMetaObject::invokeMethod(
-            m_context, [&result, &job] { result = job(); }, Qt::BlockingQueuedConnection);
-        return result;
+            m_context,
+            [call] {
+                call->result = call->job();
+                call->answered.release();
+            },
+            Qt::QueuedConnection);
+        // Also when the keychain's thread is still busy with the jobs of callers before this one.
+        if (!call->answered.tryAcquire(1, AnswerMs))
+            return noAnswer();
+        return call->result;
     }
 
 private:
@@ -56,30 +110,52 @@ private:
         m_thread.wait();
     }
 
+    static inline QMutex s_mutex;
+    static inline KeychainThread* s_thread = nullptr;
+    static inline bool s_gone = false;
+
     QThread m_thread;
     QObject* m_context = nullptr; // lives on m_thread
 };
 
-SecretStore::Result finish(QKeychain::Job& job)
+// Runs the job, on the keychain's thread, for at most JobMs. A job not answered by then is left to end
+// by itself (it deletes itself): the library's reply may still come, and must find it.
+SecretStore::Result finish(QKeychain::Job* job, const std::function<void(QKeychain::Job&)>& readResult = {})
 {
-    job.setAutoDelete(false);
+    job->setAutoDelete(true);
     QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
+    bool answered = false;
     SecretStore::Result result;
-    switch (job.error()) {
-    case QKeychain::NoError:
-        break;
-    case QKeychain::EntryNotFound:
-        result.status = SecretStore::Result::Status::NotFound;
-        break;
-    default:
-        result.status = SecretStore::Result::Status::Unavailable;
-        result.error = job.errorString();
-        break;
-    }
-    return result;
+    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job* done) {
+        answered = true;
+        switch (done->error()) {
+        case QKeychain::NoError:
+            if (readResult)
+                readResult(*done);
+            break;
+        case QKeychain::EntryNotFound:
+            result.status = SecretStore::Result::Status::NotFound;
+            break;
+        default:
+            result.status = SecretStore::Result::Status::Unavailable;
+            result.error = done->errorString();
+            break;
+        }
+        loop.quit();
+    });
+    QTimer::singleShot(JobMs, &loop, &QEventLoop::quit);
+    job->start();
+    if (!answered)
+        loop.exec();
+    return answered ? result : noAnswer();
+}
+
+SecretStore::Result runOnKeychainThread(std::function<SecretStore::Result()> job)
+{
+    KeychainThread* thread = KeychainThread::instance();
+    if (thread == nullptr)
+        return unavailable(QStringLiteral("программа завершается"));
+    return thread->run(std::move(job));
 }
 } // namespace
 
@@ -87,31 +163,32 @@ namespace SecretStore
 {
 Result read(const QString& service, const QString& key)
 {
-    return KeychainThread::instance().run([&] {
-        QKeychain::ReadPasswordJob job(service);
-        job.setKey(key);
-        Result result = finish(job);
-        if (result.done())
-            result.text = job.textData();
+    return runOnKeychainThread([service, key] {
+        auto* job = new QKeychain::ReadPasswordJob(service);
+        job->setKey(key);
+        QString text;
+        Result result = finish(
+            job, [&text](QKeychain::Job& done) { text = static_cast<QKeychain::ReadPasswordJob&>(done).textData(); });
+        result.text = text;
         return result;
     });
 }
 
 Result write(const QString& service, const QString& key, const QString& text)
 {
-    return KeychainThread::instance().run([&] {
-        QKeychain::WritePasswordJob job(service);
-        job.setKey(key);
-        job.setTextData(text);
+    return runOnKeychainThread([service, key, text] {
+        auto* job = new QKeychain::WritePasswordJob(service);
+        job->setKey(key);
+        job->setTextData(text);
         return finish(job);
     });
 }
 
 Result remove(const QString& service, const QString& key)
 {
-    return KeychainThread::instance().run([&] {
-        QKeychain::DeletePasswordJob job(service);
-        job.setKey(key);
+    return runOnKeychainThread([service, key] {
+        auto* job = new QKeychain::DeletePasswordJob(service);
+        job->setKey(key);
         Result result = finish(job);
         if (result.status == Result::Status::NotFound)
             result.status = Result::Status::Done;

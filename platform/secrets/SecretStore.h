@@ -4,8 +4,9 @@
 
 // Secrets in the system's keychain (the Secret Service on Linux, the Credential Manager on Windows),
 // never in a file of the program's. Each call blocks until the keychain has answered, so it belongs on a
-// worker thread or in a test; the keychain may ask the user to unlock it meanwhile. Any thread may call:
-// the calls run one at a time on a thread of the keychain's own.
+// worker thread or in a test; the keychain may ask the user to unlock it meanwhile. A keychain that has
+// not answered within 5 s is given up (Unavailable, with the reason), and so is every call once the
+// application has ended. Any thread may call: the calls run one at a time on a thread of the keychain's own.
 namespace SecretStore
 {
 struct Result

@@ -5,17 +5,29 @@
 #include "storage/PgPassFile.h"
 #include "storage/StoreLocations.h"
 #include "storage/StorePassword.h"
+#include "watchstore/MailSettings.h"
+#include "watchstore/WatchStore.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QTest>
 #include <QThread>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
+
+#include <signal.h>
 
 namespace
 {
@@ -35,6 +47,93 @@ QString fileText(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
+// A PostgreSQL server that only asks for the password in plain text, on a thread of its own (the client
+// library connects while the test's thread waits): enough for a client that has none to give up.
+class PasswordAskingServer
+{
+public:
+    PasswordAskingServer()
+        : m_thread(QThread::create([this] { serve(); }))
+    {
+        m_thread->start();
+        m_ready.acquire();
+    }
+    ~PasswordAskingServer()
+    {
+        m_stop = true;
+        m_thread->wait();
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    void serve()
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost);
+        m_port = server.serverPort();
+        m_ready.release();
+        while (!m_stop) {
+            if (server.waitForNewConnection(50))
+                answer(*std::unique_ptr<QTcpSocket>(server.nextPendingConnection()));
+        }
+    }
+
+    // A packet of the start-up, before any message type: its length first, itself counted.
+    static QByteArray packet(QTcpSocket& socket)
+    {
+        while (socket.bytesAvailable() < 4) {
+            if (!socket.waitForReadyRead(5000))
+                return {};
+        }
+        const auto length = qint64(qFromBigEndian<quint32>(socket.peek(4).constData()));
+        while (socket.bytesAvailable() < length) {
+            if (!socket.waitForReadyRead(5000))
+                return {};
+        }
+        return socket.read(length);
+    }
+
+    static void answer(QTcpSocket& socket)
+    {
+        constexpr quint32 SslRequest = 80877103;
+        constexpr quint32 GssRequest = 80877104;
+        for (;;) {
+            const QByteArray asked = packet(socket);
+            if (asked.size() < 8)
+                return;
+            const quint32 code = qFromBigEndian<quint32>(asked.constData() + 4);
+            if (code != SslRequest && code != GssRequest)
+                break;
+            socket.write("N"); // no encryption offered
+            socket.waitForBytesWritten(5000);
+        }
+        const char askPassword[] = {'R', 0, 0, 0, 8, 0, 0, 0, 3};
+        socket.write(askPassword, sizeof askPassword);
+        socket.waitForBytesWritten(5000);
+        socket.waitForDisconnected(5000);
+    }
+
+    std::unique_ptr<QThread> m_thread;
+    QSemaphore m_ready;
+    std::atomic<bool> m_stop = false;
+    quint16 m_port = 0;
+};
+
+// The process that owns the Secret Service's name on the test's session bus.
+qint64 keychainProcess()
+{
+    QProcess gdbus;
+    gdbus.start(QStringLiteral("gdbus"), {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                                          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
+                                          QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("--method"),
+                                          QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
+                                          QStringLiteral("org.freedesktop.secrets")});
+    if (!gdbus.waitForFinished(10000))
+        return 0;
+    const QRegularExpressionMatch pid =
+        QRegularExpression(QStringLiteral("uint32 (\\d+)")).match(QString::fromUtf8(gdbus.readAllStandardOutput()));
+    return pid.hasMatch() ? pid.captured(1).toLongLong() : 0;
+}
 } // namespace
 
 class StorePasswordTest : public QObject
@@ -48,9 +147,13 @@ private slots:
     void passwordInTheSettingsFileMovesToTheKeychain();
     void emptyPasswordForgetsTheKeychainEntry();
     void twoThreadsReadAtOnce();
+    void keychainThatDoesNotAnswerIsGivenUp();
     // Without one (the session bus address points nowhere).
     void withoutKeychainThePasswordFileTakesIt();
     void passwordFileLinesAreReplacedAndEscaped();
+    void failedReadIsNoEmptyPassword();
+    void serverAskingForAPasswordNamesTheKeychain();
+    void poolJobReadsTheKeychainAtExit();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -101,7 +204,10 @@ void StorePasswordTest::emptyPasswordForgetsTheKeychainEntry()
     QCOMPARE(StorePassword::keep(teamDatabase(), QStringLiteral("pw")), QString());
     QCOMPARE(StorePassword::find(teamDatabase()), QStringLiteral("pw"));
     QCOMPARE(StorePassword::keep(teamDatabase(), QString()), QString());
-    QCOMPARE(StorePassword::find(teamDatabase()), QString());
+    // None kept is no failure.
+    QString failure = QStringLiteral("-");
+    QCOMPARE(StorePassword::find(teamDatabase(), &failure), QString());
+    QCOMPARE(failure, QString());
 }
 
 // The watch list's store and the copy of the register of barred suppliers each read the password on a
@@ -162,6 +268,69 @@ void StorePasswordTest::passwordFileLinesAreReplacedAndEscaped()
     QCOMPARE(fileText(pgpass), QStringLiteral("other:5432:*:postgres:keep\n"
                                               "db.example.by:5433:partners:buh:new\\\\pw\n"
                                               "db.example.by:5433:a\\:b:buh:x\n"));
+}
+
+// A keychain that takes the call and never answers (locked, its prompt unanswered; here its process
+// stopped): the call ends with the reason well before the session bus's own time-out of 25 s.
+void StorePasswordTest::keychainThatDoesNotAnswerIsGivenUp()
+{
+    QCOMPARE(StorePassword::keep(teamDatabase(), QStringLiteral("pw")), QString());
+    const qint64 pid = keychainProcess();
+    QVERIFY(pid > 0);
+    QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
+    QElapsedTimer waited;
+    waited.start();
+    QString failure;
+    const QString found = StorePassword::find(teamDatabase(), &failure);
+    const qint64 elapsed = waited.elapsed();
+    ::kill(pid_t(pid), SIGCONT);
+    QCOMPARE(found, QString());
+    QVERIFY2(failure.contains(QStringLiteral("нет ответа за 5 с")), qPrintable(failure));
+    QVERIFY2(elapsed < 15000, qPrintable(QString::number(elapsed)));
+}
+
+// Where no keychain answers, a read fails; it is not taken for "no password kept".
+void StorePasswordTest::failedReadIsNoEmptyPassword()
+{
+    QString failure;
+    QCOMPARE(StorePassword::find(teamDatabase(), &failure), QString());
+    QVERIFY(!failure.isEmpty());
+    MailSettings mail;
+    mail.server = QStringLiteral("smtp.example.by");
+    mail.user = QStringLiteral("buh");
+    QString mailFailure;
+    QCOMPARE(mail.findPassword(&mailFailure), QString());
+    QVERIFY(!mailFailure.isEmpty());
+}
+
+// A monitor started before the user logged in reads no password: the server's refusal is told with the
+// keychain's failure, not as a wrong password.
+void StorePasswordTest::serverAskingForAPasswordNamesTheKeychain()
+{
+    PasswordAskingServer server;
+    StoreLocation location = teamDatabase();
+    location.host = QStringLiteral("127.0.0.1");
+    location.port = server.port();
+    QString told;
+    try {
+        WatchStore::open(location, nullptr);
+    } catch (const std::exception& error) {
+        told = QString::fromUtf8(error.what());
+    }
+    QVERIFY2(told.contains(QStringLiteral("хранилище паролей недоступно")), qPrintable(told));
+}
+
+// The digest's mail leaves on a thread of the pool and may read its password as the program ends: the
+// keychain's thread stays until the pool is done, and a read after it has gone fails rather than crashes.
+void StorePasswordTest::poolJobReadsTheKeychainAtExit()
+{
+    QProcess child;
+    child.start(QStringLiteral(VECTRIS_KEYCHAIN_AT_EXIT), {});
+    QVERIFY(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0, qPrintable(output + QString::fromUtf8(child.readAllStandardError())));
+    QCOMPARE(output, QStringLiteral("pool: read failed\nafter the application: read failed\n"));
 }
 
 QTEST_GUILESS_MAIN(StorePasswordTest)

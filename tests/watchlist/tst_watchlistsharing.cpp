@@ -1,12 +1,18 @@
 #include "registers/Settings.h"
+#include "storage/StoreOpen.h"
+#include "storage/StoreQuery.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/LoopbackSettings.h"
 #include "tests/watchlist/WatchTestSupport.h"
 #include "watchstore/SnapshotChanges.h"
 #include "watchstore/WatchList.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -36,6 +42,32 @@ bool holds(const QList<WatchEntry>& entries, const QString& number)
 {
     return std::any_of(entries.cbegin(), entries.cend(),
                        [&number](const WatchEntry& entry) { return entry.number == number; });
+}
+// Ends every other session of the database, as a restart of the server or a network gone would.
+void cutOtherSessions(const StoreLocation& location)
+{
+    const auto connection = StoreOpen::postgres(location);
+    QSqlQuery query(connection->db());
+    StoreQuery::run(query,
+                    QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                   "WHERE datname = current_database() AND pid <> pg_backend_pid()"),
+                    QStringLiteral("end the other sessions"));
+}
+// Advisory locks held on the database: the pass's.
+int advisoryLocks(const StoreLocation& location)
+{
+    const auto connection = StoreOpen::postgres(location);
+    QSqlQuery query(connection->db());
+    StoreQuery::run(query, QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted"),
+                    QStringLiteral("count the locks"));
+    return query.next() ? query.value(0).toInt() : -1;
+}
+
+bool toldLost(const QSignalSpy& failed)
+{
+    return std::any_of(failed.cbegin(), failed.cend(), [](const QList<QVariant>& args) {
+        return args.at(0).toString().contains(QStringLiteral("потеряна"));
+    });
 }
 } // namespace
 
@@ -107,6 +139,76 @@ private slots:
         QCOMPARE(writerLearned.size(), 1);
         QVERIFY(holds(writerLearned.last().at(1).value<QList<WatchEntry>>(), Trader));
         QVERIFY(!holds(writerLearned.last().at(0).value<QList<WatchEntry>>(), Trader));
+    }
+
+    // The shared database's session ends under the list: the list is no longer taken for open, the user
+    // is told, and it is opened again, by "Обновить" (the window opened again) or by itself after a
+    // while; then it hears the other desktops again.
+    void lostConnectionIsToldAndTakenAgain_data()
+    {
+        QTest::addColumn<bool>("byItself");
+        QTest::newRow("noticed at the next write, taken again by Обновить") << false;
+        QTest::newRow("noticed and taken again by itself") << true;
+    }
+
+    void lostConnectionIsToldAndTakenAgain()
+    {
+        QFETCH(bool, byItself);
+        if (!WatchTest::postgresNamed())
+            QSKIP("VECTRIS_TEST_PGHOST is not set: no PostgreSQL server to run against (scripts/postgres.sh)");
+        const StoreLocation location = WatchTest::postgres();
+        WatchTest::emptyPostgres(location);
+        const Settings settings = Settings::defaults();
+        WatchList reader(settings, location);
+        // Its own round of looks, short for the test; the program's is 30 s.
+        if (byItself)
+            reader.setRetryInterval(200);
+        reader.open();
+        QTRY_VERIFY(reader.isOpen());
+        QSignalSpy failed(&reader, &WatchList::failed);
+
+        cutOtherSessions(location);
+        if (!byItself)
+            reader.add({Entity});
+        QTRY_VERIFY_WITH_TIMEOUT(toldLost(failed), 10000);
+
+        if (!byItself)
+            reader.open();
+        QTRY_VERIFY_WITH_TIMEOUT(reader.isOpen(), 10000);
+        WatchList writer(settings, location);
+        writer.open();
+        QTRY_VERIFY(writer.isOpen());
+        writer.add({Trader});
+        QTRY_VERIFY(holds(reader.entries(), Trader));
+    }
+
+    // A pass under way holds the list's lock on its session; once the list has connected again after the
+    // session was lost, its pass holds the lock anew.
+    void passLockIsTakenAgain()
+    {
+        if (!WatchTest::postgresNamed())
+            QSKIP("VECTRIS_TEST_PGHOST is not set: no PostgreSQL server to run against (scripts/postgres.sh)");
+        const StoreLocation location = WatchTest::postgres();
+        WatchTest::emptyPostgres(location);
+        // The registers take long to answer: the pass stays under way.
+        LoopbackServer registers;
+        LoopbackServer::Reply late = LoopbackServer::status(204, "No Content");
+        late.delayBeforeMs = 10000;
+        registers.onPrefix("/", [late](const RecordedRequest&) { return late; });
+        WatchList list(loopbackSettings(registers), location);
+        list.setRetryInterval(200);
+        list.open();
+        QTRY_VERIFY(list.isOpen());
+        list.add({Entity});
+        QTRY_VERIFY(holds(list.entries(), Entity));
+        list.passInBackground();
+        QTRY_COMPARE(advisoryLocks(location), 1);
+
+        QSignalSpy failed(&list, &WatchList::failed);
+        cutOtherSessions(location);
+        QTRY_VERIFY_WITH_TIMEOUT(toldLost(failed), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(list.isOpen(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(advisoryLocks(location), 1, 10000);
     }
 };
 

@@ -13,15 +13,19 @@
 #include "tests/support/TestMain.h"
 #include "watchlist/WatchListModel.h"
 #include "watchlist/WatchListWindow.h"
+#include "watchstore/StoreThreads.h"
 #include "watchstore/WatchList.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMutex>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTableView>
@@ -33,7 +37,9 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
+#include <stdexcept>
 
 namespace
 {
@@ -96,6 +102,16 @@ private:
     std::shared_ptr<Calls> m_calls;
 };
 
+// The real store, unless the server is said to be down.
+StoreWorker::Opener failingOpener(std::shared_ptr<std::atomic<bool>> down)
+{
+    return [down](const StoreLocation& location, QString* notice) -> std::unique_ptr<WatchStore> {
+        if (*down)
+            throw std::runtime_error("Не удалось подключиться к базе: сервер недоступен");
+        return WatchStore::open(location, notice);
+    };
+}
+
 StoreWorker::Opener notingOpener(std::shared_ptr<Calls> calls)
 {
     return [calls](const StoreLocation& location, QString* notice) -> std::unique_ptr<WatchStore> {
@@ -154,6 +170,18 @@ private:
         const ServiceAddresses addresses(loopbackSettings(*m_server));
         m_server->on(QUrl(addresses.registerCall(RegisterCall::Events, number)).path(QUrl::FullyEncoded).toUtf8(),
                      slow);
+    }
+
+    // A PostgreSQL server that takes the connection and never answers, as the list's place.
+    static StoreLocation silentPostgres(const QTcpServer& silent)
+    {
+        StoreLocation shared;
+        shared.kind = StoreLocation::Kind::Postgres;
+        shared.host = QStringLiteral("127.0.0.1");
+        shared.port = silent.serverPort();
+        shared.user = QStringLiteral("vectris");
+        shared.database = QStringLiteral("watch");
+        return shared;
     }
 
     // The entries of the file as a list opened anew reads them.
@@ -235,13 +263,7 @@ private slots:
     {
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost));
-        StoreLocation shared;
-        shared.kind = StoreLocation::Kind::Postgres;
-        shared.host = QStringLiteral("127.0.0.1");
-        shared.port = silent.serverPort();
-        shared.user = QStringLiteral("vectris");
-        shared.database = QStringLiteral("watch");
-        StoreLocations::save(*SettingsFile::open(), shared);
+        StoreLocations::save(*SettingsFile::open(), silentPostgres(silent));
 
         TTabbedForm form(loopbackSettings(*m_server));
         ErrorBoxCatcher boxes;
@@ -278,6 +300,74 @@ private slots:
         window->close();
         form.WatchListButton->click();
         QTRY_VERIFY(window->isVisible());
+    }
+
+    // Closing the program while the shared database takes the connection and never answers: the window
+    // goes at once rather than after the connect time-out; the store's thread ends on its own later, and
+    // the number that could not be added is told rather than dropped without a word.
+    void closingDoesNotWaitForAStoreThatDoesNotAnswer()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        StoreLocations::save(*SettingsFile::open(), silentPostgres(silent));
+        auto form = std::make_unique<TTabbedForm>(loopbackSettings(*m_server));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        WatchList& list = *form->watchList();
+        QTRY_VERIFY(list.isOpening());
+        list.add({Entity});
+        QPointer<QThread> storeThread = list.storeThread();
+
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("добавлены в список номера %1").arg(Entity)));
+        QElapsedTimer closing;
+        closing.start();
+        form->close();
+        form.reset();
+        // A bound for the close, far below the store's connect time-out of 5 s.
+        QVERIFY2(closing.elapsed() < 500, qPrintable(QString::number(closing.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(storeThread.isNull() || storeThread->isFinished(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(StoreThreads::running(), 0, 20000);
+    }
+
+    // A write asked while the store cannot be opened is told, never dropped without a word.
+    void writeToAStoreThatFailedIsTold()
+    {
+        auto down = std::make_shared<std::atomic<bool>>(true);
+        WatchList list(loopbackSettings(*m_server), fileIn(QStringLiteral("watch.sqlite")));
+        list.setStoreOpener(failingOpener(down));
+        QSignalSpy failed(&list, &WatchList::failed);
+        list.add({Entity});
+        QTRY_COMPARE(failed.size(), 2);
+        QVERIFY(failed.at(0).at(0).toString().contains(QStringLiteral("сервер недоступен")));
+        QVERIFY2(failed.at(1).at(0).toString().contains(Entity), qPrintable(failed.at(1).at(0).toString()));
+    }
+
+    // The place the user chose is saved once it opens, also when its first open failed: the program
+    // opens it again at the next start, and the copy of the register of barred suppliers goes with it.
+    void chosenStoreIsSavedOnceItOpens()
+    {
+        const StoreLocation first = fileIn(QStringLiteral("first.sqlite"));
+        const StoreLocation chosen = fileIn(QStringLiteral("chosen.sqlite"));
+        StoreLocations::save(*SettingsFile::open(), first);
+        auto down = std::make_shared<std::atomic<bool>>(false);
+        WatchList list(loopbackSettings(*m_server), first);
+        list.setStoreOpener(failingOpener(down));
+        list.open();
+        QTRY_VERIFY(list.isOpen());
+
+        *down = true;
+        list.reopen(chosen);
+        QTRY_VERIFY(!list.isOpening());
+        QVERIFY(!list.isOpen());
+        QCOMPARE(StoreLocations::load(*SettingsFile::open()).sqliteFile, first.sqliteFile);
+
+        // The window opened again, or "Обновить": the server is back.
+        *down = false;
+        list.open();
+        QTRY_VERIFY(list.isOpen());
+        QCOMPARE(list.location().sqliteFile, chosen.sqliteFile);
+        QTRY_COMPARE(StoreLocations::load(*SettingsFile::open()).sqliteFile, chosen.sqliteFile);
     }
 
     // Checks answered but not yet stored when the window closes, the program quits or the list moves
