@@ -47,8 +47,9 @@ QString send(QSettings& settingsFile, const QList<PartnerChange>& changes, const
     MailSettings settings = MailSettings::load(settingsFile);
     if (!settings.isConfigured() || changes.isEmpty())
         return QString();
-    if (!settings.user.isEmpty())
-        settings.password = settings.findPassword();
+    const QString keychainFailure = settings.takePassword();
+    if (!keychainFailure.isEmpty())
+        return notSent(settings, keychainFailure);
     return send(settings, changes, day);
 }
 
@@ -61,8 +62,12 @@ QString send(const MailSettings& settings, const QList<PartnerChange>& changes, 
                                                           ChangeDigest::body(changes, day, lastDay)));
     if (!failure.failed())
         return QString();
-    return QStringLiteral("Сводка изменений не отправлена на %1: %2. %3")
-        .arg(settings.server, sentence(failure.code), failure.detail);
+    return notSent(settings, sentence(failure.code) + QStringLiteral(". ") + failure.detail);
+}
+
+QString notSent(const MailSettings& settings, const QString& why)
+{
+    return QStringLiteral("Сводка изменений не отправлена на %1: %2").arg(settings.server, why);
 }
 
 QString sendTrial(const MailSettings& settings)

@@ -20,6 +20,8 @@ QString send(QSettings& settingsFile, const QList<PartnerChange>& changes, const
 // digest's outbox holds a refused one's too).
 QString send(const MailSettings& settings, const QList<PartnerChange>& changes, const QDate& day = QDate::currentDate(),
              const QDate& lastDay = QDate());
+// "Сводка изменений не отправлена на <server>: <why>", as every failure of a digest is told.
+QString notSent(const MailSettings& settings, const QString& why);
 // A message that says only that mail from the program arrives, for the settings window's trial.
 QString sendTrial(const MailSettings& settings);
 } // namespace MailDigest

@@ -74,6 +74,15 @@ QString MailSettings::findPassword(QString* failure) const
     return found.done() ? found.text : QString();
 }
 
+QString MailSettings::takePassword()
+{
+    if (user.isEmpty())
+        return QString();
+    QString failure;
+    password = findPassword(&failure);
+    return failure;
+}
+
 QString MailSettings::keepPassword(const QString& secret) const
 {
     const SecretStore::Result kept = secret.isEmpty()

@@ -33,6 +33,9 @@ struct MailSettings
     // Empty when none is kept, and also when the keychain could not be read: then `failure` says why
     // (and is emptied otherwise), so that the mail server's refusal is not taken for a wrong password.
     QString findPassword(QString* failure = nullptr) const;
+    // Takes the login's password from the keychain into `password` when a user is set; returns what to
+    // tell when the keychain could not be read (empty otherwise).
+    QString takePassword();
     // Keeps the password; returns the keychain's words when it could not.
     QString keepPassword(const QString& password) const;
 };

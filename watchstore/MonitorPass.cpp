@@ -347,8 +347,9 @@ void MonitorPass::mailOutbox()
     // The keychain too may keep a caller waiting: asked where the mail is sent.
     const auto send = [mail, outbox] {
         MailSettings withPassword = mail;
-        if (!mail.user.isEmpty())
-            withPassword.password = mail.findPassword();
+        const QString keychainFailure = withPassword.takePassword();
+        if (!keychainFailure.isEmpty())
+            return MailDigest::notSent(mail, keychainFailure);
         return MailDigest::send(withPassword, outbox.changes, outbox.firstDay, outbox.lastDay);
     };
     if (!m_options.mailAside) {

@@ -5,6 +5,7 @@
 #include "storage/PgPassFile.h"
 #include "storage/StoreLocations.h"
 #include "storage/StorePassword.h"
+#include "watchstore/MailDigest.h"
 #include "watchstore/MailSettings.h"
 #include "watchstore/WatchStore.h"
 
@@ -153,6 +154,7 @@ private slots:
     void passwordFileLinesAreReplacedAndEscaped();
     void failedReadIsNoEmptyPassword();
     void serverAskingForAPasswordNamesTheKeychain();
+    void digestNamesTheKeychain();
     void poolJobReadsTheKeychainAtExit();
 
 private:
@@ -301,6 +303,25 @@ void StorePasswordTest::failedReadIsNoEmptyPassword()
     QString mailFailure;
     QCOMPARE(mail.findPassword(&mailFailure), QString());
     QVERIFY(!mailFailure.isEmpty());
+}
+
+// A digest whose login cannot be read is not sent with an empty password, which the mail server would
+// refuse as a wrong one: the keychain's failure is what the user is told.
+void StorePasswordTest::digestNamesTheKeychain()
+{
+    QSettings file(m_dir->filePath(QStringLiteral("vectris.ini")), QSettings::IniFormat);
+    MailSettings mail;
+    mail.server = QStringLiteral("127.0.0.1");
+    mail.port = 1; // nothing listens: a sending attempt would be told as the server's failure
+    mail.sender = QStringLiteral("vectris@example.by");
+    mail.recipients = {QStringLiteral("buh@example.by")};
+    mail.user = QStringLiteral("buh");
+    mail.save(file);
+    PartnerChange change;
+    change.number = QStringLiteral("190000001");
+    change.change.after = QStringLiteral("ликвидация");
+    const QString failure = MailDigest::send(file, {change}, QDate(2026, 12, 17));
+    QVERIFY2(failure.contains(QStringLiteral("хранилище паролей недоступно")), qPrintable(failure));
 }
 
 // A monitor started before the user logged in reads no password: the server's refusal is told with the
