@@ -67,18 +67,13 @@ GuideWindow::GuideWindow(QWidget* parent)
     });
     layout->addWidget(m_browser);
     m_browser->setSource(source(), QTextDocument::MarkdownResource);
+    // Read and put away as a dialog is.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 }
 
 QUrl GuideWindow::source()
 {
     return QUrl(QStringLiteral("qrc:/guide/guide-ru.md"));
-}
-
-void GuideWindow::installShortcut(QWidget* window)
-{
-    auto* shortcut = new QShortcut(QKeySequence::HelpContents, window);
-    shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, window, [window] { open(window); });
 }
 
 GuideWindow* GuideWindow::open(QWidget* window)

@@ -1,7 +1,6 @@
 #include "app/TabbedTemplate.h"
 
 #include "app/ApplicationIcon.h"
-#include "app/GuideWindow.h"
 #include "dossier/DossierWindow.h"
 #include "listcheck/ListCheckWindow.h"
 #include "platform/widgets/ErrorDisplay.h"
@@ -29,7 +28,7 @@ TTabbedForm::TTabbedForm(const Settings& settings, QWidget* parent)
     buildFrame();
     buildPages();
     buildHeaderCommands();
-    GuideWindow::installShortcut(this);
+    buildKeys();
     FormCreate(this);
 }
 

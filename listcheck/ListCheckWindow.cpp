@@ -54,7 +54,7 @@ void setColumnWidths(QTableView& table)
     table.setColumnWidth(ListCheckModel::TaxStatus, status);
     table.setColumnWidth(ListCheckModel::TaxStatusChanged, date);
     table.setColumnWidth(ListCheckModel::RegisterStatus, status);
-    table.setColumnWidth(ListCheckModel::RegisterDate, date);
+    table.setColumnWidth(ListCheckModel::RegisterDate, width(QStringLiteral("искл. 00.00.0000")));
     table.setColumnWidth(ListCheckModel::Procurement, width(QStringLiteral("в реестре с 00.00.0000")));
     table.setColumnWidth(ListCheckModel::VerdictColumn, verdictWidth(metrics));
     // The name takes what is left.
