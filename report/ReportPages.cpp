@@ -80,7 +80,11 @@ bool keepClosingWithText(QTextDocument& document)
     const QTextBlock before = first.previous();
     if (pageOf(before, true) == pageOf(last, true))
         return false;
-    breakBefore(before);
+    // The headings over that block go along with it.
+    QTextBlock moved = before;
+    while (moved.previous().isValid() && isHeading(moved.previous()))
+        moved = moved.previous();
+    breakBefore(moved);
     return true;
 }
 
@@ -121,9 +125,7 @@ void paint(QTextDocument& document, QPagedPaintDevice& device, const QString& fo
     const QSizeF body(page.width(), page.height() - 2.5 * footerLine);
     document.setPageSize(body);
     keepHeadingsWithNext(document);
-    // The block moved along with the closing lines may leave a heading at a page's foot, moved in turn.
-    if (keepClosingWithText(document))
-        keepHeadingsWithNext(document);
+    keepClosingWithText(document);
 
     const int count = document.pageCount();
     for (int index = 0; index < count; ++index) {

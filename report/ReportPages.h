@@ -22,8 +22,8 @@ int keepHeadingsWithNext(QTextDocument& document);
 // break (or the end) close the text before them.
 QString closingAnchor();
 
-// Moves the block before the closing lines to the next page when the closing lines would end on a page
-// the text before them is not on, so that no page holds only the closing lines (a disclaimer and a
+// Moves the block before the closing lines (with the headings over it) to the next page when the closing
+// lines would end on a page the text before them is not on, so that no page holds only the closing lines (a disclaimer and a
 // signature line). Returns whether it moved one.
 bool keepClosingWithText(QTextDocument& document);
 

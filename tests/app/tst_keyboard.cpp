@@ -7,6 +7,7 @@
 #include "watchlist/WatchListWindow.h"
 
 #include <QApplication>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
