@@ -2,9 +2,8 @@
 
 #include <QDesktopServices>
 #include <QImage>
-#include <QKeySequence>
+#include <QKeyEvent>
 #include <QPixmap>
-#include <QShortcut>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCharFormat>
@@ -67,8 +66,17 @@ GuideWindow::GuideWindow(QWidget* parent)
     });
     layout->addWidget(m_browser);
     m_browser->setSource(source(), QTextDocument::MarkdownResource);
-    // Read and put away as a dialog is.
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+}
+
+// Read and put away as a dialog is. Taken here, Esc never goes on to a dialog the guide was opened over.
+void GuideWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QUrl GuideWindow::source()

@@ -30,6 +30,9 @@ public:
     // The window's guide, made on the first call, shown in front.
     static GuideWindow* open(QWidget* window);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QList<QTextFragment> pictureFragments() const;
     void anchorHeadings();

@@ -5,6 +5,7 @@
 
 #include "dossier/DossierWindow.h"
 #include "listcheck/ListCheckWindow.h"
+#include "platform/widgets/Edit.h"
 #include "platform/widgets/ErrorDisplay.h"
 #include "platform/widgets/WebBrowser.h"
 #include "report/ReportActions.h"
@@ -16,6 +17,8 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QFrame>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace
@@ -139,11 +142,22 @@ void TTabbedForm::buildKeys()
                 action->trigger();
         };
     };
-    keys->addWindowKey(QKeySequence(Qt::CTRL | Qt::Key_L), click(findChild<QToolButton*>(QStringLiteral("ListCheckButton"))));
+    keys->addWindowKey(QKeySequence(Qt::CTRL | Qt::Key_L),
+                       click(findChild<QToolButton*>(QStringLiteral("ListCheckButton"))));
     keys->addWindowKey(QKeySequence(Qt::CTRL | Qt::Key_K), click(WatchListButton));
     keys->addWindowKey(QKeySequence(Qt::CTRL | Qt::Key_D), click(DossierButton));
     keys->addWindowKey(m_reportActions->pdfAction()->shortcut(), trigger(m_reportActions->pdfAction()));
     keys->addWindowKey(m_reportActions->printAction()->shortcut(), trigger(m_reportActions->printAction()));
+
+    // Tab as the eye reads: the header's commands left to right, the outer tabs, the number field, the
+    // lookup's own tabs, and round to the header again. The commands are made after the pages, so by
+    // themselves they would come between the field and the tabs below it.
+    const QList<QWidget*> order{WatchListButton, findChild<QToolButton*>(QStringLiteral("ListCheckButton")),
+                                DossierButton,   ReportButton,
+                                GuideButton,     TabControl1->tabBar(),
+                                TabItem2->Edit1, TabItem2->TabControl2->tabBar()};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
 }
 
 // One window per number, made on the first request and kept with the main window: asking again brings

@@ -7,6 +7,7 @@
 #include "watchlist/WatchListWindow.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDialog>
 #include <QFile>
 #include <QPushButton>
@@ -147,6 +148,12 @@ void GuideWindowTest::headerCommandOpensTheGuide()
                  window.HeaderToolBar->width() - 1);
     QVERIFY(button->mapTo(window.HeaderToolBar, QPoint(0, 0)).x()
             > window.ReportButton->mapTo(window.HeaderToolBar, QPoint(0, 0)).x());
+    // The five commands stay clear of the title in the window's designed width.
+    QCOMPARE(window.width(), 745);
+    const int titleRight = window.ToolBarLabel->geometry().center().x()
+                           + window.ToolBarLabel->fontMetrics().horizontalAdvance(window.ToolBarLabel->text()) / 2;
+    QVERIFY2(window.headerActions()->parentWidget()->x() > titleRight,
+             qPrintable(QStringLiteral("%1 %2").arg(window.headerActions()->parentWidget()->x()).arg(titleRight)));
     button->click();
     auto* guide = window.findChild<GuideWindow*>(QString(), Qt::FindDirectChildrenOnly);
     QVERIFY(guide != nullptr);
@@ -241,12 +248,10 @@ void GuideWindowTest::f1OverADialog()
                 dialog->reject();
                 return;
             }
-            guide->activateWindow();
             return;
         }
         if (guide->isVisible()) {
-            if (QApplication::activeWindow() == guide)
-                QTest::keyClick(guide->browser(), Qt::Key_Escape);
+            QTest::keyClick(guide->browser(), Qt::Key_Escape);
             return;
         }
         dialogStayed = dialog->isVisible();

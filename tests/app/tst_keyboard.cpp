@@ -34,6 +34,10 @@ private:
 namespace
 {
 const QString Number = QStringLiteral("191000015");
+const QByteArray Answer = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROWSET><ROW><VUNP>191000015</VUNP>"
+                          "<VNAIMK>ООО Ромашка</VNAIMK><VNAIMP>Общество Ромашка</VNAIMP><VPADRES>г. Минск</VPADRES>"
+                          "<DREG>2003-02-13</DREG><NMNS>104</NMNS><VMNS>Инспекция</VMNS><VKODS>Действующий</VKODS>"
+                          "<DLIKV></DLIKV><VLIKV></VLIKV></ROW></ROWSET>";
 
 // Where a widget's top left corner is on the screen.
 QPoint placeOf(const QWidget* widget)
@@ -57,6 +61,7 @@ bool readsAfter(const QWidget* a, const QWidget* b)
 void KeyboardTest::init()
 {
     QVERIFY(m_fixture.start());
+    m_fixture.server().on("/grp/getData", LoopbackServer::text(Answer, "text/xml; charset=utf-8"));
     m_fixture.window().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&m_fixture.window()));
 }
@@ -91,6 +96,7 @@ void KeyboardTest::headerKeys()
     QFETCH(QString, window);
     TTabbedForm& form = m_fixture.window();
     m_fixture.lookUp(Number);
+    QVERIFY2(form.DossierButton->isEnabled(), qPrintable(m_fixture.boxes().texts().join(QLatin1Char('\n'))));
     Edit* field = form.lookupPage()->Edit1;
     field->setFocus();
     field->setCursorPosition(0);
@@ -144,9 +150,9 @@ void KeyboardTest::tabFollowsTheEye()
     QList<QWidget*> visited{QApplication::focusWidget()};
     QStringList names{visited.first()->objectName()};
     for (int step = 0; step < 40; ++step) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(visited.last(), Qt::Key_Tab);
         QWidget* now = QApplication::focusWidget();
-        QVERIFY(now != nullptr);
+        QVERIFY2(now != nullptr, qPrintable(names.join(QStringLiteral(" → "))));
         if (now == visited.first())
             break;
         QVERIFY2(!visited.contains(now), qPrintable(names.join(QStringLiteral(" → "))));
@@ -156,10 +162,11 @@ void KeyboardTest::tabFollowsTheEye()
     }
     QCOMPARE(QApplication::focusWidget(), visited.first());
     qInfo("%s", qPrintable(names.join(QStringLiteral(" → "))));
-    // Once round: the order turns back to the top of the window only once.
+    // Once round: the order turns back to the top of the window only once, the step from the last back
+    // to the field counted.
     int turns = 0;
-    for (int i = 1; i < visited.size(); ++i) {
-        if (!readsAfter(visited.at(i - 1), visited.at(i)))
+    for (int i = 1; i <= visited.size(); ++i) {
+        if (!readsAfter(visited.at(i - 1), visited.at(i % visited.size())))
             ++turns;
     }
     QVERIFY2(turns <= 1, qPrintable(names.join(QStringLiteral(" → "))));

@@ -1,5 +1,6 @@
 #include "app/TabbedTemplate.h"
 #include "identity/ProgramIdentity.h"
+#include "platform/widgets/Edit.h"
 #include "platform/widgets/ValueLabel.h"
 #include "platform/widgets/WebBrowser.h"
 #include "registers/TaxpayerFields.h"
