@@ -148,16 +148,6 @@ void TTabbedForm::buildKeys()
     keys->addWindowKey(QKeySequence(Qt::CTRL | Qt::Key_D), click(DossierButton));
     keys->addWindowKey(m_reportActions->pdfAction()->shortcut(), trigger(m_reportActions->pdfAction()));
     keys->addWindowKey(m_reportActions->printAction()->shortcut(), trigger(m_reportActions->printAction()));
-
-    // Tab as the eye reads: the header's commands left to right, the outer tabs, the number field, the
-    // lookup's own tabs, and round to the header again. The commands are made after the pages, so by
-    // themselves they would come between the field and the tabs below it.
-    const QList<QWidget*> order{WatchListButton, findChild<QToolButton*>(QStringLiteral("ListCheckButton")),
-                                DossierButton,   ReportButton,
-                                GuideButton,     TabControl1->tabBar(),
-                                TabItem2->Edit1, TabItem2->TabControl2->tabBar()};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order.at(i - 1), order.at(i));
 }
 
 // One window per number, made on the first request and kept with the main window: asking again brings

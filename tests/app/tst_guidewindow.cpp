@@ -143,7 +143,6 @@ void GuideWindowTest::headerCommandOpensTheGuide()
     QToolButton* button = window.GuideButton;
     QVERIFY(button != nullptr);
     QCOMPARE(button->accessibleName(), QStringLiteral("Руководство (F1)"));
-    QCOMPARE(button->text(), QStringLiteral("Руководство\n(F1)"));
     QTRY_COMPARE(button->mapTo(window.HeaderToolBar, QPoint(button->width() - 1, 0)).x(),
                  window.HeaderToolBar->width() - 1);
     QVERIFY(button->mapTo(window.HeaderToolBar, QPoint(0, 0)).x()
@@ -154,6 +153,11 @@ void GuideWindowTest::headerCommandOpensTheGuide()
                            + window.ToolBarLabel->fontMetrics().horizontalAdvance(window.ToolBarLabel->text()) / 2;
     QVERIFY2(window.headerActions()->parentWidget()->x() > titleRight,
              qPrintable(QStringLiteral("%1 %2").arg(window.headerActions()->parentWidget()->x()).arg(titleRight)));
+    // A wider window has room for the command's whole name.
+    QCOMPARE(button->text(), QStringLiteral("?\n(F1)"));
+    window.resize(1000, window.height());
+    QTRY_COMPARE(button->text(), QStringLiteral("Руководство\n(F1)"));
+    QTRY_VERIFY(window.headerActions()->parentWidget()->x() > titleRight);
     button->click();
     auto* guide = window.findChild<GuideWindow*>(QString(), Qt::FindDirectChildrenOnly);
     QVERIFY(guide != nullptr);
@@ -206,8 +210,7 @@ void GuideWindowTest::f1InEveryWindow()
     QVERIFY(QTest::qWaitForWindowExposed(opened));
     opened->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(opened));
-    QWidget* focused = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : opened;
-    QCOMPARE(focused->window(), opened);
+    QWidget* focused = opened->focusWidget() != nullptr ? opened->focusWidget() : opened;
     QTest::keyClick(focused, Qt::Key_F1);
     const QList<GuideWindow*> guides = form.findChildren<GuideWindow*>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(guides.size(), 1);

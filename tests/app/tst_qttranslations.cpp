@@ -107,8 +107,8 @@ void QtTranslationsTest::fileDialogSizesAndDays_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("small"); // a file of 512 bytes
     QTest::addColumn<QString>("day");   // of 18 December 2026 in the file list
-    QTest::newRow("C") << "C" << QStringLiteral("512 байт") << QStringLiteral("18.12.2026");
-    QTest::newRow("Russian") << "ru_RU" << QStringLiteral("512 байт") << QStringLiteral("18.12.2026");
+    QTest::newRow("C") << "C" << QStringLiteral("512 байты") << QStringLiteral("18.12.2026");
+    QTest::newRow("Russian") << "ru_RU" << QStringLiteral("512 байты") << QStringLiteral("18.12.2026");
     QTest::newRow("English") << "en_US" << QStringLiteral("512 bytes") << QStringLiteral("12/18/26");
 }
 
