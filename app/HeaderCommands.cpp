@@ -148,6 +148,10 @@ void TTabbedForm::buildKeys()
     keys->addWindowKey(QKeySequence(Qt::CTRL | Qt::Key_D), click(DossierButton));
     keys->addWindowKey(m_reportActions->pdfAction()->shortcut(), trigger(m_reportActions->pdfAction()));
     keys->addWindowKey(m_reportActions->printAction()->shortcut(), trigger(m_reportActions->printAction()));
+
+    // Tab as the eye reads: the header's commands, the outer tabs, the number field, then the lookup's
+    // tabs below it (the page makes its tabs before the field), and round to the header.
+    setTabOrder(TabControl1->tabBar(), TabItem2->Edit1);
 }
 
 // One window per number, made on the first request and kept with the main window: asking again brings

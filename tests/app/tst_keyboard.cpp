@@ -162,10 +162,11 @@ void KeyboardTest::tabFollowsTheEye()
     }
     QCOMPARE(QApplication::focusWidget(), visited.first());
     qInfo("%s", qPrintable(names.join(QStringLiteral(" → "))));
-    // Once round: the order turns back to the top of the window only once.
+    // Once round: the order turns back to the top of the window only once, the step from the last back
+    // to the field counted.
     int turns = 0;
-    for (int i = 1; i < visited.size(); ++i) {
-        if (!readsAfter(visited.at(i - 1), visited.at(i)))
+    for (int i = 1; i <= visited.size(); ++i) {
+        if (!readsAfter(visited.at(i - 1), visited.at(i % visited.size())))
             ++turns;
     }
     QVERIFY2(turns <= 1, qPrintable(names.join(QStringLiteral(" → "))));
