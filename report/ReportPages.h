@@ -23,8 +23,8 @@ int keepHeadingsWithNext(QTextDocument& document);
 QString closingAnchor();
 
 // Moves the block before the closing lines (with the headings over it) to the next page when the closing
-// lines would end on a page the text before them is not on, so that no page holds only the closing lines (a disclaimer and a
-// signature line). Returns whether it moved one.
+// lines would end on a page the text before them is not on, so that no page holds only the closing lines (a disclaimer
+// and a signature line). Returns whether it moved one.
 bool keepClosingWithText(QTextDocument& document);
 
 // Lays the document out on the device's pages and paints it there, each page with a footer: the text
