@@ -4,9 +4,8 @@
 
 #include <QDesktopServices>
 #include <QImage>
-#include <QKeySequence>
+#include <QKeyEvent>
 #include <QPixmap>
-#include <QShortcut>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCharFormat>
@@ -71,16 +70,20 @@ GuideWindow::GuideWindow(QWidget* parent)
     ScreenFit::fit(*this, QSize(900, 700));
 }
 
+// Read and put away as a dialog is. Taken here, Esc never goes on to a dialog the guide was opened over.
+void GuideWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 QUrl GuideWindow::source()
 {
     return QUrl(QStringLiteral("qrc:/guide/guide-ru.md"));
-}
-
-void GuideWindow::installShortcut(QWidget* window)
-{
-    auto* shortcut = new QShortcut(QKeySequence::HelpContents, window);
-    shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, window, [window] { open(window); });
 }
 
 GuideWindow* GuideWindow::open(QWidget* window)

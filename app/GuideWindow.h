@@ -10,8 +10,9 @@
 class QTextBrowser;
 
 // The user's guide in a window of its own: docs/guide-ru.md with its pictures, compiled into the program,
-// so that an installed copy shows it as the source tree does. F1 in a window that installs the shortcut
-// opens it; one guide per window, brought to the front when asked again.
+// so that an installed copy shows it as the source tree does. F1 in any window of the program opens it
+// (ProgramKeys), and so does the header's "Руководство (F1)"; one guide per window it is opened over,
+// brought to the front when asked again. Esc closes it.
 class GuideWindow : public QWidget
 {
     Q_OBJECT
@@ -26,10 +27,11 @@ public:
 
     // Where the guide lives among the program's resources.
     static QUrl source();
-    // F1 anywhere in the window opens its guide.
-    static void installShortcut(QWidget* window);
     // The window's guide, made on the first call, shown in front.
     static GuideWindow* open(QWidget* window);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QList<QTextFragment> pictureFragments() const;

@@ -1,7 +1,11 @@
 #include "app/TabbedTemplate.h"
 
+#include "app/GuideWindow.h"
+#include "app/ProgramKeys.h"
+
 #include "dossier/DossierWindow.h"
 #include "listcheck/ListCheckWindow.h"
+#include "platform/widgets/Edit.h"
 #include "platform/widgets/ErrorDisplay.h"
 #include "platform/widgets/WebBrowser.h"
 #include "report/ReportActions.h"
@@ -10,8 +14,11 @@
 #include "taxpayer/NumberLookupPage.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QBoxLayout>
 #include <QFrame>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace
@@ -68,8 +75,8 @@ ShownLookup* handOver(NumberLookupPage& lookup)
 } // namespace
 
 // The commands at the header's right end: "Мои контрагенты", the watch list; "Проверка списка", which
-// opens the list check's window; "Досье" of the lookup's record, and "Справка ▾", the check report of
-// that record, last.
+// opens the list check's window; "Досье" of the lookup's record; "Справка ▾", the check report of that
+// record, and "Руководство (F1)", the user's guide, last. Each tooltip names its key (buildKeys).
 void TTabbedForm::buildHeaderCommands()
 {
     buildWatchListCommand();
@@ -79,7 +86,7 @@ void TTabbedForm::buildHeaderCommands()
     // Two lines, as "Мои контрагенты", so that four commands fit beside the title of the narrowest window.
     listCheck->setText(QStringLiteral("Проверка\nсписка"));
     listCheck->setAccessibleName(QStringLiteral("Проверка списка"));
-    listCheck->setToolTip(QStringLiteral("Проверить сразу целый список контрагентов"));
+    listCheck->setToolTip(QStringLiteral("Проверить сразу целый список контрагентов (Ctrl+L)"));
     listCheck->setAutoRaise(true);
     listCheck->setFixedHeight(44);
     m_headerActionsLayout->addWidget(listCheck);
@@ -89,7 +96,7 @@ void TTabbedForm::buildHeaderCommands()
     DossierButton = new QToolButton(HeaderToolBar);
     DossierButton->setObjectName(QStringLiteral("DossierButton"));
     DossierButton->setText(QStringLiteral("Досье"));
-    DossierButton->setToolTip(QStringLiteral("История, контакты и признаки контрагента по обоим реестрам"));
+    DossierButton->setToolTip(QStringLiteral("История, контакты и признаки контрагента по обоим реестрам (Ctrl+D)"));
     DossierButton->setAutoRaise(true);
     DossierButton->setFixedHeight(44);
     DossierButton->setEnabled(false);
@@ -109,6 +116,42 @@ void TTabbedForm::buildHeaderCommands()
     // The report takes the sections and signs of the number's dossier where one has been loaded.
     m_reportActions->setDossierSource([this](const QString& number) { return loadedDossier(number); },
                                       m_settings.dossierThresholds);
+    m_reportActions->setCheckedBy(m_settings.reportCheckedBy);
+
+    // Two lines, as the others, so that the five commands fit beside the title of the narrowest window.
+    GuideButton = new QToolButton(HeaderToolBar);
+    GuideButton->setObjectName(QStringLiteral("GuideButton"));
+    GuideButton->setText(QStringLiteral("Руководство\n(F1)"));
+    GuideButton->setAccessibleName(QStringLiteral("Руководство (F1)"));
+    GuideButton->setToolTip(QStringLiteral("Руководство пользователя (F1, в любом окне программы)"));
+    GuideButton->setAutoRaise(true);
+    GuideButton->setFixedHeight(44);
+    m_headerActionsLayout->addWidget(GuideButton);
+    connect(GuideButton, &QAbstractButton::clicked, this, [this] { GuideWindow::open(this); });
+}
+
+// The header's commands by key, from anywhere in this window, its text fields included; F1 in every
+// window. The keys are named in the commands' tooltips and in the guide.
+void TTabbedForm::buildKeys()
+{
+    auto* keys = new ProgramKeys(*this);
+    const auto click = [](QAbstractButton* button) { return [button] { button->click(); }; };
+    const auto trigger = [](QAction* action) {
+        return [action] {
+            if (action->isEnabled())
+                action->trigger();
+        };
+    };
+    keys->addWindowKey(QKeySequence(Qt::CTRL | Qt::Key_L),
+                       click(findChild<QToolButton*>(QStringLiteral("ListCheckButton"))));
+    keys->addWindowKey(QKeySequence(Qt::CTRL | Qt::Key_K), click(WatchListButton));
+    keys->addWindowKey(QKeySequence(Qt::CTRL | Qt::Key_D), click(DossierButton));
+    keys->addWindowKey(m_reportActions->pdfAction()->shortcut(), trigger(m_reportActions->pdfAction()));
+    keys->addWindowKey(m_reportActions->printAction()->shortcut(), trigger(m_reportActions->printAction()));
+
+    // Tab as the eye reads: the header's commands, the outer tabs, the number field, then the lookup's
+    // tabs below it (the page makes its tabs before the field), and round to the header.
+    setTabOrder(TabControl1->tabBar(), TabItem2->Edit1);
 }
 
 // One window per number, made on the first request and kept with the main window: asking again brings

@@ -58,10 +58,16 @@ QString install(const QLocale& locale)
 {
     removeInstalled();
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    // The program's locale follows the texts, so that what Qt writes by a locale (the file dialog's sizes
+    // and days) is in the language of its words.
     QString language = installFor(locale, folder);
-    if (!language.isEmpty())
+    if (!language.isEmpty()) {
+        QLocale::setDefault(locale);
         return language;
+    }
     removeInstalled();
-    return installFor(QLocale(QLocale::Russian, QLocale::Belarus), folder);
+    const QLocale russian(QLocale::Russian, QLocale::Belarus);
+    QLocale::setDefault(russian);
+    return installFor(russian, folder);
 }
 } // namespace QtTranslations

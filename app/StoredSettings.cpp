@@ -23,6 +23,9 @@ Settings applied(Settings settings, const QSettings& stored)
     read(stored, QStringLiteral("changesMonths"), thresholds.changesMonths);
     read(stored, QStringLiteral("oldYears"), thresholds.oldYears);
     read(stored, QStringLiteral("barredYears"), thresholds.barredYears);
+    // An ini file reads an unquoted comma as a list; the name is taken as written.
+    settings.reportCheckedBy =
+        stored.value(QStringLiteral("report/checkedBy")).toStringList().join(QStringLiteral(", ")).simplified();
     return settings;
 }
 } // namespace StoredSettings

@@ -1,7 +1,6 @@
 #include "app/TabbedTemplate.h"
 
 #include "app/ApplicationIcon.h"
-#include "app/GuideWindow.h"
 #include "dossier/DossierWindow.h"
 #include "listcheck/ListCheckWindow.h"
 #include "platform/widgets/ErrorDisplay.h"
@@ -14,6 +13,7 @@
 #include "watchstore/WatchList.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTabBar>
@@ -23,6 +23,13 @@
 
 #include <algorithm>
 
+namespace
+{
+// The room beside a header command's text: the style's own margins would push five commands over the
+// title of the narrowest window.
+constexpr int CommandMargin = 8;
+} // namespace
+
 TTabbedForm::TTabbedForm(const Settings& settings, QWidget* parent)
     : QWidget(parent)
     , m_settings(settings)
@@ -30,7 +37,7 @@ TTabbedForm::TTabbedForm(const Settings& settings, QWidget* parent)
     buildFrame();
     buildPages();
     buildHeaderCommands();
-    GuideWindow::installShortcut(this);
+    buildKeys();
     FormCreate(this);
     // The form's own size and place, inside what the screen's panels leave.
     ScreenFit::fit(*this, QSize(745, 682), QPoint(100, 0));
@@ -140,14 +147,30 @@ bool TTabbedForm::eventFilter(QObject* watched, QEvent* event)
 
 void TTabbedForm::placeHeaderActions()
 {
+    // The guide's command keeps its key alone where its whole name would reach over the title, and steps
+    // aside where even that would (F1 still opens the guide).
+    if (GuideButton != nullptr) {
+        const QFontMetrics metrics = GuideButton->fontMetrics();
+        const int titleRight = ToolBarLabel->geometry().center().x()
+                               + ToolBarLabel->fontMetrics().horizontalAdvance(ToolBarLabel->text()) / 2;
+        const int others = m_headerActions->sizeHint().width() - (GuideButton->isHidden() ? 0 : GuideButton->width());
+        const int room = HeaderToolBar->width() - others - titleRight;
+        const bool whole = room > metrics.horizontalAdvance(QStringLiteral("Руководство")) + CommandMargin;
+        const bool key = room > metrics.horizontalAdvance(QStringLiteral("(F1)")) + CommandMargin;
+        const QString text = whole ? QStringLiteral("Руководство\n(F1)") : QStringLiteral("?\n(F1)");
+        if (GuideButton->text() != text)
+            GuideButton->setText(text);
+        if (GuideButton->isVisibleTo(this) != (whole || key))
+            GuideButton->setVisible(whole || key);
+    }
     // Each command as wide as its longest line and a little room: the style's own margins would push
     // four commands over the title of the narrowest window.
     for (auto* button : m_headerActions->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
         int width = 0;
         for (const QString& line : button->text().split(QLatin1Char('\n')))
             width = std::max(width, button->fontMetrics().horizontalAdvance(line));
-        if (button->width() != width + 12)
-            button->setFixedWidth(width + 12);
+        if (button->width() != width + CommandMargin)
+            button->setFixedWidth(width + CommandMargin);
     }
     const int width = m_headerActions->sizeHint().width();
     m_headerActions->setGeometry(HeaderToolBar->width() - width, 0, width, HeaderToolBar->height());

@@ -79,6 +79,8 @@ public:
     // Shows the watch list's window, made on the first call.
     WatchListWindow* openWatchList();
 
+    // "Руководство (F1)", the last of the header's commands: the user's guide.
+    QToolButton* GuideButton = nullptr;
     // The header's "Досье", enabled while the lookup shows a record.
     QToolButton* DossierButton = nullptr;
     // Opens the number's dossier in a window of its own, or brings its window to the front.
@@ -97,6 +99,7 @@ private:
     void buildFrame();
     void buildPages();
     void buildHeaderCommands();
+    void buildKeys();
     void placeHeaderActions();
     void openListCheck();
     void buildWatchListCommand();

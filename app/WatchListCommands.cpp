@@ -75,8 +75,9 @@ void TTabbedForm::showUnseenChanges(int count)
                                        : QStringLiteral("Мои\nконтрагенты"));
     WatchListButton->setAccessibleName(count > 0 ? QStringLiteral("Мои контрагенты (%1)").arg(count)
                                                  : QStringLiteral("Мои контрагенты"));
-    WatchListButton->setToolTip(count > 0 ? QStringLiteral("Изменений, которые вы ещё не видели: %1").arg(count)
-                                          : QStringLiteral("Контрагенты, которых вы проверяете снова и снова"));
+    WatchListButton->setToolTip(count > 0
+                                    ? QStringLiteral("Изменений, которые вы ещё не видели: %1 (Ctrl+K)").arg(count)
+                                    : QStringLiteral("Контрагенты, которых вы проверяете снова и снова (Ctrl+K)"));
     // The commands have fixed widths, which a new text does not change by itself.
     placeHeaderActions();
 }

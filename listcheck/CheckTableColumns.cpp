@@ -56,7 +56,7 @@ void CheckTableColumns::fit()
     widths[ListCheckModel::TaxStatus] = status;
     widths[ListCheckModel::TaxStatusChanged] = date;
     widths[ListCheckModel::RegisterStatus] = status;
-    widths[ListCheckModel::RegisterDate] = date;
+    widths[ListCheckModel::RegisterDate] = sample(QStringLiteral("искл. 00.00.0000"));
     widths[ListCheckModel::Procurement] = sample(QStringLiteral("в реестре с 00.00.0000"));
     widths[ListCheckModel::VerdictColumn] = verdictWidth(metrics);
     for (int column = 0; column < ListCheckModel::ColumnCount; ++column)

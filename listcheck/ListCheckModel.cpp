@@ -24,6 +24,19 @@ std::optional<quint32> registerColor(const RegisterInfo& info)
     return color;
 }
 
+// The register gives one day of a partner still in it, its registration, and of one excluded, its
+// exclusion: the cell says which ("рег. 01.04.2015", "искл. 12.03.2024"), its tooltip in whole words.
+QString registerDayOf(const RegisterInfo& info, bool whole)
+{
+    if (!info.to.isEmpty())
+        return (whole ? QStringLiteral("Дата исключения из ЕГР: ") : QStringLiteral("искл. "))
+               + MinskDay::text(info.to);
+    if (!info.from.isEmpty())
+        return (whole ? QStringLiteral("Дата регистрации в ЕГР: ") : QStringLiteral("рег. "))
+               + MinskDay::text(info.from);
+    return QString();
+}
+
 // What the verdict cell tells on hovering: the reason of a failure, or the verdict itself.
 QString verdictTip(const CheckRow& row)
 {
@@ -127,7 +140,7 @@ QString ListCheckModel::text(const CheckRow& row, int column)
         return row.stateRegister.statusText;
     case RegisterDate:
         // The register's stamp as the day in Minsk it stands for, written as the tax register writes its dates.
-        return MinskDay::text(row.stateRegister.to.isEmpty() ? row.stateRegister.from : row.stateRegister.to);
+        return registerDayOf(row.stateRegister, false);
     case Procurement:
         return procurementOf(row);
     case VerdictColumn:
@@ -160,11 +173,15 @@ QVariant ListCheckModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         if (index.column() == Procurement)
             return procurementTip(row);
+        if (index.column() == RegisterDate)
+            return registerDayOf(row.stateRegister, true);
         return index.column() == VerdictColumn ? verdictTip(row) : text(row, index.column());
     case FilterRole:
         return VerdictPrecedence::key(row.standing());
     case SortRole: {
-        const QString shown = text(row, index.column());
+        QString shown = text(row, index.column());
+        if (index.column() == RegisterDate)
+            shown = shown.mid(shown.indexOf(QLatin1Char(' ')) + 1);
         const bool dateColumn = index.column() == TaxStatusChanged || index.column() == RegisterDate;
         if (dateColumn && shown.size() == 10 && shown[2] == u'.' && shown[5] == u'.')
             return shown.mid(6) + shown.mid(2, 4) + shown.left(2);

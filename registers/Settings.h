@@ -38,6 +38,8 @@ struct Settings
     int answerCacheSeconds = 300;
     // The program takes them from its settings file where the user has set them (app/StoredSettings).
     DossierThresholds dossierThresholds;
+    // Who checks and signs the check reports, named on their signature line; empty by default.
+    QString reportCheckedBy;
 
     static Settings defaults();
 };

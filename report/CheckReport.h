@@ -46,6 +46,8 @@ struct CheckReport
     QList<ReportField> fields;
     QList<ReportPage> pages;
     QList<ReportSource> sources;
+    // Who checks and signs, as the settings name them; empty leaves the name to be written by hand.
+    QString checkedBy;
     // The number's dossier and its signs, when one had been loaded; printed after the rest.
     std::optional<Dossier> dossier;
     QList<DossierSign> signs;

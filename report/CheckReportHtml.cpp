@@ -5,6 +5,7 @@
 #include "report/CheckReport.h"
 #include "report/DossierReportHtml.h"
 #include "report/ReportHeadline.h"
+#include "report/ReportPages.h"
 
 namespace
 {
@@ -76,6 +77,16 @@ QString answerTime(const QDateTime& moment)
 {
     return moment.isValid() ? CheckReports::timeText(moment) : CheckReports::noAnswer();
 }
+
+// The line where the one who checked signs: with the name the settings give, only the signature is
+// left to the pen.
+QString signatureLine(const QString& checkedBy)
+{
+    const QString name = checkedBy.simplified();
+    if (name.isEmpty())
+        return QStringLiteral("Проверил: ____________ (ФИО, подпись)");
+    return QStringLiteral("Проверил: %1 ____________ (подпись)").arg(name);
+}
 } // namespace
 
 namespace CheckReports
@@ -101,7 +112,19 @@ QString toHtml(const CheckReport& report)
                             : QStringLiteral("<p><i>") + pageNotLoaded() + QStringLiteral("</i></p>");
     }
 
-    html += heading(QStringLiteral("Источники"));
+    if (report.dossier)
+        html += dossierHtml(*report.dossier, report.signs, report.fields);
+
+    // The closing lines end the body; the pages keep them with the text before them (ReportPages).
+    html +=
+        QStringLiteral("<p style=\"margin-top: 18px\"><a name=\"%1\"><i>Сведения получены из общедоступных "
+                       "государственных реестров в том виде, в каком реестры ответили в указанное время.</i></a></p>")
+            .arg(ReportPages::closingAnchor());
+    html += QStringLiteral("<p style=\"margin-top: 14px\">") + signatureLine(report.checkedBy).toHtmlEscaped()
+            + QStringLiteral("</p>");
+
+    // The addresses asked are for whoever checks the report again: an appendix on pages of its own.
+    html += QStringLiteral("<h3 style=\"page-break-before: always\">Источники</h3>");
     for (const ReportSource& source : report.sources) {
         // A heading of its own (a bold line at the text's size), which the pages keep with its lines.
         html += QStringLiteral("<h4 style=\"margin-top: 6px; margin-bottom: 0\">") + source.name.toHtmlEscaped()
@@ -110,12 +133,6 @@ QString toHtml(const CheckReport& report)
         html += line(QStringLiteral("HTTP-статус:"), statusText(source.status).toHtmlEscaped());
         html += line(QStringLiteral("Дата и время ответа:"), answerTime(source.answeredAt).toHtmlEscaped());
     }
-
-    if (report.dossier)
-        html += dossierHtml(*report.dossier, report.signs, report.fields);
-
-    html += QStringLiteral("<p style=\"margin-top: 18px\"><i>Сведения получены из общедоступных государственных "
-                           "реестров в том виде, в каком реестры ответили в указанное время.</i></p>");
     html += QStringLiteral("</body></html>");
     return html;
 }

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
 #include <QToolButton>
@@ -37,6 +38,8 @@ ReportActions::ReportActions(ShownLookup& lookup, QWidget* buttonParent)
     m_pdf = m_menu->addAction(QStringLiteral("Справка (PDF)"));
     m_print = m_menu->addAction(QStringLiteral("Печать"));
     m_copy = m_menu->addAction(QStringLiteral("Копировать сведения"));
+    m_pdf->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
 
     m_button = new QToolButton(buttonParent);
     m_button->setObjectName(QStringLiteral("ReportButton"));
@@ -44,7 +47,8 @@ ReportActions::ReportActions(ShownLookup& lookup, QWidget* buttonParent)
     // The arrow is in the text; the style's own indicator would sit in the corner below it.
     m_button->setStyleSheet(QStringLiteral("QToolButton { padding: 0 10px; } "
                                            "QToolButton::menu-indicator { image: none; width: 0; }"));
-    m_button->setToolTip(QStringLiteral("Справка о проверке контрагента: сохранить в PDF, напечатать, скопировать"));
+    m_button->setToolTip(
+        QStringLiteral("Справка о проверке контрагента: сохранить в PDF (Ctrl+S), напечатать (Ctrl+P), скопировать"));
     m_button->setMenu(m_menu);
     m_button->setPopupMode(QToolButton::InstantPopup);
     m_button->setAutoRaise(true);
@@ -79,8 +83,9 @@ void ReportActions::setDossierSource(DossierSource source, const DossierThreshol
     m_thresholds = thresholds;
 }
 
-CheckReport ReportActions::withDossier(CheckReport report) const
+CheckReport ReportActions::completed(CheckReport report) const
 {
+    report.checkedBy = m_checkedBy;
     if (!m_dossierSource)
         return report;
     report.dossier = m_dossierSource(report.number);
@@ -105,7 +110,7 @@ void ReportActions::savePdf()
         return;
     LookupReport::make(m_lookup, [this, path](const CheckReport& report) {
         ErrorDisplay::runGuarded(m_button, [&] {
-            ReportDocument::savePdf(withDossier(report), path);
+            ReportDocument::savePdf(completed(report), path);
             FileChoice::rememberFolderOf(path);
             FileChoice::confirmSaved(window(), path);
             emit reportSaved(path);
@@ -118,7 +123,7 @@ void ReportActions::print()
     if (!m_lookup.record().isValid())
         return;
     LookupReport::make(m_lookup, [this](const CheckReport& report) {
-        ErrorDisplay::runGuarded(m_button, [&] { ReportDocument::printWithDialog(withDossier(report), window()); });
+        ErrorDisplay::runGuarded(m_button, [&] { ReportDocument::printWithDialog(completed(report), window()); });
     });
 }
 

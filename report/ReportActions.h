@@ -17,9 +17,9 @@ class QToolButton;
 class QWidget;
 
 // The check report's commands for the number lookup's last record, as the window hands it over:
-// "Справка (PDF)", "Печать" and "Копировать сведения" from a button for the header (the window offers the
-// last one in the record's context menu too). All are enabled once a lookup has shown a record. Dialogs
-// and error boxes belong to the button's window.
+// "Справка (PDF)" (Ctrl+S), "Печать" (Ctrl+P) and "Копировать сведения" from a button for the header (the
+// window offers the last one in the record's context menu too, and the first two as its own shortcuts). All are enabled
+// once a lookup has shown a record. Dialogs and error boxes belong to the button's window.
 class ReportActions : public QObject
 {
     Q_OBJECT
@@ -49,6 +49,8 @@ public:
     // none, the report holds no dossier.
     using DossierSource = std::function<std::optional<Dossier>(const QString& number)>;
     void setDossierSource(DossierSource source, const DossierThresholds& thresholds);
+    // Who checks and signs, named on the report's signature line; empty leaves the name to the pen.
+    void setCheckedBy(const QString& name) { m_checkedBy = name; }
 
     // The path suggested for the last record's report, in the folder last used (FileChoice::startFolder:
     // else the documents folder, else home).
@@ -72,7 +74,8 @@ signals:
 private:
     void setEnabled(bool enabled);
     QWidget* window() const;
-    CheckReport withDossier(CheckReport report) const;
+    // The report with what the lookup does not hold: the dossier and who checks it.
+    CheckReport completed(CheckReport report) const;
 
     ShownLookup& m_lookup;
     QToolButton* m_button = nullptr;
@@ -83,4 +86,5 @@ private:
     FileNameChooser m_chooseFileName;
     DossierSource m_dossierSource;
     DossierThresholds m_thresholds;
+    QString m_checkedBy;
 };

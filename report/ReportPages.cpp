@@ -18,6 +18,22 @@ bool isHeading(const QTextBlock& block)
     return block.blockFormat().headingLevel() > 0;
 }
 
+bool startsClosing(const QTextBlock& block)
+{
+    for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
+        if (piece.fragment().charFormat().anchorNames().contains(ReportPages::closingAnchor()))
+            return true;
+    }
+    return false;
+}
+
+void breakBefore(const QTextBlock& block)
+{
+    QTextBlockFormat format;
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor(block).mergeBlockFormat(format);
+}
+
 void paintFooter(QPainter& painter, const QRectF& area, const QFont& font, const QString& left, const QString& right)
 {
     painter.save();
@@ -45,6 +61,33 @@ int pageOf(const QTextBlock& block, bool lastLine)
     return int((layout->position().y() + line.y()) / document.pageSize().height());
 }
 
+QString closingAnchor()
+{
+    return QStringLiteral("report-closing");
+}
+
+bool keepClosingWithText(QTextDocument& document)
+{
+    QTextBlock first = document.begin();
+    while (first.isValid() && !startsClosing(first))
+        first = first.next();
+    if (!first.isValid() || !first.previous().isValid())
+        return false;
+    QTextBlock last = first;
+    while (last.next().isValid()
+           && !(last.next().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+        last = last.next();
+    const QTextBlock before = first.previous();
+    if (pageOf(before, true) == pageOf(last, true))
+        return false;
+    // The headings over that block go along with it.
+    QTextBlock moved = before;
+    while (moved.previous().isValid() && isHeading(moved.previous()))
+        moved = moved.previous();
+    breakBefore(moved);
+    return true;
+}
+
 int keepHeadingsWithNext(QTextDocument& document)
 {
     int moved = 0;
@@ -60,9 +103,7 @@ int keepHeadingsWithNext(QTextDocument& document)
         // A heading that already starts a page would only move its page's text along.
         if (!first.previous().isValid() || pageOf(first.previous(), true) < pageOf(first))
             continue;
-        QTextBlockFormat format;
-        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        QTextCursor(first).mergeBlockFormat(format);
+        breakBefore(first);
         ++moved;
     }
     return moved;
@@ -84,6 +125,7 @@ void paint(QTextDocument& document, QPagedPaintDevice& device, const QString& fo
     const QSizeF body(page.width(), page.height() - 2.5 * footerLine);
     document.setPageSize(body);
     keepHeadingsWithNext(document);
+    keepClosingWithText(document);
 
     const int count = document.pageCount();
     for (int index = 0; index < count; ++index) {

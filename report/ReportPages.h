@@ -18,6 +18,15 @@ int pageOf(const QTextBlock& block, bool lastLine = false);
 // set. Returns how many headings it moved.
 int keepHeadingsWithNext(QTextDocument& document);
 
+// The anchor name that marks the first of a document's closing lines: those from it up to the next page
+// break (or the end) close the text before them.
+QString closingAnchor();
+
+// Moves the block before the closing lines (with the headings over it) to the next page when the closing
+// lines would end on a page the text before them is not on, so that no page holds only the closing lines (a disclaimer
+// and a signature line). Returns whether it moved one.
+bool keepClosingWithText(QTextDocument& document);
+
 // Lays the document out on the device's pages and paints it there, each page with a footer: the text
 // given at the left, "стр. N из M" at the right. Throws std::runtime_error when the device cannot be
 // painted on.

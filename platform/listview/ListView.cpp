@@ -2,8 +2,10 @@
 
 #include "platform/listview/ListItemDelegate.h"
 #include "platform/listview/private/ListItemModel.h"
+#include "platform/listview/private/ListSearchIndex.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
@@ -22,6 +24,7 @@ ListView::ListView(QWidget* parent)
     , m_model(new ListItemModel(this))
     , m_delegate(new ListItemDelegate(m_model, this))
     , m_selectionFade(new QVariantAnimation(this))
+    , m_noHitsNote(new QLabel(QStringLiteral("ничего не найдено")))
 {
     m_searchBox->setObjectName(QStringLiteral("searchBox"));
     m_searchBox->setPlaceholderText(QStringLiteral("Поиск"));
@@ -43,6 +46,15 @@ ListView::ListView(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(m_searchBox);
     layout->addWidget(m_listView);
+
+    // A search box that hides every item says so in the list's empty room, so that an empty list is
+    // not taken for one still loading; the box and the list keep their places.
+    m_noHitsNote->setObjectName(QStringLiteral("noHitsNote"));
+    m_noHitsNote->setParent(m_listView->viewport());
+    m_noHitsNote->setAlignment(Qt::AlignCenter);
+    m_noHitsNote->setForegroundRole(QPalette::PlaceholderText);
+    m_noHitsNote->hide();
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ListView::showNoHitsNote);
 
     // A newly selected item's tint fades in.
     m_selectionFade->setStartValue(0.0);
@@ -78,6 +90,8 @@ void ListView::showEvent(QShowEvent* event)
 
 bool ListView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_listView && event->type() == QEvent::Resize)
+        showNoHitsNote();
     // Enter or Space picks the current item as a click does.
     if (watched == m_listView && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -259,5 +273,16 @@ QString ListView::itemToolTip(int item) const
 
 void ListView::searchTextEdited(const QString& text)
 {
-    m_model->setSearchText(QLocale().toLower(text.trimmed()));
+    m_model->setSearchText(ListSearchIndex::folded(text.trimmed(), QLocale()));
+    showNoHitsNote();
+}
+
+void ListView::showNoHitsNote()
+{
+    const bool noHits = !m_model->searchText().isEmpty() && m_model->shownCount() == 0;
+    if (noHits) {
+        const QRect room = m_listView->viewport()->rect();
+        m_noHitsNote->setGeometry(0, 0, room.width(), m_noHitsNote->sizeHint().height() * 3);
+    }
+    m_noHitsNote->setVisible(noHits);
 }

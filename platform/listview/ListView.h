@@ -11,13 +11,15 @@
 
 class ListItemDelegate;
 class ListItemModel;
+class QLabel;
 class QLineEdit;
 class QListView;
 class QVariantAnimation;
 
 // A list of items drawn from an item layout, with a search box above it. Every item has its own text
 // and one text object per object of the layout; objects are named as in the layout. Items are counted
-// in the whole list; the search box only narrows what is shown.
+// in the whole list; the search box only narrows what is shown, in any case and with "ё" and "е" taken
+// as one letter, and says "ничего не найдено" in the list's room when it hides every item.
 class ListView : public QWidget, public FillTarget
 {
     Q_OBJECT
@@ -93,10 +95,12 @@ protected:
 private:
     bool hasObjectAt(int item, int objectIndex) const;
     void searchTextEdited(const QString& text);
+    void showNoHitsNote();
 
     QLineEdit* m_searchBox;
     QListView* m_listView;
     ListItemModel* m_model;
     ListItemDelegate* m_delegate;
     QVariantAnimation* m_selectionFade;
+    QLabel* m_noHitsNote;
 };

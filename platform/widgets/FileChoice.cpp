@@ -1,5 +1,7 @@
 #include "platform/widgets/FileChoice.h"
 
+#include "platform/widgets/FileListTexts.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -31,6 +33,15 @@ QString defaultFolder()
     if (!documents.isEmpty() && QFileInfo(documents).isDir())
         return documents;
     return QDir::homePath();
+}
+
+// The dialog with its sizes and days in the program's locale; the file chosen, or an empty text.
+QString chosenIn(QFileDialog& dialog)
+{
+    dialog.setProxyModel(new FileListTexts(&dialog));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 QString escaped(const QString& text)
@@ -89,7 +100,10 @@ void setFolderMemory(std::function<QString()> read, std::function<void(const QSt
 
 QString openFile(QWidget* parent, const QString& title, const QString& filter)
 {
-    QString path = QFileDialog::getOpenFileName(parent, title, startFolder(), filter);
+    QFileDialog dialog(parent, title, startFolder(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QString path = chosenIn(dialog);
     if (!path.isEmpty())
         rememberFolderOf(path);
     return path;
@@ -97,7 +111,11 @@ QString openFile(QWidget* parent, const QString& title, const QString& filter)
 
 QString saveFile(QWidget* parent, const QString& title, const QString& suggestedName, const QString& filter)
 {
-    QString path = QFileDialog::getSaveFileName(parent, title, QDir(startFolder()).filePath(suggestedName), filter);
+    QFileDialog dialog(parent, title, startFolder(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectFile(suggestedName);
+    const QString path = chosenIn(dialog);
     if (!path.isEmpty())
         rememberFolderOf(path);
     return path;

@@ -1,5 +1,6 @@
 #include "app/StoredSettings.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +14,8 @@ private slots:
     void defaultsWithoutAFile();
     void valuesOverTheDefaults();
     void badValuesKeepTheDefaults();
+    void checkedBy_data();
+    void checkedBy();
 
 private:
     QTemporaryDir m_folder;
@@ -68,6 +71,34 @@ void StoredSettingsTest::badValuesKeepTheDefaults()
     QCOMPARE(thresholds.changesMonths, 12);
     QCOMPARE(thresholds.oldYears, 10);
     QCOMPARE(thresholds.barredYears, 3);
+}
+
+void StoredSettingsTest::checkedBy_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("none") << QByteArray("[dossier]\noldYears=5\n") << QString();
+    QTest::newRow("a name") << QByteArray("[report]\ncheckedBy=  Иванова   А. П. \n")
+                            << QStringLiteral("Иванова А. П.");
+    QTest::newRow("quoted") << QByteArray("[report]\ncheckedBy=\"Петров П. П.\"\n") << QStringLiteral("Петров П. П.");
+    // An unquoted comma makes a list of the value in an ini file; the name keeps it as written.
+    QTest::newRow("with a comma") << QByteArray("[report]\ncheckedBy=Сидорова С. С., главный бухгалтер\n")
+                                  << QStringLiteral("Сидорова С. С., главный бухгалтер");
+}
+
+// The name on the report's signature line, as the user writes it into the settings file.
+void StoredSettingsTest::checkedBy()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, name);
+    const QString path = m_folder.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".ini"));
+    {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file);
+    }
+    const Settings settings = StoredSettings::applied(Settings::defaults(), QSettings(path, QSettings::IniFormat));
+    QCOMPARE(settings.reportCheckedBy, name);
 }
 
 QTEST_GUILESS_MAIN(StoredSettingsTest)

@@ -129,6 +129,8 @@ private slots:
     void pastedTextWithValidInvalidAndRepeatedNumbers();
     void verdicts_data();
     void verdicts();
+    void registerDaySaysWhichDay_data();
+    void registerDaySaysWhichDay();
     void retryAfterIsWaitedFor();
     void unavailableThatStaysIsAnError();
     void cutConnectionIsAnError();
@@ -279,7 +281,10 @@ void ListCheckWindowTest::pastedTextWithValidInvalidAndRepeatedNumbers()
     QCOMPARE(model->index(0, ListCheckModel::ShortName).data().toString(), QStringLiteral("ООО \"Альфа\""));
     QCOMPARE(model->index(0, ListCheckModel::TaxStatusChanged).data().toString(), QStringLiteral("01.02.2024"));
     // The register's stamp of midnight in Minsk is the day after its first ten characters.
-    QCOMPARE(model->index(0, ListCheckModel::RegisterDate).data().toString(), QStringLiteral("01.04.2015"));
+    // The day is said for what it is: a partner in the register, its registration.
+    QCOMPARE(model->index(0, ListCheckModel::RegisterDate).data().toString(), QStringLiteral("рег. 01.04.2015"));
+    QCOMPARE(model->index(0, ListCheckModel::RegisterDate).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("Дата регистрации в ЕГР: 01.04.2015"));
     QCOMPARE(model->index(0, ListCheckModel::VerdictColumn).data(Qt::ForegroundRole).value<QColor>().rgba(),
              0xFF008000u);
 }
@@ -336,6 +341,41 @@ void ListCheckWindowTest::verdicts()
     QVERIFY(m_list->checkText(QStringLiteral("100582333")));
     QVERIFY(waitUntilDone());
     QCOMPARE(verdictOf(QStringLiteral("100582333")), verdict);
+}
+
+void ListCheckWindowTest::registerDaySaysWhichDay_data()
+{
+    QTest::addColumn<QByteArray>("dto");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("in the register") << QByteArray("null") << "рег. 01.04.2015"
+                                     << "Дата регистрации в ЕГР: 01.04.2015";
+    QTest::newRow("excluded") << QByteArray("\"2024-03-12T21:00:00.000+00:00\"") << "искл. 13.03.2024"
+                              << "Дата исключения из ЕГР: 13.03.2024";
+}
+
+// The register's one day of a row is the registration of a partner in the register and the exclusion of
+// one excluded: the cell says which, and sorts by the day alone.
+void ListCheckWindowTest::registerDaySaysWhichDay()
+{
+    QFETCH(QByteArray, dto);
+    QFETCH(QString, shown);
+    QFETCH(QString, tip);
+    serve([](const QByteArray& number) { return taxRecord(number, "1", "Действующий"); },
+          [dto](const QByteArray& number) {
+              QByteArray hit = registerHit(number, dto == "null" ? "1" : "8").body;
+              hit.replace("\"dto\":null", "\"dto\":" + dto);
+              return LoopbackServer::text(hit, "application/json;charset=UTF-8");
+          });
+    QVERIFY(m_list->checkText(QStringLiteral("100582333")));
+    QVERIFY(waitUntilDone());
+    const ListCheckModel* model = m_list->findChild<ListCheckModel*>();
+    QVERIFY(model);
+    const QModelIndex day = model->index(0, ListCheckModel::RegisterDate);
+    QCOMPARE(day.data().toString(), shown);
+    QCOMPARE(day.data(Qt::ToolTipRole).toString(), tip);
+    QCOMPARE(day.data(ListCheckModel::SortRole).toString(),
+             shown.right(4) + shown.mid(shown.size() - 8, 4) + shown.mid(shown.size() - 10, 2));
 }
 
 void ListCheckWindowTest::retryAfterIsWaitedFor()

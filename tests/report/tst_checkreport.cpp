@@ -52,6 +52,19 @@ QString squeezed(QString text)
 }
 
 const QString footer = QStringLiteral("Справка о проверке контрагента, УНП 191000015");
+const QString unsigned_ = QStringLiteral("Проверил: ____________ (ФИО, подпись)");
+
+// A page's lines without its footer and blank lines.
+QStringList bodyLines(const QString& page)
+{
+    QStringList lines;
+    for (const QString& line : page.split(QLatin1Char('\n'))) {
+        const QString text = line.trimmed();
+        if (!text.isEmpty() && !text.contains(footer) && !text.startsWith(QStringLiteral("стр. ")))
+            lines << text;
+    }
+    return lines;
+}
 } // namespace
 
 class CheckReportTest : public QObject
@@ -71,6 +84,11 @@ private slots:
     void pdfNamesTheNumberOnEveryPage();
     void headingsStayWithTheirText_data();
     void headingsStayWithTheirText();
+    void closingLinesNeverStandAlone_data();
+    void closingLinesNeverStandAlone();
+    void sourcesCloseTheReport();
+    void signatureLine_data();
+    void signatureLine();
     void infoNeedsAClassicTrailer_data();
     void infoNeedsAClassicTrailer();
 
@@ -248,6 +266,83 @@ void CheckReportTest::headingsStayWithTheirText()
         for (const QString& heading : headings)
             QVERIFY2(!squeezed(heading).contains(squeezed(last)), qPrintable(last + QStringLiteral("\n---\n") + page));
     }
+}
+
+void CheckReportTest::closingLinesNeverStandAlone_data()
+{
+    // Each row pushes the closing lines a line further down: over a page's worth of lines they meet the
+    // foot of a page once, at one row or another.
+    QTest::addColumn<int>("lines");
+    for (int lines = 20; lines <= 95; ++lines)
+        QTest::addRow("%d lines", lines) << lines;
+}
+
+// The disclaimer and the signature line end the report's body, never on a page of their own; the
+// pages before them hold what they close.
+void CheckReportTest::closingLinesNeverStandAlone()
+{
+    QFETCH(int, lines);
+    const QString path = m_folder.filePath(QStringLiteral("closing-%1.pdf").arg(lines));
+    ReportDocument::savePdf(withExtractLines(lines), path);
+    const QStringList pages = pdfPages(path);
+    QVERIFY(pages.size() >= 2);
+    int signedOn = -1;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (squeezed(pages.at(i)).contains(squeezed(unsigned_)))
+            signedOn = i;
+    }
+    QVERIFY(signedOn >= 0);
+    const QStringList body = bodyLines(pages.at(signedOn));
+    const QString closing = squeezed(QStringLiteral("Сведения получены из общедоступных государственных реестров в "
+                                                    "том виде, в каком реестры ответили в указанное время.")
+                                     + unsigned_);
+    QString rest = squeezed(body.join(QString()));
+    QVERIFY2(rest.contains(closing), qPrintable(pages.at(signedOn)));
+    rest.remove(closing);
+    QVERIFY2(!rest.isEmpty(), qPrintable(pages.at(signedOn)));
+    QVERIFY2(rest.contains(QStringLiteral("Строка")) || rest.contains(QStringLiteral("Долги")),
+             qPrintable(pages.at(signedOn)));
+}
+
+// The addresses asked, their statuses and times form the appendix "Источники" after the signature, on
+// pages of their own: the first page is the partner's.
+void CheckReportTest::sourcesCloseTheReport()
+{
+    const QString path = m_folder.filePath(QStringLiteral("sources.pdf"));
+    ReportDocument::savePdf(sample(), path);
+    const QStringList pages = pdfPages(path);
+    QCOMPARE(pages.size(), 2);
+    QVERIFY2(!pages.at(0).contains(QStringLiteral("Адрес запроса")), qPrintable(pages.at(0)));
+    QVERIFY(squeezed(pages.at(0)).contains(squeezed(unsigned_)));
+    const QStringList appendix = bodyLines(pages.at(1));
+    QCOMPARE(appendix.value(0), QStringLiteral("Источники"));
+    QVERIFY(pages.at(1).contains(QStringLiteral("Адрес запроса: http://a/grp/getData?unp=191000015")));
+    QVERIFY(pages.at(1).contains(QStringLiteral("Дата и время ответа: ответа нет")));
+}
+
+void CheckReportTest::signatureLine_data()
+{
+    QTest::addColumn<QString>("checkedBy");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("no name set") << QString() << unsigned_;
+    QTest::newRow("blanks only") << QStringLiteral("   ") << unsigned_;
+    QTest::newRow("name set") << QStringLiteral("Иванова А. П.")
+                              << QStringLiteral("Проверил: Иванова А. П. ____________ (подпись)");
+    QTest::newRow("markup") << QStringLiteral("<b>Петров</b>")
+                            << QStringLiteral("Проверил: <b>Петров</b> ____________ (подпись)");
+}
+
+void CheckReportTest::signatureLine()
+{
+    QFETCH(QString, checkedBy);
+    QFETCH(QString, line);
+    CheckReport report = sample();
+    report.checkedBy = checkedBy;
+    const QString text = documentText(report);
+    QVERIFY2(text.contains(line), qPrintable(text));
+    // The signature closes the body: the appendix of sources follows it.
+    QVERIFY(text.indexOf(line) < text.indexOf(QStringLiteral("Адрес запроса")));
+    QVERIFY(text.indexOf(QStringLiteral("Сведения получены")) < text.indexOf(line));
 }
 
 void CheckReportTest::infoNeedsAClassicTrailer_data()

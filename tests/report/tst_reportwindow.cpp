@@ -1,5 +1,6 @@
 #include "app/TabbedTemplate.h"
 #include "identity/ProgramIdentity.h"
+#include "platform/widgets/Edit.h"
 #include "platform/widgets/ValueLabel.h"
 #include "platform/widgets/WebBrowser.h"
 #include "registers/TaxpayerFields.h"
@@ -100,9 +101,12 @@ private slots:
     void copyFromTheRecordsMenu_data();
     void copyFromTheRecordsMenu();
     void printOpensThePrintDialog();
+    void signatureNamesTheSettingsName();
+    void shortcutsSaveAndPrint();
 
 private:
     void lookUpAndWaitForPages();
+    void answerTheLookup();
     QString saveReport(const QString& path);
 
     WindowFixture m_fixture;
@@ -114,6 +118,11 @@ void ReportWindowTest::init()
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
     QVERIFY(m_fixture.start());
+    answerTheLookup();
+}
+
+void ReportWindowTest::answerTheLookup()
+{
     LoopbackServer& server = m_fixture.server();
     server.on("/grp/getData", LoopbackServer::text(answer, "text/xml; charset=utf-8"));
     server.on("/egrn/QR.jsp", LoopbackServer::text(extractPage, "text/html; charset=utf-8"));
@@ -160,9 +169,10 @@ QString ReportWindowTest::saveReport(const QString& path)
 void ReportWindowTest::commandsWaitForARecord()
 {
     TTabbedForm& window = m_fixture.window();
-    // At the header's right end, beside the title's text, which keeps its place.
+    // At the header's right end, before the guide's command only, beside the title's text, which keeps its
+    // place.
     const QRect button(window.ReportButton->mapTo(window.HeaderToolBar, QPoint(0, 0)), window.ReportButton->size());
-    QCOMPARE(button.right(), window.HeaderToolBar->width() - 1);
+    QCOMPARE(button.right() + 1, window.GuideButton->mapTo(window.HeaderToolBar, QPoint(0, 0)).x());
     QCOMPARE(window.ToolBarLabel->geometry().right(), window.HeaderToolBar->width() - 1);
     const int titleRight = window.ToolBarLabel->geometry().center().x()
                            + window.ToolBarLabel->fontMetrics().horizontalAdvance(window.ToolBarLabel->text()) / 2;
@@ -518,6 +528,76 @@ void ReportWindowTest::printOpensThePrintDialog()
     QTRY_VERIFY_WITH_TIMEOUT(dialogSeen, PageTimeoutMs);
     QTest::qWait(100);
     QVERIFY(m_fixture.boxes().boxes().isEmpty());
+}
+
+// The name the settings file gives under "[report] checkedBy" is on the report's signature line, after
+// the disclaimer and before the appendix of sources; without one, the line is left for the pen.
+void ReportWindowTest::signatureNamesTheSettingsName()
+{
+    lookUpAndWaitForPages();
+    QString text = squeezed(saveReport(m_folder->filePath(QStringLiteral("без имени.pdf"))));
+    QVERIFY2(text.contains(squeezed(QStringLiteral("Проверил: ____________ (ФИО, подпись)"))), qPrintable(text));
+
+    m_fixture.stop();
+    QVERIFY(
+        m_fixture.start({}, [](Settings& settings) { settings.reportCheckedBy = QStringLiteral("Иванова А. П."); }));
+    answerTheLookup();
+    lookUpAndWaitForPages();
+    const QString path = m_folder->filePath(QStringLiteral("с именем.pdf"));
+    text = squeezed(saveReport(path));
+    const QString line = squeezed(QStringLiteral("Проверил: Иванова А. П. ____________ (подпись)"));
+    QVERIFY2(text.contains(line), qPrintable(text));
+    QVERIFY(text.indexOf(squeezed(QStringLiteral("Сведения получены"))) < text.indexOf(line));
+    // The sources are the appendix at the end, on a page after the signature's.
+    const QStringList pages = pdfPages(path);
+    QVERIFY(pages.size() >= 2);
+    QVERIFY(!pages.constFirst().contains(QStringLiteral("Адрес запроса")));
+    QVERIFY(pages.constLast().contains(QStringLiteral("Источники")));
+    QVERIFY(text.indexOf(line) < text.indexOf(QStringLiteral("Адресзапроса")));
+}
+
+// Ctrl+S saves the report and Ctrl+P prints it from anywhere in the main window, as the menu's commands
+// (which show the keys) do.
+void ReportWindowTest::shortcutsSaveAndPrint()
+{
+    ReportActions* actions = m_fixture.window().reportActions();
+    QCOMPARE(actions->pdfAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    QCOMPARE(actions->printAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+    QVERIFY(m_fixture.window().ReportButton->toolTip().contains(QStringLiteral("Ctrl+S")));
+    QVERIFY(m_fixture.window().ReportButton->toolTip().contains(QStringLiteral("Ctrl+P")));
+    lookUpAndWaitForPages();
+    m_fixture.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_fixture.window()));
+
+    const QString path = m_folder->filePath(QStringLiteral("ctrl-s.pdf"));
+    bool asked = false;
+    actions->setFileNameChooser([&](QWidget*, const QString&) {
+        asked = true;
+        return path;
+    });
+    QSignalSpy saved(actions, &ReportActions::reportSaved);
+    QTest::keyClick(m_fixture.window().lookupPage()->Edit1, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(asked);
+    QTRY_VERIFY_WITH_TIMEOUT(saved.size() == 1, PageTimeoutMs);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget))
+            box->close();
+    }
+    m_fixture.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_fixture.window()));
+
+    bool dialogSeen = false;
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            dialogSeen = true;
+            dialog->reject();
+        }
+    });
+    closer.start();
+    QTest::keyClick(m_fixture.window().lookupPage()->Edit1, Qt::Key_P, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(dialogSeen, PageTimeoutMs);
 }
 
 VECTRIS_TEST_MAIN(ReportWindowTest)

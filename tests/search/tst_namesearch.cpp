@@ -40,6 +40,7 @@ private slots:
     void failedSearchKeepsTheList_data();
     void failedSearchKeepsTheList();
     void searchBox();
+    void noHitsAreSaid();
     void pickRunsTheLookup();
     void pickWithFailingLookup();
     void enterInTheNameFieldSearches();
@@ -357,6 +358,9 @@ void NameSearchTest::searchBox()
     QCOMPARE(shownFor(QStringLiteral("ликвид")), 2); // status texts count
     QCOMPARE(shownFor(QStringLiteral("   ")), 3);
     QCOMPARE(shownFor(QStringLiteral("нет такого")), 0);
+    // "е" finds "ё", whatever the case: "василек" finds "Василёк".
+    QCOMPARE(shownFor(QStringLiteral("василек")), 1);
+    QCOMPARE(shownFor(QStringLiteral("ВАСИЛЕК")), 1);
 
     // The search text stays across searches and applies to the new list.
     box->clear();
@@ -373,6 +377,35 @@ void NameSearchTest::searchBox()
     m_fixture.search(QStringLiteral("code"));
     QCOMPARE(shownFor(QStringLiteral("2")), 1);
     QCOMPARE(list->objectText(list->shownItem(0), "Text8"), QStringLiteral("2"));
+}
+
+// A search box that hides every hit says so beside the list; otherwise the words are not there.
+void NameSearchTest::noHitsAreSaid()
+{
+    m_fixture.server().on(searchPath("Ромашка"), LoopbackServer::text(threeHits, json));
+    m_fixture.search(QStringLiteral("Ромашка"));
+    ListView* list = m_fixture.window().searchPage()->ListView1;
+    QLabel* note = list->findChild<QLabel*>(QStringLiteral("noHitsNote"));
+    QVERIFY(note != nullptr);
+    QCOMPARE(note->text(), QStringLiteral("ничего не найдено"));
+    const QList<std::pair<QString, bool>> cases = {{QString(), false},
+                                                   {QStringLiteral("нет такого"), true},
+                                                   {QStringLiteral("ромашка"), false},
+                                                   {QStringLiteral("ромашкаа"), true},
+                                                   {QStringLiteral("   "), false}};
+    for (const auto& [text, said] : cases) {
+        list->searchBox()->clear();
+        typeText(list->searchBox(), text);
+        QVERIFY2(note->isVisibleTo(&m_fixture.window()) == said, qPrintable(text));
+    }
+    // A new answer under the same search text is judged anew.
+    list->searchBox()->clear();
+    typeText(list->searchBox(), QStringLiteral("василек"));
+    QVERIFY(!note->isVisibleTo(&m_fixture.window()));
+    m_fixture.server().on(searchPath("Лютик"),
+                          LoopbackServer::text(R"([{"ngrn": 190000041, "vfn": "ООО \"Лютик\""}])", json));
+    m_fixture.search(QStringLiteral("Лютик"));
+    QVERIFY(note->isVisibleTo(&m_fixture.window()));
 }
 
 void NameSearchTest::pickRunsTheLookup()

@@ -6,11 +6,13 @@
 #include <QAbstractButton>
 #include <QTest>
 
-bool WindowFixture::start(const RestTimeouts& requestTimeouts)
+bool WindowFixture::start(const RestTimeouts& requestTimeouts, const std::function<void(Settings&)>& adjust)
 {
     m_server = std::make_unique<LoopbackServer>();
     Settings settings = loopbackSettings(*m_server);
     settings.requestTimeouts = requestTimeouts;
+    if (adjust)
+        adjust(settings);
     m_window = std::make_unique<TTabbedForm>(settings);
     m_window->show();
     m_boxes = std::make_unique<ErrorBoxCatcher>(m_window.get());

@@ -5,6 +5,7 @@
 #include "tests/support/ErrorBoxCatcher.h"
 #include "tests/support/LoopbackServer.h"
 
+#include <functional>
 #include <memory>
 
 // A shown main window pointed at its own loopback server, with its error boxes answered. Window tests
@@ -13,8 +14,8 @@ class WindowFixture
 {
 public:
     // Builds the server, then the window with the server as both services and the given time-outs of
-    // its request sets; false if it never shows.
-    bool start(const RestTimeouts& requestTimeouts = {});
+    // its request sets, the settings changed as given (as the settings file may); false if it never shows.
+    bool start(const RestTimeouts& requestTimeouts = {}, const std::function<void(Settings&)>& adjust = {});
     void stop();
 
     LoopbackServer& server() { return *m_server; }

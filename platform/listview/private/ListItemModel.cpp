@@ -85,7 +85,7 @@ void ListItemModel::setObjectText(int item, int object, TextArena::Span text)
     // stays in the buffer unused until the next fill.
     beginResetModel();
     m_objectTexts[slot(item, object)] = text;
-    m_searchIndex.replace(item, QLocale().toLower(searchTextOf(item)));
+    m_searchIndex.replace(item, ListSearchIndex::folded(searchTextOf(item), QLocale()));
     applySearch(m_searchText, true);
     endResetModel();
 }
@@ -251,7 +251,7 @@ bool ListItemModel::matchesObjectByObject(int item, const QString& text) const
 {
     const QLocale locale;
     for (int object = 0; object < m_layout.objectCount(); ++object) {
-        if (locale.toLower(objectTextView(item, object).toString()).contains(text))
+        if (ListSearchIndex::folded(objectTextView(item, object).toString(), locale).contains(text))
             return true;
     }
     return false;

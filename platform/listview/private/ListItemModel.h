@@ -59,7 +59,7 @@ public:
     std::optional<quint32> objectColor(int item, int object) const;
     void setObjectColor(int item, int object, quint32 argb);
 
-    // A lower-case search text; empty shows every item.
+    // A folded search text (ListSearchIndex::folded); empty shows every item.
     void setSearchText(const QString& lowerCaseText);
     const QString& searchText() const { return m_searchText; }
 

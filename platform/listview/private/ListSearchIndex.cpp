@@ -8,6 +8,13 @@ ListSearchIndex::ListSearchIndex()
 {
 }
 
+QString ListSearchIndex::folded(const QString& text, const QLocale& locale)
+{
+    QString lower = locale.toLower(text);
+    lower.replace(QChar(0x451), QChar(0x435)); // ё as е
+    return lower;
+}
+
 void ListSearchIndex::clear()
 {
     m_text.clear();
@@ -22,12 +29,12 @@ void ListSearchIndex::reserve(int items, int characters)
     LargeBuffers::preferHugePages(m_text.constData(), static_cast<std::size_t>(m_text.capacity()) * 2);
 }
 
-void ListSearchIndex::append(const QString& lowerCaseText)
+void ListSearchIndex::append(const QString& foldedText)
 {
-    m_text += lowerCaseText;
+    m_text += foldedText;
     m_text += Separator;
     m_start.append(m_text.size());
-    count(lowerCaseText, 1);
+    count(foldedText, 1);
 }
 
 namespace
@@ -92,7 +99,9 @@ void ListSearchIndex::rebuild(const TextArena& texts, const QVector<TextArena::S
                     c += 0x20;
             } else if (c >= 0x410 && c <= 0x42F) { // А to Я
                 c += 0x20;
-            } else if (c >= 0x400 && c <= 0x40F) { // Ѐ to Џ, Ё among them
+            } else if (c == 0x401 || c == 0x451) { // Ё and ё as е
+                c = 0x435;
+            } else if (c >= 0x400 && c <= 0x40F) { // Ѐ to Џ
                 c += 0x50;
             } else if (c < 0x430 || c > 0x45F) { // а to џ are lower case already
                 c = static_cast<char16_t>(QChar::toLower(char32_t(c)));
@@ -116,7 +125,7 @@ void ListSearchIndex::rebuild(const TextArena& texts, const QVector<TextArena::S
                     joined += Separator;
                 joined += texts.view(first[object]);
             }
-            lowered[item] = locale.toLower(joined);
+            lowered[item] = folded(joined, locale);
         } else {
             lowered[item] = textOf(static_cast<int>(item)).toString();
         }
@@ -127,16 +136,16 @@ void ListSearchIndex::rebuild(const TextArena& texts, const QVector<TextArena::S
         append(itemText);
 }
 
-void ListSearchIndex::replace(int item, const QString& lowerCaseText)
+void ListSearchIndex::replace(int item, const QString& foldedText)
 {
     count(textOf(item), -1);
     const int begin = m_start.at(item);
     const int oldLength = m_start.at(item + 1) - 1 - begin;
-    m_text.replace(begin, oldLength, lowerCaseText);
-    const int shift = lowerCaseText.size() - oldLength;
+    m_text.replace(begin, oldLength, foldedText);
+    const int shift = foldedText.size() - oldLength;
     for (int i = item + 1; i < m_start.size(); ++i)
         m_start[i] += shift;
-    count(lowerCaseText, 1);
+    count(foldedText, 1);
 }
 
 QVector<int> ListSearchIndex::find(const QString& text) const

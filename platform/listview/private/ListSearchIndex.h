@@ -6,8 +6,8 @@
 #include <QString>
 #include <QVector>
 
-// The lower-case texts of a list's items, kept end to end in one buffer so that a search runs as one
-// pass over it. Each item's text is followed by Separator, which a search text never spans.
+// The folded (lower-case, "ё" as "е") texts of a list's items, kept end to end in one buffer so that a search runs as
+// one pass over it. Each item's text is followed by Separator, which a search text never spans.
 //
 // A search looks for the search text's rarest character in the buffer with the vectorised character
 // search and compares the whole text only where that character stands; the characters' counts are
@@ -19,14 +19,17 @@ public:
 
     ListSearchIndex();
 
+    // A text as the index keeps it and as a search text is compared: lower case under the locale, "ё"
+    // as "е", which Russian writing often uses in its place.
+    static QString folded(const QString& text, const QLocale& locale);
+
     void clear();
     void reserve(int items, int characters);
-    // The item's text, lower case already; the objects' texts are joined by Separator.
-    void append(const QString& lowerCaseText);
-    void replace(int item, const QString& lowerCaseText);
+    // The item's text, folded already; the objects' texts are joined by Separator.
+    void append(const QString& foldedText);
+    void replace(int item, const QString& foldedText);
     // Makes the index anew: item i's text is that of spans[i * perItem] up to spans[i * perItem +
-    // perItem - 1], joined by Separator and turned into lower case under the locale, as
-    // QLocale::toLower() does.
+    // perItem - 1], joined by Separator and folded as folded() does.
     void rebuild(const TextArena& texts, const QVector<TextArena::Span>& spans, int perItem, const QLocale& locale);
     int count() const { return m_start.size() - 1; }
 

@@ -159,6 +159,10 @@ void TestListView::searchBox_data()
     QTest::newRow("upper case typed") << "РОМАШКА" << QList<int>{0};
     QTest::newRow("upper case in item") << "василёк" << QList<int>{2};
     QTest::newRow("upper case Ё typed") << "БЕРЁЗКА" << QList<int>{3};
+    // "ё" is often typed as "е", and the other way round: the two are one letter to the search.
+    QTest::newRow("е typed for ё") << "василек" << QList<int>{2};
+    QTest::newRow("Е typed for Ё") << "БЕРЕЗКА" << QList<int>{3};
+    QTest::newRow("ё typed for е") << "дёйствующий" << QList<int>{0};
     QTest::newRow("part of a number") << "1900" << QList<int>{0, 1};
     QTest::newRow("2 also in hidden code") << "2" << QList<int>{1};
     QTest::newRow("hidden code alone") << "5" << QList<int>{2};
