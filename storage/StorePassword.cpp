@@ -1,6 +1,7 @@
 #include "storage/StorePassword.h"
 
 #include "platform/secrets/SecretStore.h"
+#include "registers/ProgramFiles.h"
 #include "storage/PgPassFile.h"
 #include "storage/StoreLocations.h"
 
@@ -34,7 +35,7 @@ namespace StorePassword
 {
 QString keychainService()
 {
-    return QStringLiteral("Vectris");
+    return ProgramFiles::keychainService();
 }
 
 QString keyOf(const StoreLocation& location)
