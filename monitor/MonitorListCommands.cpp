@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -55,8 +56,9 @@ QStringList numbersIn(const QString& argument, QStringList& skipped)
         QString why = contents.passedOver.isEmpty() ? QStringLiteral("нет девяти цифр подряд")
                                                     : contents.passedOver.first().reason;
         // What looks like a file's name is most likely one that is not there.
+        const QString suffix = QFileInfo(argument).suffix();
         if (argument.contains(QLatin1Char('/')) || argument.contains(QLatin1Char('\\'))
-            || QFileInfo(argument).suffix().size() >= 2)
+            || std::any_of(suffix.cbegin(), suffix.cend(), [](QChar c) { return c.isLetter(); }))
             why = QStringLiteral("такого файла нет");
         skipped.append(QStringLiteral("«%1» — %2").arg(argument.trimmed(), why));
     }
