@@ -20,12 +20,13 @@ set(VECTRIS_FUZZ_TARGET_SOURCES
 # vocabulary whole, since a partner's answers are read through most of it.
 # Not the build-time settings and what only runs calls, which no reader needs.
 file(GLOB vectris_fuzz_registers_sources ${VECTRIS_SOURCE_DIR}/registers/*.cpp)
-list(FILTER vectris_fuzz_registers_sources EXCLUDE REGEX "/(Settings|SettingsFile|RegisterService|RegisterCalls|BarredSupplierDownload)\\.cpp$")
+list(FILTER vectris_fuzz_registers_sources EXCLUDE REGEX "/(Settings|SettingsFile|ProgramFiles|RegisterService|RegisterCalls|BarredSupplierDownload)\\.cpp$")
 set(VECTRIS_FUZZ_PROGRAM_SOURCES
     ${VECTRIS_SOURCE_DIR}/taxpayer/NumberCleanUp.cpp
     ${vectris_fuzz_registers_sources}
     ${VECTRIS_SOURCE_DIR}/search/ResultListLayout.cpp
     ${VECTRIS_SOURCE_DIR}/search/TAdapterJSONValue.cpp
+    ${VECTRIS_SOURCE_DIR}/lists/FileFailure.cpp
     ${VECTRIS_SOURCE_DIR}/lists/ListReader.cpp
     ${VECTRIS_SOURCE_DIR}/lists/NumberFinder.cpp
     ${VECTRIS_SOURCE_DIR}/lists/OdsListSheet.cpp

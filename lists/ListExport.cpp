@@ -1,5 +1,6 @@
 #include "lists/ListExport.h"
 
+#include "lists/FileFailure.h"
 #include "registers/MomentText.h"
 
 #include <QAbstractProxyModel>
@@ -14,8 +15,9 @@ namespace
 {
 [[noreturn]] void fail(const QString& path, const QString& reason)
 {
-    throw std::runtime_error(
-        QStringLiteral("Не удалось сохранить файл «%1»: %2.").arg(QFileInfo(path).fileName(), reason).toStdString());
+    throw std::runtime_error(QStringLiteral("Не удалось сохранить файл «%1»: %2.")
+                                 .arg(QFileInfo(path).fileName(), FileFailure::writing(path, reason))
+                                 .toStdString());
 }
 
 // A field as spreadsheets read it back: quoted when it holds a separator any of them splits on by default

@@ -1,5 +1,6 @@
 #include "lists/ListReader.h"
 
+#include "lists/FileFailure.h"
 #include "lists/ListColumns.h"
 #include "lists/ListSheet.h"
 #include "lists/NumberFinder.h"
@@ -378,7 +379,7 @@ ListContents fromPath(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ListReadError(QStringLiteral("Не удалось прочитать файл %1: %2.")
-                                .arg(quotedName(path), file.errorString())
+                                .arg(quotedName(path), FileFailure::reading(path, file.errorString()))
                                 .toStdString());
     if (file.size() > MaxFileBytes)
         throw ListReadError(
@@ -386,7 +387,7 @@ ListContents fromPath(const QString& path)
     const QByteArray bytes = file.read(MaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw ListReadError(QStringLiteral("Не удалось прочитать файл %1: %2.")
-                                .arg(quotedName(path), file.errorString())
+                                .arg(quotedName(path), FileFailure::reading(path, file.errorString()))
                                 .toStdString());
     if (bytes.size() > MaxFileBytes)
         throw ListReadError(

@@ -1,5 +1,8 @@
 #include "MonitorCheck.h"
 
+#include "MonitorRecord.h"
+#include "PassSummary.h"
+#include "registers/MinskDay.h"
 #include "watchstore/PassLock.h"
 #include "watchstore/SnapshotChanges.h"
 
@@ -21,6 +24,8 @@ QString reasonCode(CheckReason reason)
         return QStringLiteral("due");
     case CheckReason::Resumed:
         return QStringLiteral("resumed");
+    case CheckReason::Asked:
+        return QStringLiteral("asked");
     }
     return QString();
 }
@@ -47,74 +52,62 @@ QJsonObject checkObject(const PassCheck& check)
     };
 }
 
-QString summaryText(const PassResult& result)
+QString summaryLine(const QJsonObject& summary)
 {
-    int failed = 0;
-    int stops = 0;
-    for (const PassCheck& check : result.checks) {
-        failed += check.failure.isEmpty() ? 0 : 1;
-        stops += check.hasStop() ? 1 : 0;
-    }
-    QString text = QStringLiteral("Обход за %1%2: в списке %3, проверено полностью %4, с изменениями %5, "
-                                  "с признаками прекращения %6, не удалось проверить %7.")
-                       .arg(result.day.toString(QStringLiteral("dd.MM.yyyy")),
-                            result.resumed ? QStringLiteral(" (продолжен после прерванного)") : QString())
-                       .arg(result.watched)
-                       .arg(result.checks.size())
-                       .arg(result.changed().size())
-                       .arg(stops)
-                       .arg(failed);
-    if (!result.untrustedDays.isEmpty())
-        text += QStringLiteral(" Журнал ЕГР неполон за %1 дн.: проверены все.").arg(result.untrustedDays.size());
-    for (const PassCheck& check : result.changed())
-        text += QStringLiteral("\n%1 %2: %3").arg(check.number, check.name, SnapshotChanges::text(check.changes));
-    return text;
+    return line(QJsonObject{{QStringLiteral("summary"), summary}});
 }
 
-QJsonObject summaryObject(const PassResult& result)
+// The run is kept for `status`; a record that cannot be written is told and changes nothing else.
+void keepRecord(const MonitorSetup& setup, const QJsonObject& summary, QTextStream& err)
 {
-    QJsonArray untrusted;
-    for (const QDate& day : result.untrustedDays)
-        untrusted.append(day.toString(Qt::ISODate));
-    return QJsonObject{{QStringLiteral("summary"), QJsonObject{
-                                                       {QStringLiteral("day"), result.day.toString(Qt::ISODate)},
-                                                       {QStringLiteral("resumed"), result.resumed},
-                                                       {QStringLiteral("watched"), result.watched},
-                                                       {QStringLiteral("journalDays"), result.journalDays},
-                                                       {QStringLiteral("untrustedDays"), untrusted},
-                                                       {QStringLiteral("checked"), int(result.checks.size())},
-                                                       {QStringLiteral("changed"), int(result.changed().size())},
-                                                       {QStringLiteral("stop"), result.foundStop()},
-                                                       {QStringLiteral("mailFailure"), result.mailFailure},
-                                                   }}};
+    const QString failure = MonitorRecord::keep(setup.location, summary);
+    if (!failure.isEmpty())
+        err << failure << Qt::endl;
 }
 } // namespace
 
 namespace MonitorCheck
 {
+int refuse(const QString& reason, const Output& output, QTextStream& out, QTextStream& err, const QString& told)
+{
+    err << (told.isEmpty() ? reason : told) << Qt::endl;
+    if (output.json)
+        out << summaryLine(PassSummary::ofFailure(reason, MinskDay::ofUtcMsecs(QDateTime::currentMSecsSinceEpoch()), 2))
+            << Qt::endl;
+    return 2;
+}
+
 int run(const MonitorSetup& setup, const Output& output, QTextStream& out, QTextStream& err)
 {
+    PassSummary::Context context;
+    context.today = MinskDay::ofUtcMsecs(QDateTime::currentMSecsSinceEpoch());
+    context.fullCheckDays = setup.options.fullCheckDays;
+    context.everyNumber = setup.options.everyNumber;
+    // Whatever stops the pass ends the output as a pass does: the summary's line, and the record.
+    const auto failed = [&](const QString& reason, const QString& told = QString()) {
+        keepRecord(setup, PassSummary::ofFailure(reason, context.today, 2), err);
+        return refuse(reason, output, out, err, told);
+    };
     const QString busy = QStringLiteral("Обход списка уже идёт в другой копии монитора или программы; этот "
                                         "не начат.");
     PassLock lock(setup.location);
-    if (!lock.tryHoldFile()) {
-        err << busy << Qt::endl;
-        return 2;
-    }
+    if (!lock.tryHoldFile())
+        return failed(busy);
     std::unique_ptr<WatchStore> store;
     try {
         QString notice;
         store = WatchStore::open(setup.location, &notice);
         if (!notice.isEmpty())
             err << notice << Qt::endl;
-        if (!lock.tryHoldStore(*store)) {
-            err << busy << Qt::endl;
-            return 2;
-        }
     } catch (const std::exception& error) {
-        err << QStringLiteral("Не удалось открыть список контрагентов: ") << QString::fromUtf8(error.what())
-            << Qt::endl;
-        return 2;
+        return failed(QStringLiteral("Не удалось открыть список контрагентов: ") + QString::fromUtf8(error.what()));
+    }
+    try {
+        if (!lock.tryHoldStore(*store))
+            return failed(busy);
+        context.passedBefore = store->passState().passedThrough;
+    } catch (const std::exception& error) {
+        return failed(QStringLiteral("Не удалось прочитать список контрагентов: ") + QString::fromUtf8(error.what()));
     }
 
     MonitorPass pass(*store, setup.settings, setup.options);
@@ -150,17 +143,18 @@ int run(const MonitorSetup& setup, const Output& output, QTextStream& out, QText
     // The progress line is wiped, so that what follows starts on a clean line.
     if (output.progress)
         err << QLatin1Char('\r') << QString(40, QLatin1Char(' ')) << QLatin1Char('\r') << Qt::flush;
-    if (!result.ran()) {
-        err << QStringLiteral("Обход не выполнен: ") << result.failure << Qt::endl;
-        return 2;
-    }
+    if (!result.ran())
+        return failed(result.failure, QStringLiteral("Обход не выполнен: ") + result.failure);
+    const int exitCode = result.foundStop() ? 1 : 0;
+    const QJsonObject summary = PassSummary::ofPass(result, context, exitCode);
     if (output.json)
-        out << line(summaryObject(result)) << Qt::endl;
+        out << summaryLine(summary) << Qt::endl;
     else
-        out << summaryText(result) << Qt::endl;
+        out << PassSummary::text(result, context) << Qt::endl;
+    keepRecord(setup, summary, err);
     // The pass is whole without its digest; the user is told that the mail did not go.
     if (!result.mailFailure.isEmpty())
         err << QStringLiteral("Сводка изменений по почте не отправлена: ") << result.mailFailure << Qt::endl;
-    return result.foundStop() ? 1 : 0;
+    return exitCode;
 }
 } // namespace MonitorCheck

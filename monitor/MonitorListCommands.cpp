@@ -2,6 +2,7 @@
 
 #include "lists/ListExport.h"
 #include "lists/ListFileRead.h"
+#include "lists/ListReader.h"
 #include "registers/TaxpayerNumber.h"
 #include "watchstore/SnapshotChanges.h"
 #include "watchstore/WatchStore.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -42,16 +44,25 @@ bool guarded(QTextStream& err, Call call)
     }
 }
 
-QString digitsOf(const QString& text)
+// The numbers in a parameter, read as the window reads typed or pasted text ("УНП:191000043", "191 000
+// 043"); a parameter with none is named in `skipped` with why.
+QStringList numbersIn(const QString& argument, QStringList& skipped)
 {
-    QString digits;
-    for (const QChar c : text) {
-        if (c.isDigit())
-            digits.append(c);
-        else if (!c.isSpace() && c != QChar(0x00A0))
-            return text.trimmed();
+    const ListContents contents = ListReader::fromText(argument);
+    QStringList numbers;
+    for (const ListEntry& entry : contents.entries)
+        numbers.append(entry.number);
+    if (numbers.isEmpty()) {
+        QString why = contents.passedOver.isEmpty() ? QStringLiteral("нет девяти цифр подряд")
+                                                    : contents.passedOver.first().reason;
+        // What looks like a file's name is most likely one that is not there.
+        const QString suffix = QFileInfo(argument).suffix();
+        if (argument.contains(QLatin1Char('/')) || argument.contains(QLatin1Char('\\'))
+            || std::any_of(suffix.cbegin(), suffix.cend(), [](QChar c) { return c.isLetter(); }))
+            why = QStringLiteral("такого файла нет");
+        skipped.append(QStringLiteral("«%1» — %2").arg(argument.trimmed(), why));
     }
-    return digits;
+    return numbers;
 }
 
 QString checkedText(const WatchEntry& entry)
@@ -94,6 +105,10 @@ int list(const MonitorSetup& setup, QTextStream& out, QTextStream& err)
     QList<WatchEntry> entries;
     if (!store || !guarded(err, [&] { entries = store->entries(); }))
         return 2;
+    // On the error stream, so that a script reading the rows gets none.
+    if (entries.isEmpty())
+        err << QStringLiteral("Список «Мои контрагенты» пуст. Добавить номера: vectris-monitor add УНП|ФАЙЛ")
+            << Qt::endl;
     for (const WatchEntry& entry : entries) {
         out << entry.number << '\t' << entry.name << '\t' << verdictText(entry) << '\t' << checkedText(entry) << '\t'
             << SnapshotChanges::text(entry.changes).replace(QLatin1Char('\n'), QStringLiteral("; ")) << '\n';
@@ -105,21 +120,21 @@ int list(const MonitorSetup& setup, QTextStream& out, QTextStream& err)
 int add(const MonitorSetup& setup, const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList given;
+    QStringList skipped;
     for (const QString& argument : arguments) {
         if (QFileInfo(argument).isFile()) {
             if (!readFile(argument, given, err))
                 return 2;
         } else {
-            given.append(digitsOf(argument));
+            given.append(numbersIn(argument, skipped));
         }
     }
     QStringList valid;
-    QStringList skipped;
     for (const QString& number : std::as_const(given)) {
-        if (TaxpayerNumber::hasValidCheckDigit(number) && number != QStringLiteral("000000000"))
+        if (TaxpayerNumber::hasValidCheckDigit(number))
             valid.append(number);
         else
-            skipped.append(number);
+            skipped.append(QStringLiteral("%1 — %2").arg(number, Verdicts::text(Verdict::InvalidNumber)));
     }
     const auto store = openStore(setup, err);
     int added = 0;
@@ -128,7 +143,7 @@ int add(const MonitorSetup& setup, const QStringList& arguments, QTextStream& ou
     out << QStringLiteral("Добавлено в список: %1 (уже были в нём: %2).").arg(added).arg(valid.size() - added)
         << Qt::endl;
     if (!skipped.isEmpty())
-        err << QStringLiteral("Пропущены (не УНП): ") << skipped.join(QStringLiteral(", ")) << Qt::endl;
+        err << QStringLiteral("Пропущены (не УНП): ") << skipped.join(QStringLiteral("; ")) << Qt::endl;
     return 0;
 }
 
@@ -139,8 +154,13 @@ int remove(const MonitorSetup& setup, const QStringList& numbers, QTextStream& o
     if (!store || !guarded(err, [&] { entries = store->entries(); }))
         return 2;
     QSet<QString> asked;
-    for (const QString& number : numbers)
-        asked.insert(digitsOf(number));
+    QStringList skipped;
+    for (const QString& argument : numbers) {
+        for (const QString& number : numbersIn(argument, skipped))
+            asked.insert(number);
+    }
+    if (!skipped.isEmpty())
+        err << QStringLiteral("Пропущены (не УНП): ") << skipped.join(QStringLiteral("; ")) << Qt::endl;
     QList<qint64> ids;
     for (const WatchEntry& entry : std::as_const(entries)) {
         if (asked.remove(entry.number))

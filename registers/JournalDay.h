@@ -27,8 +27,10 @@ struct JournalDay
 
 namespace JournalDayReader
 {
-// Reads the answer for `day`: 204 or an empty array is a day without events; any other status, an empty
-// 200 or a body that is no array of rows leaves the day untrusted. Never throws.
+// Reads the answer for `day`: 204 or an empty array is a day without events, an array of rows that each
+// carry the entity's number (ngrn) names the day's numbers; one of rowLimit rows may be cut short and is
+// untrusted with them. Anything else leaves the day untrusted and names no numbers: any other status,
+// an empty 200, a body that is no array (a lone row, null), a row without its number. Never throws.
 JournalDay read(const QDate& day, const ServiceAnswer& answer);
 } // namespace JournalDayReader
 Q_DECLARE_METATYPE(JournalDay)

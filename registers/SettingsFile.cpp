@@ -1,10 +1,11 @@
 #include "registers/SettingsFile.h"
 
+#include "registers/ProgramFiles.h"
+
 namespace SettingsFile
 {
 std::unique_ptr<QSettings> open()
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vectris"),
-                                       QStringLiteral("vectris"));
+    return ProgramFiles::openSettings();
 }
 } // namespace SettingsFile

@@ -1,12 +1,14 @@
 #include "storage/SqliteFile.h"
 
+#include "registers/ProgramFiles.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
-#include <QStandardPaths>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace
@@ -20,9 +22,9 @@ const QStringList companions = {QStringLiteral("-wal"), QStringLiteral("-shm"), 
 
 QString SqliteFile::defaultPath()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(QStringLiteral("watch-list.sqlite"));
+    const QString path = ProgramFiles::databaseFile();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return path;
 }
 
 bool SqliteFile::mayBeDatabase(const QString& path)
@@ -70,4 +72,34 @@ QString SqliteFile::moveAside(const QString& path)
                                          .toStdString());
     }
     return target;
+}
+
+bool SqliteFile::moveTo(const QString& path, const QString& target)
+{
+    if (QFileInfo::exists(target))
+        return false;
+    for (const QString& suffix : companions) {
+        if (QFileInfo::exists(target + suffix))
+            return false;
+    }
+    // The logs first: a file that arrives without its log would lose what the log still holds.
+    const QStringList logs = {QStringLiteral("-wal"), QStringLiteral("-journal")};
+    QStringList moved;
+    for (const QString& suffix : logs) {
+        if (!QFileInfo::exists(path + suffix))
+            continue;
+        if (!QFile::rename(path + suffix, target + suffix))
+            break;
+        moved.append(suffix);
+    }
+    const bool logsMoved = std::all_of(logs.cbegin(), logs.cend(), [&](const QString& suffix) {
+        return moved.contains(suffix) || !QFileInfo::exists(path + suffix);
+    });
+    if (logsMoved && QFile::rename(path, target)) {
+        QFile::remove(path + QStringLiteral("-shm"));
+        return true;
+    }
+    for (const QString& suffix : std::as_const(moved))
+        QFile::rename(target + suffix, path + suffix);
+    return false;
 }

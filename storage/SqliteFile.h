@@ -8,7 +8,7 @@ class QSqlError;
 // damaged one aside so that nothing in it is lost or overwritten.
 namespace SqliteFile
 {
-// "watch-list.sqlite" in the user's application data folder, which is made if missing.
+// "watch-list.sqlite" in the program's data folder (ProgramFiles), which is made if missing.
 QString defaultPath();
 
 // False for a file that is there, is not empty and does not start with SQLite's header.
@@ -21,4 +21,9 @@ bool isDamage(const QSqlError& error);
 // "<file>.damaged-yyyy-MM-dd-HHmm" (a number added if that is taken); gives the new name. Throws when
 // it cannot be moved.
 QString moveAside(const QString& path);
+
+// Moves the file with its write-ahead log and rollback journal to `target`, where neither the file nor
+// any of its companions may be; the shared-memory index is left to be made anew. False, with nothing
+// moved, when that cannot be done.
+bool moveTo(const QString& path, const QString& target);
 } // namespace SqliteFile

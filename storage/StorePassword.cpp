@@ -1,6 +1,7 @@
 #include "storage/StorePassword.h"
 
 #include "platform/secrets/SecretStore.h"
+#include "registers/ProgramFiles.h"
 #include "storage/PgPassFile.h"
 #include "storage/StoreLocations.h"
 
@@ -40,7 +41,7 @@ QString unavailable(const QString& keychainError)
 
 QString keychainService()
 {
-    return QStringLiteral("Vectris");
+    return ProgramFiles::keychainService();
 }
 
 QString keyOf(const StoreLocation& location)

@@ -11,7 +11,8 @@ class QSettings;
 // Every call may wait for the keychain.
 namespace StorePassword
 {
-// The keychain's service name, and the entry of a location: "PostgreSQL user@host:port/database".
+// The keychain's service name (ProgramFiles decides it), and the entry of a location: "PostgreSQL
+// user@host:port/database".
 QString keychainService();
 QString keyOf(const StoreLocation& location);
 

@@ -208,6 +208,8 @@ void MonitorPass::choose()
             reason = CheckReason::Events;
         else if (checkAll)
             reason = CheckReason::Untrusted;
+        else if (m_options.everyNumber)
+            reason = CheckReason::Asked;
         else if (isDue(entry, m_options.today, m_options.fullCheckDays))
             reason = CheckReason::Due;
         if (reason) {

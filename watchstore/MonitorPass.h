@@ -26,6 +26,9 @@ struct PassOptions
     int maxDaysBack = 31;
     // The Minsk day to pass for; invalid: the last whole day (lastWholeDay).
     QDate today;
+    // Every number in full, whatever the journal says and whoever's turn it is (vectris-monitor check
+    // --full); the journal is still read, so that the next pass begins after this one.
+    bool everyNumber = false;
     // The program's window makes a pass of its own when the last one is older than this ([monitor] passHours).
     int passHours = 24;
     // The digest by mail is sent on a thread of the pool rather than where the pass runs, which then

@@ -16,6 +16,7 @@ enum class CheckReason
     Untrusted, // a day of the journal could not be taken as whole
     Due,       // its turn for a full check, or never checked
     Resumed,   // left over by a pass that was cut off
+    Asked,     // the user asked for every number (PassOptions::everyNumber)
 };
 
 // One check a pass made and stored.

@@ -29,6 +29,8 @@ void journalDay(const std::uint8_t* data, std::size_t size)
     FUZZ_CHECK(read.trusted() || read.numbers.isEmpty() || read.rows >= JournalDay::rowLimit);
     FUZZ_CHECK(!read.trusted() || answer.status == 200 || answer.status == 204);
     FUZZ_CHECK(read.numbers.size() <= read.rows);
+    // A day trusted is one whose every row named its entity: rows, then numbers.
+    FUZZ_CHECK(!read.trusted() || read.rows == 0 || !read.numbers.isEmpty());
     for (const QString& number : read.numbers) {
         FUZZ_CHECK(!number.isEmpty() && number.size() <= 12);
         for (const QChar c : number)

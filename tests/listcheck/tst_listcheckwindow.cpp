@@ -728,7 +728,8 @@ void ListCheckWindowTest::badInputLosesNothing_data()
         << "Файл «old.xls» — книга Excel 97–2003 (.xls), её программа не читает: сохраните его в Excel или "
            "LibreOffice как .xlsx или .csv и откройте снова.";
     QTest::newRow("missing file") << "missing.txt"
-                                  << "Не удалось прочитать файл «missing.txt»: No such file or directory.";
+                                  << "Не удалось прочитать файл «missing.txt»: такого файла нет (No such file or "
+                                     "directory).";
 }
 
 void ListCheckWindowTest::badInputLosesNothing()

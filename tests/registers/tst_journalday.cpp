@@ -58,10 +58,27 @@ private slots:
         QTest::newRow("numbers and digits") << 200 << QByteArray(R"([{"ngrn": 192500022, "nsi00223": {"nkop": 21600}},
                                                 {"ngrn": "792500018"}, {"ngrn": 192500022}])")
                                             << QStringList{"192500022", "792500018"} << 3 << true;
-        QTest::newRow("one object") << 200 << QByteArray(R"({"ngrn": 192500035})") << QStringList{"192500035"} << 1
-                                    << true;
+        QTest::newRow("number with blanks")
+            << 200 << QByteArray(R"([{"ngrn": " 192500035 "}])") << QStringList{"192500035"} << 1 << true;
+        // The journal of a day is an array of rows; anything else may be a day cut to one row, or no
+        // journal at all, and a row that names no entity may have been another's.
+        QTest::newRow("one object, not an array")
+            << 200 << QByteArray(R"({"ngrn": 192500035})") << QStringList() << 0 << false;
+        QTest::newRow("null") << 200 << QByteArray("null") << QStringList() << 0 << false;
+        QTest::newRow("a string") << 200 << QByteArray(R"("нет данных")") << QStringList() << 0 << false;
         QTest::newRow("row without a number")
-            << 200 << QByteArray(R"([{"dfrom": "x"}, {"ngrn": "19x"}, {"ngrn": null}])") << QStringList() << 3 << true;
+            << 200 << QByteArray(R"([{"ngrn": 192500022}, {"dfrom": "x"}])") << QStringList() << 2 << false;
+        QTest::newRow("number not digits")
+            << 200 << QByteArray(R"([{"ngrn": 192500022}, {"ngrn": "19x"}])") << QStringList() << 2 << false;
+        QTest::newRow("number null") << 200 << QByteArray(R"([{"ngrn": 192500022}, {"ngrn": null}])") << QStringList()
+                                     << 2 << false;
+        QTest::newRow("number empty") << 200 << QByteArray(R"([{"ngrn": ""}])") << QStringList() << 1 << false;
+        QTest::newRow("number too long") << 200 << QByteArray(R"([{"ngrn": 1925000221925}])") << QStringList() << 1
+                                         << false;
+        QTest::newRow("number as an object")
+            << 200 << QByteArray(R"([{"ngrn": {"value": 192500022}}])") << QStringList() << 1 << false;
+        QTest::newRow("null among rows") << 200 << QByteArray(R"([{"ngrn": 192500022}, null])") << QStringList() << 2
+                                         << false;
         QTest::newRow("no events") << 204 << QByteArray() << QStringList() << 0 << true;
         QTest::newRow("empty array") << 200 << QByteArray("[]") << QStringList() << 0 << true;
         QTest::newRow("2,499 rows") << 200 << rows(2499) << QStringList() << 2499 << true;
@@ -72,7 +89,7 @@ private slots:
         QTest::newRow("server error") << 500 << QByteArray("[]") << QStringList() << 0 << false;
         QTest::newRow("too many requests") << 429 << QByteArray() << QStringList() << 0 << false;
         QTest::newRow("not JSON") << 200 << QByteArray("<html>") << QStringList() << 0 << false;
-        QTest::newRow("array of numbers") << 200 << QByteArray("[1, 2]") << QStringList() << 0 << false;
+        QTest::newRow("array of numbers") << 200 << QByteArray("[1, 2]") << QStringList() << 2 << false;
         QTest::newRow("cut mid-row") << 200 << QByteArray(R"([{"ngrn": 192500022}, {"ngrn": 79)") << QStringList() << 0
                                      << false;
     }
@@ -92,6 +109,9 @@ private slots:
         if (rows < 2499)
             QCOMPARE(day.numbers, ::numbers(numbers));
         QCOMPARE(day.distrust.isEmpty(), trusted);
+        // A day not trusted gives no numbers to go by: every number on the list is checked instead.
+        if (!trusted && rows < JournalDay::rowLimit)
+            QVERIFY(day.numbers.isEmpty());
     }
 
     void noAnswerIsNotTrusted()

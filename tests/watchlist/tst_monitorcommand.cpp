@@ -1,26 +1,35 @@
 #include "registers/MinskDay.h"
+#include "registers/ProgramFiles.h"
+#include "registers/SettingsFile.h"
 #include "registers/TaxpayerNumber.h"
+#include "storage/StoreLocations.h"
 #include "tests/support/EntityAnswers.h"
 #include "tests/support/JournalAnswers.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/RefusedPort.h"
 #include "tests/support/SmtpLoopbackServer.h"
 #include "tests/support/TestPki.h"
 #include "watchstore/MailSettings.h"
 #include "watchstore/WatchCalls.h"
+#include "watchstore/WatchList.h"
 #include "watchstore/WatchStore.h"
 #include "WatchTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
 #include <QProcess>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <iterator>
 #include <utility>
 
 namespace
@@ -28,6 +37,10 @@ namespace
 using Kind = EntityAnswers::Kind;
 const QString Legal = QStringLiteral("192500022");
 const QString Winding = QStringLiteral("192500035");
+QString trader()
+{
+    return EntityAnswers::facts({Kind::SoleTrader}).number;
+}
 
 struct Run
 {
@@ -59,6 +72,64 @@ QList<QJsonObject> jsonLines(const QString& out)
         lines.append(QJsonDocument::fromJson(line.toUtf8()).object());
     return lines;
 }
+
+QJsonObject summaryOf(const QString& out)
+{
+    const QList<QJsonObject> lines = jsonLines(out);
+    return lines.isEmpty() ? QJsonObject() : lines.last()[QStringLiteral("summary")].toObject();
+}
+
+QDate minskToday()
+{
+    return MinskDay::ofUtcMsecs(QDateTime::currentMSecsSinceEpoch());
+}
+
+QString dayText(const QDate& day)
+{
+    return day.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// A home of a new user for this process, for as long as it lives: HOME is the folder, and neither the
+// XDG folders nor a settings file are named, so that the program's own defaults decide every path.
+class FreshHome
+{
+public:
+    explicit FreshHome(const QString& home)
+        : m_home(home)
+    {
+        for (const char* name : names)
+            m_saved.append(qgetenv(name));
+        qputenv("HOME", home.toUtf8());
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("XDG_CONFIG_HOME");
+        // QSettings reads the environment once per process; it is told the new user's folder.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home + QStringLiteral("/.config"));
+    }
+    ~FreshHome()
+    {
+        for (int i = 0; i < int(std::size(names)); ++i)
+            qputenv(names[i], m_saved[i]);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           QString::fromLocal8Bit(m_saved[2]).isEmpty() ? QDir::homePath() + QStringLiteral("/.config")
+                                                                        : QString::fromLocal8Bit(m_saved[2]));
+    }
+
+    // The environment of a program that the system's timer starts for the user: HOME and no more.
+    QProcessEnvironment environment(const QString& registers) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XDG_DATA_HOME"));
+        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        environment.insert(QStringLiteral("HOME"), m_home);
+        environment.insert(QStringLiteral("VECTRIS_MONITOR_BASE"), registers);
+        return environment;
+    }
+
+private:
+    static constexpr const char* names[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+    QString m_home;
+    QList<QByteArray> m_saved;
+};
 } // namespace
 
 // vectris-monitor as a separate process, against loopback registers and a real store where the settings
@@ -87,10 +158,13 @@ private:
         process.start(QStringLiteral(VECTRIS_MONITOR), arguments);
     }
 
-    Run run(const QStringList& arguments) const
+    Run run(const QStringList& arguments) const { return run(arguments, environment()); }
+
+    Run run(const QStringList& arguments, const QProcessEnvironment& environment) const
     {
         QProcess process;
-        start(process, arguments);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(VECTRIS_MONITOR), arguments);
         Run result;
         if (!process.waitForFinished(60000))
             return result;
@@ -310,6 +384,11 @@ private slots:
         QVERIFY2(checked.err.contains(QStringLiteral("Не удалось открыть список контрагентов")),
                  qPrintable(checked.err));
         QVERIFY(checked.out.isEmpty());
+        const Run json = run({QStringLiteral("check"), QStringLiteral("--json")});
+        QCOMPARE(json.code, 2);
+        QVERIFY2(summaryOf(json.out)[QStringLiteral("failure")].toString().startsWith(
+                     QStringLiteral("Не удалось открыть список контрагентов")),
+                 qPrintable(json.out));
     }
 
     // The monitor reads the window's TLS settings from the shared file: a server whose certificate comes
@@ -422,6 +501,210 @@ private slots:
         for (const WatchEntry& entry : store->entries())
             QCOMPARE(store->timeline(entry.id).size(), 1);
         QVERIFY(!store->passState().underWay.isValid());
+    }
+
+    // A new user: no settings file, no folders named. The window makes its list where it always has; the
+    // monitor, started as the system's timer starts it, passes over that list and makes none of its own.
+    void noSettingsPassesOverTheWindowsList()
+    {
+        if (!onSqlite())
+            QSKIP("the program's own list is an SQLite file");
+        QTemporaryDir home;
+        const FreshHome fresh(home.path());
+        // The window, as it runs: its own name, and the list where its settings (none) point.
+        const QString testName = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(QStringLiteral("Vectris"));
+        {
+            WatchList window(Settings::defaults(), StoreLocations::load(*SettingsFile::open()));
+            window.open();
+            QTRY_VERIFY(window.isOpen());
+            QSignalSpy added(&window, &WatchList::added);
+            window.add({Legal, Winding});
+            QTRY_COMPARE(added.size(), 1);
+        }
+        QCoreApplication::setApplicationName(testName);
+        const QString shared = home.filePath(QStringLiteral(".local/share/Vectris/watch-list.sqlite"));
+        QVERIFY(QFileInfo::exists(shared));
+        QCOMPARE(ProgramFiles::databaseFile(), shared);
+
+        const Run checked =
+            run({QStringLiteral("check"), QStringLiteral("--json")}, fresh.environment(m_server.baseUrl()));
+        // Both never checked: both checked in full, and nothing to compare with yet.
+        QVERIFY2(checked.code == 0, qPrintable(checked.out + checked.err));
+        const QJsonObject summary = summaryOf(checked.out);
+        QVERIFY2(summary[QStringLiteral("watched")].toInt() == 2, qPrintable(checked.out + checked.err));
+        QCOMPARE(summary[QStringLiteral("checked")].toInt(), 2);
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral(".local/share/vectris-monitor"))));
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral(".config/vectris-monitor"))));
+        const Run listed = run({QStringLiteral("list")}, fresh.environment(m_server.baseUrl()));
+        QCOMPARE(listed.out.count(QLatin1Char('\n')), 2);
+    }
+
+    // A second pass on one day checks no one in full; it says why, names the day it read, and --full
+    // checks every number at once.
+    void summaryNamesItsDayAndFullChecksAll()
+    {
+        // Neither has events in the journal.
+        QCOMPARE(run({QStringLiteral("add"), Legal, trader()}).code, 0);
+        QVERIFY(run({QStringLiteral("check")}).code <= 1);
+        const Run again = run({QStringLiteral("check")});
+        QCOMPARE(again.code, 0);
+        const QString yesterday = dayText(minskToday().addDays(-1));
+        QVERIFY2(again.out.startsWith(QStringLiteral("Обход за %1: в списке 2, проверено полностью 0").arg(yesterday)),
+                 qPrintable(again.out));
+        QVERIFY2(again.out.contains(QStringLiteral("Журнал событий ЕГР прочитан за %1").arg(yesterday)),
+                 qPrintable(again.out));
+        QVERIFY(again.out.contains(QStringLiteral("когда день закончился (сегодня %1").arg(dayText(minskToday()))));
+        QVERIFY(again.out.contains(QStringLiteral("уже пройден прошлым обходом")));
+        QVERIFY(again.out.contains(QStringLiteral("vectris-monitor check --full")));
+
+        m_server.clearRequests();
+        const Run full = run({QStringLiteral("check"), QStringLiteral("--full"), QStringLiteral("--json")});
+        QCOMPARE(full.code, 0);
+        const QList<QJsonObject> lines = jsonLines(full.out);
+        QCOMPARE(lines.size(), 3);
+        QSet<QString> reasons;
+        for (int i = 0; i < 2; ++i)
+            reasons.insert(lines[i][QStringLiteral("reason")].toString());
+        QVERIFY(reasons.contains(QStringLiteral("asked")));
+        const QJsonObject summary = summaryOf(full.out);
+        QCOMPARE(summary[QStringLiteral("checked")].toInt(), 2);
+        QVERIFY(summary[QStringLiteral("full")].toBool());
+        QCOMPARE(summary[QStringLiteral("journalTo")].toString(), minskToday().addDays(-1).toString(Qt::ISODate));
+        QVERIFY(summary[QStringLiteral("daysRead")].toString().contains(QStringLiteral("когда день закончился")));
+        QCOMPARE(m_server.requests().size(), 1 + 2 * WatchCalls::callsPerNumber());
+    }
+
+    // With --json the output ends with the summary's line whatever stops the pass, its reason in it.
+    void jsonEndsWithASummaryWhenThePassCannotRun()
+    {
+        QCOMPARE(run({QStringLiteral("add"), Legal}).code, 0);
+        QProcessEnvironment unreachable = environment();
+        unreachable.insert(QStringLiteral("VECTRIS_MONITOR_BASE"),
+                           QStringLiteral("http://127.0.0.1:%1").arg(refusedPort()));
+        const Run checked = run({QStringLiteral("check"), QStringLiteral("--json")}, unreachable);
+        QCOMPARE(checked.code, 2);
+        const QJsonObject summary = summaryOf(checked.out);
+        QVERIFY2(!summary.isEmpty(), qPrintable(checked.out + checked.err));
+        QCOMPARE(summary[QStringLiteral("ran")].toBool(true), false);
+        QCOMPARE(summary[QStringLiteral("exitCode")].toInt(), 2);
+        QVERIFY2(summary[QStringLiteral("failure")].toString().contains(QStringLiteral("ЕГР не ответил")),
+                 qPrintable(checked.out));
+        QVERIFY(checked.err.contains(QStringLiteral("Обход не выполнен")));
+
+        const Run wrong = run({QStringLiteral("check"), QStringLiteral("--json"), QStringLiteral("--all")});
+        QCOMPARE(wrong.code, 2);
+        QVERIFY(
+            summaryOf(wrong.out)[QStringLiteral("failure")].toString().contains(QStringLiteral("Лишние параметры")));
+    }
+
+    // status: the last pass's day, what it checked and what failed, the last run, and when the next pass
+    // has a day to read.
+    void statusTellsTheLastPass()
+    {
+        QCOMPARE(run({QStringLiteral("add"), Legal, Winding}).code, 0);
+        const Run before = run({QStringLiteral("status")});
+        QCOMPARE(before.code, 0);
+        QVERIFY2(before.out.contains(QStringLiteral("Обходов списка ещё не было")), qPrintable(before.out));
+        QVERIFY(before.out.contains(QStringLiteral("Следующий обход: можно сейчас")));
+
+        QVERIFY(run({QStringLiteral("check")}).code <= 1);
+        const Run after = run({QStringLiteral("status"), QStringLiteral("--json")});
+        QCOMPARE(after.code, 0);
+        const QJsonObject status = jsonLines(after.out).value(0)[QStringLiteral("status")].toObject();
+        QCOMPARE(status[QStringLiteral("watched")].toInt(), 2);
+        QCOMPARE(status[QStringLiteral("lastPassDay")].toString(), minskToday().addDays(-1).toString(Qt::ISODate));
+        QCOMPARE(status[QStringLiteral("lastPassChecked")].toInt(), 2);
+        QCOMPARE(status[QStringLiteral("lastPassFailed")].toInt(), 0);
+        QCOMPARE(status[QStringLiteral("nextJournalDay")].toString(), minskToday().toString(Qt::ISODate));
+        QCOMPARE(status[QStringLiteral("nextPassFrom")].toString(), minskToday().addDays(1).toString(Qt::ISODate));
+        QVERIFY(!status[QStringLiteral("dueNow")].toBool());
+        QVERIFY(status[QStringLiteral("lastRun")]
+                    .toObject()[QStringLiteral("summary")]
+                    .toObject()[QStringLiteral("ran")]
+                    .toBool());
+        const Run text = run({QStringLiteral("status")});
+        QVERIFY2(
+            text.out.contains(QStringLiteral("Последний обход: за %1; проверено полностью 2, не удалось проверить 0")
+                                  .arg(dayText(minskToday().addDays(-1)))),
+            qPrintable(text.out));
+        QVERIFY(text.out.contains(QStringLiteral("Следующий обход: с %1").arg(dayText(minskToday().addDays(1)))));
+
+        // A run that could not pass is what status tells of the last run, with its reason.
+        QProcessEnvironment unreachable = environment();
+        unreachable.insert(QStringLiteral("VECTRIS_MONITOR_BASE"),
+                           QStringLiteral("http://127.0.0.1:%1").arg(refusedPort()));
+        QCOMPARE(run({QStringLiteral("check"), QStringLiteral("--full")}, unreachable).code, 2);
+        const Run failed = run({QStringLiteral("status")});
+        QVERIFY2(failed.out.contains(QStringLiteral("обход не выполнен (код 2): ЕГР не ответил")),
+                 qPrintable(failed.out));
+    }
+
+    // add reads a number as the window's number reader does; a list with nothing says so; every message
+    // is Russian, the system's own words after it.
+    void commandsReadAsTheWindowAndSpeakRussian_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::newRow("after УНП:") << QStringLiteral("УНП:191000043");
+        QTest::newRow("after УНП and a space") << QStringLiteral("УНП 191000043");
+        QTest::newRow("in groups") << QStringLiteral("191 000 043");
+        QTest::newRow("in groups with hyphens") << QStringLiteral("191-000-043");
+    }
+
+    void commandsReadAsTheWindowAndSpeakRussian()
+    {
+        QFETCH(QString, given);
+        const Run empty = run({QStringLiteral("list")});
+        QCOMPARE(empty.code, 0);
+        QVERIFY(empty.out.isEmpty());
+        QVERIFY2(empty.err.contains(QStringLiteral("Список «Мои контрагенты» пуст")), qPrintable(empty.err));
+
+        const Run added = run({QStringLiteral("add"), given});
+        QCOMPARE(added.code, 0);
+        QVERIFY2(added.out.contains(QStringLiteral("Добавлено в список: 1")), qPrintable(added.out + added.err));
+        QVERIFY(run({QStringLiteral("list")}).out.startsWith(QStringLiteral("191000043\t")));
+
+        const Run missing = run({QStringLiteral("add"), m_home.filePath(QStringLiteral("нет/номера.csv"))});
+        QVERIFY2(missing.err.contains(QStringLiteral("такого файла нет")), qPrintable(missing.err));
+        const Run exported = run({QStringLiteral("export"), QStringLiteral("--csv"),
+                                  m_home.filePath(QStringLiteral("нет-такой-папки/список.csv"))});
+        QCOMPARE(exported.code, 2);
+        QVERIFY2(exported.err.contains(QStringLiteral("Не удалось сохранить файл «список.csv»: папки «")),
+                 qPrintable(exported.err));
+        // The system's words, where it gives them, come after the program's, never alone.
+        for (const QString& line : exported.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            QVERIFY2(line.at(0).script() == QChar::Script_Cyrillic, qPrintable(line));
+        QVERIFY(run({QStringLiteral("remove"), given}).out.contains(QStringLiteral("Удалено из списка: 1")));
+    }
+
+    // The list an earlier monitor kept apart becomes the shared one where there is none yet; where both
+    // are, nothing is moved and the former file is named.
+    void formerMonitorListIsTakenOver()
+    {
+        if (!onSqlite())
+            QSKIP("the program's own list is an SQLite file");
+        QTemporaryDir home;
+        const FreshHome fresh(home.path());
+        const QString former = home.filePath(QStringLiteral(".local/share/vectris-monitor/watch-list.sqlite"));
+        const auto makeFormer = [&](const QString& number) {
+            StoreLocation location;
+            location.sqliteFile = former;
+            WatchStore::open(location)->add({number});
+        };
+        makeFormer(Legal);
+        const Run taken = run({QStringLiteral("list")}, fresh.environment(m_server.baseUrl()));
+        QCOMPARE(taken.code, 0);
+        QVERIFY2(taken.err.contains(QStringLiteral("Список монитора перенесён")), qPrintable(taken.err));
+        QVERIFY(taken.out.startsWith(Legal));
+        QVERIFY(!QFileInfo::exists(former));
+        QVERIFY(QFileInfo::exists(ProgramFiles::databaseFile()));
+
+        makeFormer(Winding);
+        const Run both = run({QStringLiteral("list")}, fresh.environment(m_server.baseUrl()));
+        QVERIFY2(both.err.contains(QStringLiteral("Прежний список монитора %1 больше не читается").arg(former)),
+                 qPrintable(both.err));
+        QCOMPARE(both.out.count(QLatin1Char('\n')), 1);
+        QVERIFY(QFileInfo::exists(former));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "listcheck/RowReportActions.h"
 #include "platform/widgets/FileChoice.h"
 #include "registers/Palette.h"
+#include "registers/ProgramFiles.h"
 #include "registers/RegisterService.h"
 #include "registers/ServiceAddresses.h"
 #include "registers/Verdict.h"
@@ -42,7 +43,6 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -788,7 +788,7 @@ private slots:
     void damagedListIsToldAtStart()
     {
         m_window.reset();
-        QDir data(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        QDir data(ProgramFiles::dataFolder());
         data.removeRecursively();
         QVERIFY(data.mkpath(QStringLiteral(".")));
         QFile damaged(data.filePath(QStringLiteral("watch-list.sqlite")));
@@ -817,7 +817,7 @@ private slots:
     {
         m_window.reset();
         // The main window's list is the default file of this test's own data folder, made anew.
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+        QDir(ProgramFiles::dataFolder()).removeRecursively();
         TTabbedForm form(loopbackSettings(*m_server));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

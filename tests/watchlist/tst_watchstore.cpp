@@ -1,6 +1,7 @@
 #include "WatchTestSupport.h"
 
 #include "registers/Palette.h"
+#include "registers/ProgramFiles.h"
 #include "registers/Verdict.h"
 #include "storage/SqlDialect.h"
 #include "storage/StoreConnection.h"
@@ -191,8 +192,8 @@ private slots:
         if (!onSqlite())
             QSKIP("the default file is SQLite's");
         QStandardPaths::setTestModeEnabled(true);
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        const QString path = QDir(folder).filePath(QStringLiteral("watch-list.sqlite"));
+        const QString path = ProgramFiles::databaseFile();
+        QVERIFY2(path.endsWith(QStringLiteral("/Vectris/watch-list.sqlite")), qPrintable(path));
         QFile::remove(path);
         {
             const auto store = WatchStore::open(StoreLocation());

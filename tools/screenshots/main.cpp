@@ -6,6 +6,7 @@
 #include "listcheck/ListCheckWindow.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/WebBrowser.h"
+#include "registers/ProgramFiles.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSettings.h"
 #include "tools/screenshots/GuideShots.h"
@@ -129,7 +130,7 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(ApplicationIcon::icon());
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Belarus));
     applyVisualStyle();
-    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    QDir(ProgramFiles::dataFolder()).removeRecursively();
 
     if (argc > 2 && qstrcmp(argv[1], "--small-screen") == 0)
         return smallScreen(QString::fromLocal8Bit(argv[2]));
