@@ -109,6 +109,33 @@ int keepHeadingsWithNext(QTextDocument& document)
     return moved;
 }
 
+int splitAtPageFeet(QTextDocument& document)
+{
+    int splits = 0;
+    const qreal pageHeight = document.pageSize().height();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        document.documentLayout()->blockBoundingRect(block);
+        const QTextLayout* layout = block.layout();
+        const auto pageOfLine = [&](int index) {
+            return int((layout->position().y() + layout->lineAt(index).y()) / pageHeight);
+        };
+        for (int index = 1; layout != nullptr && index < layout->lineCount(); ++index) {
+            if (pageOfLine(index) == pageOfLine(index - 1))
+                continue;
+            QTextCursor cursor(block);
+            cursor.setPosition(block.position() + layout->lineAt(index).textStart());
+            cursor.insertBlock();
+            // Its lines went on at the page's top, where no space before them would open it.
+            QTextBlockFormat noSpace;
+            noSpace.setTopMargin(0);
+            cursor.mergeBlockFormat(noSpace);
+            ++splits;
+            break; // the next block is the new one, with the rest of the lines
+        }
+    }
+    return splits;
+}
+
 void paint(QTextDocument& document, QPagedPaintDevice& device, const QString& footer)
 {
     QPainter painter;
@@ -126,6 +153,7 @@ void paint(QTextDocument& document, QPagedPaintDevice& device, const QString& fo
     document.setPageSize(body);
     keepHeadingsWithNext(document);
     keepClosingWithText(document);
+    splitAtPageFeet(document);
 
     const int count = document.pageCount();
     for (int index = 0; index < count; ++index) {

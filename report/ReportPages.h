@@ -27,6 +27,11 @@ QString closingAnchor();
 // and a signature line). Returns whether it moved one.
 bool keepClosingWithText(QTextDocument& document);
 
+// Makes each paragraph that runs over a page's foot two paragraphs, at that foot. Drawing a page draws
+// the last line above it of a paragraph that began before, hidden by the page's clip yet in the PDF's
+// text, which would then hold that line twice. Returns how many it split.
+int splitAtPageFeet(QTextDocument& document);
+
 // Lays the document out on the device's pages and paints it there, each page with a footer: the text
 // given at the left, "стр. N из M" at the right. Throws std::runtime_error when the device cannot be
 // painted on.

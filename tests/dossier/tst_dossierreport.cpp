@@ -100,8 +100,11 @@ void DossierReportTest::reportWithLoadedDossier()
     DossierWindow* window = m_fixture.window().dossierWindow(facts.number);
 
     const QString text = squeezed(savedReport());
-    // After the report's own content.
-    QVERIFY(text.indexOf(QStringLiteral("Источники")) < text.indexOf(QStringLiteral("Досье:признаки")));
+    // After the report's own content, before its closing lines and the appendix of the services asked.
+    const qsizetype signs = text.indexOf(QStringLiteral("Досье:признаки"));
+    QVERIFY(text.indexOf(squeezed(QStringLiteral("Сведения из Государственного реестра плательщиков"))) < signs);
+    QVERIFY(signs < text.indexOf(QStringLiteral("Проверил:")));
+    QVERIFY(signs < text.lastIndexOf(QStringLiteral("Источники")));
     for (SectionKind kind : Dossiers::kinds())
         QVERIFY2(text.contains(squeezed(QStringLiteral("Досье: ") + Dossiers::title(kind))),
                  qPrintable(Dossiers::title(kind)));

@@ -84,6 +84,8 @@ private slots:
     void pdfNamesTheNumberOnEveryPage();
     void headingsStayWithTheirText_data();
     void headingsStayWithTheirText();
+    void paragraphAtAPageFootIsPrintedOnce_data();
+    void paragraphAtAPageFootIsPrintedOnce();
     void closingLinesNeverStandAlone_data();
     void closingLinesNeverStandAlone();
     void sourcesCloseTheReport();
@@ -266,6 +268,33 @@ void CheckReportTest::headingsStayWithTheirText()
         for (const QString& heading : headings)
             QVERIFY2(!squeezed(heading).contains(squeezed(last)), qPrintable(last + QStringLiteral("\n---\n") + page));
     }
+}
+
+void CheckReportTest::paragraphAtAPageFootIsPrintedOnce_data()
+{
+    // As above: over a page's worth of lines the paragraph meets the foot of a page (the second one).
+    QTest::addColumn<int>("lines");
+    for (int lines = 80; lines <= 140; ++lines)
+        QTest::addRow("%d lines", lines) << lines;
+}
+
+// A paragraph of several lines that would cross a page's foot: its text is in the PDF once, as it is
+// seen, so that a search or a copy of the report finds each line once.
+void CheckReportTest::paragraphAtAPageFootIsPrintedOnce()
+{
+    QFETCH(int, lines);
+    CheckReport report = withExtractLines(lines);
+    QStringList words;
+    for (int i = 1; i <= 40; ++i)
+        words << QStringLiteral("слово%1ж").arg(i);
+    report.pages[0].text += QLatin1Char('\n') + words.join(QLatin1Char(' '));
+
+    const QString path = m_folder.filePath(QStringLiteral("paragraph-%1.pdf").arg(lines));
+    ReportDocument::savePdf(report, path);
+    const QString text = pdfText(path);
+    for (const QString& word : words)
+        QVERIFY2(text.count(word + QLatin1Char(' ')) + text.count(word + QLatin1Char('\n')) == 1,
+                 qPrintable(word + QStringLiteral("\n---\n") + text));
 }
 
 void CheckReportTest::closingLinesNeverStandAlone_data()
