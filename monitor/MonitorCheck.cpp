@@ -118,6 +118,12 @@ int run(const MonitorSetup& setup, const Output& output, QTextStream& out, QText
         if (output.json)
             out << line(checkObject(check)) << Qt::endl;
     });
+    // Standard output may be read by a script: why every number is checked goes beside it.
+    QObject::connect(&pass, &MonitorPass::wholeList, &pass, [&](const QString& why) {
+        if (output.progress)
+            err << QLatin1Char('\r') << QString(40, QLatin1Char(' ')) << QLatin1Char('\r');
+        err << why << Qt::endl;
+    });
     int daysRead = 0;
     QObject::connect(&pass, &MonitorPass::journalRead, &pass, [&] {
         if (output.progress)

@@ -73,6 +73,10 @@ QString MonitorPass::wholeListWhy(const PassState& state, const QDate& today, co
     if (state.underWay.isValid())
         return QStringLiteral("Продолжается прерванная ежедневная проверка за %1").arg(state.underWay.toString(format));
     const QString all = QStringLiteral("Проверяются все номера: ");
+    if (!reasons.isEmpty() && std::all_of(reasons.cbegin(), reasons.cend(), [](CheckReason reason) {
+            return reason == CheckReason::Asked;
+        }))
+        return all + QStringLiteral("так попросили (check --full)");
     if (!untrustedDays.isEmpty()) {
         QStringList days;
         for (const QDate& day : untrustedDays)

@@ -567,6 +567,9 @@ private slots:
         for (int i = 0; i < 2; ++i)
             reasons.insert(lines[i][QStringLiteral("reason")].toString());
         QVERIFY(reasons.contains(QStringLiteral("asked")));
+        // Standard output is the JSON lines alone; why every number is checked is told beside it.
+        QVERIFY2(full.err.contains(QStringLiteral("Проверяются все номера: так попросили (check --full)")),
+                 qPrintable(full.err));
         const QJsonObject summary = summaryOf(full.out);
         QCOMPARE(summary[QStringLiteral("checked")].toInt(), 2);
         QVERIFY(summary[QStringLiteral("full")].toBool());

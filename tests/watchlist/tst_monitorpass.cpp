@@ -324,27 +324,30 @@ private slots:
         QTest::addColumn<bool>("untrusted");
         QTest::addColumn<bool>("allEvents");
         QTest::addColumn<bool>("neverChecked");
+        QTest::addColumn<bool>("asked"); // vectris-monitor check --full
         QTest::addColumn<QString>("why");
         const QString day = DecisionDay.toString(QStringLiteral("dd.MM.yyyy"));
-        QTest::newRow("cut off") << 1 << true << false << false << false
+        QTest::newRow("cut off") << 1 << true << false << false << false << false
                                  << QStringLiteral("Продолжается прерванная ежедневная проверка за %1").arg(day);
         QTest::newRow("a day not whole")
-            << 1 << false << true << false << false
+            << 1 << false << true << false << false << false
             << QStringLiteral("Проверяются все номера: журнал ЕГР за %1 не удалось получить целиком").arg(day);
-        QTest::newRow("events of all") << 1 << false << false << true << false
+        QTest::newRow("events of all") << 1 << false << false << true << false << false
                                        << QStringLiteral(
                                               "Проверяются все номера: у каждого есть события в журнале ЕГР");
-        QTest::newRow("none checked") << -1 << false << false << false << true
+        QTest::newRow("none checked") << -1 << false << false << false << true << false
                                       << QStringLiteral("Проверяются все номера: ни один ещё не проверялся");
-        QTest::newRow("no pass yet") << -1 << false << false << false << false
+        QTest::newRow("no pass yet") << -1 << false << false << false << false << false
                                      << QStringLiteral("Проверяются все номера: ежедневной проверки ещё не было");
-        QTest::newRow("long ago") << 12 << false << false << false << false
+        QTest::newRow("long ago") << 12 << false << false << false << false << false
                                   << QStringLiteral("Проверяются все номера: последняя ежедневная проверка была "
                                                     "12 дн. назад, за %1")
                                          .arg(DecisionDay.addDays(-12).toString(QStringLiteral("dd.MM.yyyy")));
-        QTest::newRow("all due") << 2 << false << false << false << false
+        QTest::newRow("all due") << 2 << false << false << false << false << false
                                  << QStringLiteral("Проверяются все номера: каждому подошёл срок полной проверки или у "
                                                    "него есть события в журнале ЕГР");
+        QTest::newRow("asked for") << 2 << false << false << false << false << true
+                                   << QStringLiteral("Проверяются все номера: так попросили (check --full)");
     }
 
     void wholeListWhy()
@@ -354,6 +357,7 @@ private slots:
         QFETCH(bool, untrusted);
         QFETCH(bool, allEvents);
         QFETCH(bool, neverChecked);
+        QFETCH(bool, asked);
         QFETCH(QString, why);
         PassState state;
         if (passedDaysAgo >= 0)
@@ -369,7 +373,9 @@ private slots:
             if (!neverChecked)
                 entry.lastChecked = middayOf(DecisionDay.addDays(id == 1 ? -1 : -8));
             entries.append(entry);
-            reasons.insert(id, allEvents || id == 1 ? CheckReason::Events : CheckReason::Due);
+            reasons.insert(id, asked                  ? CheckReason::Asked
+                               : allEvents || id == 1 ? CheckReason::Events
+                                                      : CheckReason::Due);
         }
         QCOMPARE(MonitorPass::wholeListWhy(state, DecisionDay, untrustedDays, entries, reasons, 7), why);
     }
