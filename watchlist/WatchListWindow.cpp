@@ -32,6 +32,18 @@
 #include <algorithm>
 #include <utility>
 
+namespace
+{
+template <typename Handler>
+QPushButton* addButton(QWidget* owner, QHBoxLayout* row, const QString& text, Handler handler)
+{
+    auto* button = new QPushButton(text, owner);
+    QObject::connect(button, &QPushButton::clicked, owner, handler);
+    row->addWidget(button);
+    return button;
+}
+} // namespace
+
 WatchListWindow::WatchListWindow(WatchList& watchList, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_watchList(watchList)
@@ -111,23 +123,11 @@ void WatchListWindow::buildLayout()
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
 
-    m_unavailable = new QLabel(this);
-    m_unavailable->setObjectName(QStringLiteral("WatchStoreUnavailable"));
-    m_unavailable->setAlignment(Qt::AlignCenter);
-    m_unavailable->setWordWrap(true);
-    m_unavailable->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // Opens the store again at once rather than at the list's own next try.
-    auto* retry = new QPushButton(QStringLiteral("Обновить"), this);
-    retry->setObjectName(QStringLiteral("WatchStoreRetry"));
-    connect(retry, &QPushButton::clicked, &m_watchList, &WatchList::open);
-    auto* unavailablePage = new QWidget(this);
-    auto* unavailableLayout = new QVBoxLayout(unavailablePage);
-    unavailableLayout->addWidget(m_unavailable, 1);
-    unavailableLayout->addWidget(retry, 0, Qt::AlignHCenter | Qt::AlignTop);
-    unavailableLayout->addStretch(1);
+    m_unavailablePage = new StoreUnavailablePage(this);
+    connect(m_unavailablePage, &StoreUnavailablePage::retryAsked, &m_watchList, &WatchList::open);
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(splitter);
-    m_pages->addWidget(unavailablePage);
+    m_pages->addWidget(m_unavailablePage);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildCommands());
@@ -141,27 +141,22 @@ QWidget* WatchListWindow::buildCommands()
     auto* bar = new QWidget(this);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    const auto addButton = [this, row](const QString& text, auto handler) {
-        auto* button = new QPushButton(text, this);
-        connect(button, &QPushButton::clicked, this, handler);
-        row->addWidget(button);
-        return button;
-    };
+    const auto add = [this, row](const QString& text, auto handler) { return addButton(this, row, text, handler); };
     m_numberInput = new QLineEdit(this);
     m_numberInput->setObjectName(QStringLiteral("WatchNumberInput"));
     m_numberInput->setPlaceholderText(QStringLiteral("УНП"));
     m_numberInput->setMaximumWidth(130);
     m_numberInput->setClearButtonEnabled(true);
     row->addWidget(m_numberInput);
-    auto* add = addButton(QStringLiteral("Добавить"), [this] { addNumbers({m_numberInput->text().trimmed()}); });
-    connect(m_numberInput, &QLineEdit::returnPressed, add, &QPushButton::click);
-    m_addShown = addButton(QStringLiteral("Добавить из поиска"), [this] { addNumbers({m_shownNumber}); });
-    addButton(QStringLiteral("Импорт списка…"), [this] { chooseImport(); });
-    m_remove = addButton(QStringLiteral("Удалить"), [this] { removeChosen(); });
+    auto* addTyped = add(QStringLiteral("Добавить"), [this] { addNumbers({m_numberInput->text().trimmed()}); });
+    connect(m_numberInput, &QLineEdit::returnPressed, addTyped, &QPushButton::click);
+    m_addShown = add(QStringLiteral("Добавить из поиска"), [this] { addNumbers({m_shownNumber}); });
+    add(QStringLiteral("Импорт списка…"), [this] { chooseImport(); });
+    m_remove = add(QStringLiteral("Удалить"), [this] { removeChosen(); });
     row->addStretch(1);
-    m_checkAll = addButton(QStringLiteral("Проверить все"), [this] { m_watchList.check(); });
-    m_checkChosen = addButton(QStringLiteral("Проверить выбранные"), [this] { m_watchList.check(chosenIds()); });
-    m_cancel = addButton(QStringLiteral("Отменить"), [this] { m_watchList.cancel(); });
+    m_checkAll = add(QStringLiteral("Проверить все"), [this] { m_watchList.check(); });
+    m_checkChosen = add(QStringLiteral("Проверить выбранные"), [this] { m_watchList.check(chosenIds()); });
+    m_cancel = add(QStringLiteral("Отменить"), [this] { m_watchList.cancel(); });
     return bar;
 }
 
@@ -184,15 +179,11 @@ QWidget* WatchListWindow::buildFooter()
     m_status->setOpenExternalLinks(true);
     m_status->setTextInteractionFlags(Qt::TextBrowserInteraction);
     row->addWidget(m_status, 1);
-    const auto addButton = [this, row](const QString& text, auto handler) {
-        auto* button = new QPushButton(text, this);
-        connect(button, &QPushButton::clicked, this, handler);
-        row->addWidget(button);
-    };
-    addButton(QStringLiteral("Сохранить CSV…"), [this] { chooseExport(QStringLiteral("csv")); });
-    addButton(QStringLiteral("Сохранить XLSX…"), [this] { chooseExport(QStringLiteral("xlsx")); });
-    addButton(QStringLiteral("Хранилище…"), [this] { chooseStore(); });
-    addButton(QStringLiteral("Уведомления…"), [this] { chooseMail(); });
+    const auto add = [this, row](const QString& text, auto handler) { return addButton(this, row, text, handler); };
+    add(QStringLiteral("Сохранить CSV…"), [this] { chooseExport(QStringLiteral("csv")); });
+    add(QStringLiteral("Сохранить XLSX…"), [this] { chooseExport(QStringLiteral("xlsx")); });
+    add(QStringLiteral("Хранилище…"), [this] { chooseStore(); });
+    add(QStringLiteral("Уведомления…"), [this] { chooseMail(); });
     return bar;
 }
 
@@ -260,13 +251,7 @@ void WatchListWindow::showStoreState()
     if (reason.isEmpty()) {
         m_pages->setCurrentIndex(0);
     } else {
-        const QString retry =
-            m_watchList.isOpening()
-                ? QString()
-                : QStringLiteral("Программа пробует снова каждые 30 секунд, сразу — кнопка «Обновить». ");
-        m_unavailable->setText(
-            QStringLiteral("Список не показан — хранилище недоступно: %1\n\n%2Другое место — кнопка «Хранилище…».")
-                .arg(reason, retry));
+        m_unavailablePage->tell(reason, !m_watchList.isOpening());
         m_pages->setCurrentIndex(1);
     }
     updateButtons();

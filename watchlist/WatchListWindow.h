@@ -1,5 +1,7 @@
 #pragma once
 
+#include "watchlist/StoreUnavailablePage.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -45,7 +47,7 @@ public:
     QLabel* status() const { return m_status; }
     QLabel* count() const { return m_count; }
     // What shows instead of the list while the store is not open, and why.
-    QLabel* unavailable() const { return m_unavailable; }
+    QLabel* unavailable() const { return m_unavailablePage->reason(); }
     bool showsList() const;
     QProgressBar* progress() const { return m_progress; }
     // The ids of the chosen rows.
@@ -89,7 +91,7 @@ private:
     WatchListModel* m_model = nullptr;
     QSortFilterProxyModel* m_proxy = nullptr;
     QStackedWidget* m_pages = nullptr;
-    QLabel* m_unavailable = nullptr;
+    StoreUnavailablePage* m_unavailablePage = nullptr;
     QTableView* m_table = nullptr;
     QTextBrowser* m_timeline = nullptr;
     QLineEdit* m_numberInput = nullptr;
