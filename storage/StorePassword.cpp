@@ -50,13 +50,20 @@ QString keyOf(const StoreLocation& location)
         .arg(location.user, location.host, QString::number(location.port), location.database);
 }
 
-QString keep(const StoreLocation& location, const QString& password)
+QString keep(const StoreLocation& location, const QString& password, bool* unanswered)
 {
     const SecretStore::Result kept = password.isEmpty()
                                          ? SecretStore::remove(keychainService(), keyOf(location))
                                          : SecretStore::write(keychainService(), keyOf(location), password);
     if (kept.done() || password.isEmpty())
         return QString();
+    // A keychain waiting for its unlock is there all the same: the password is not left in a file too.
+    if (unanswered != nullptr)
+        *unanswered = kept.status == SecretStore::Result::Status::NoAnswer;
+    if (kept.status == SecretStore::Result::Status::NoAnswer)
+        return QStringLiteral("Пароль базы не сохранён: системное хранилище паролей не ответило (%1). Откройте "
+                              "его и введите пароль снова в «Хранилище…».")
+            .arg(kept.error);
     return intoPasswordFile(location, password, kept.error);
 }
 
@@ -64,7 +71,7 @@ QString find(const StoreLocation& location, QString* failure)
 {
     const SecretStore::Result found = SecretStore::read(keychainService(), keyOf(location));
     if (failure)
-        *failure = found.status == SecretStore::Result::Status::Unavailable ? unavailable(found.error) : QString();
+        *failure = found.failed() ? unavailable(found.error) : QString();
     return found.done() ? found.text : QString();
 }
 
@@ -73,7 +80,11 @@ QString moveOutOf(QSettings& settings)
     const QString password = settings.value(legacyPasswordKey).toString();
     if (!settings.contains(legacyPasswordKey))
         return QString();
-    QString told = password.isEmpty() ? QString() : keep(StoreLocations::load(settings), password);
+    bool unanswered = false;
+    QString told = password.isEmpty() ? QString() : keep(StoreLocations::load(settings), password, &unanswered);
+    // Left where it was until the keychain answers: the next start moves it.
+    if (unanswered)
+        return told;
     settings.remove(legacyPasswordKey);
     settings.sync();
     return told;

@@ -21,7 +21,9 @@ QString unavailable(const QString& keychainError);
 
 // Keeps the password the user gave for the location; an empty one removes what the keychain kept, so
 // the password file is read. Returns what to tell the user; empty when the keychain took it.
-QString keep(const StoreLocation& location, const QString& password);
+// A keychain that did not answer in time keeps nothing and is told (`unanswered`): it is there, only locked,
+// so the password does not go to the file.
+QString keep(const StoreLocation& location, const QString& password, bool* unanswered = nullptr);
 
 // The location's password from the keychain; empty when none is kept there, and also when the keychain
 // could not be read: then `failure` says why (and is emptied otherwise).

@@ -69,8 +69,7 @@ QString MailSettings::findPassword(QString* failure) const
 {
     const SecretStore::Result found = SecretStore::read(StorePassword::keychainService(), keychainKey());
     if (failure)
-        *failure = found.status == SecretStore::Result::Status::Unavailable ? StorePassword::unavailable(found.error)
-                                                                            : QString();
+        *failure = found.failed() ? StorePassword::unavailable(found.error) : QString();
     return found.done() ? found.text : QString();
 }
 

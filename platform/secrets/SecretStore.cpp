@@ -32,7 +32,9 @@ SecretStore::Result unavailable(const QString& why)
 
 SecretStore::Result noAnswer()
 {
-    return unavailable(QStringLiteral("нет ответа за %1 с").arg(AnswerMs / 1000));
+    SecretStore::Result result = unavailable(QStringLiteral("нет ответа за %1 с").arg(AnswerMs / 1000));
+    result.status = SecretStore::Result::Status::NoAnswer;
+    return result;
 }
 
 // A call and its answer, shared by the caller and the keychain's thread: a caller that gave up leaves
@@ -51,47 +53,36 @@ struct Call
 class KeychainThread
 {
 public:
-    // Null once the application has ended: the keychain is not asked then.
-    static KeychainThread* instance()
+    // Posts the job to the keychain's thread and waits for its answer; unavailable once the application
+    // has ended. The post is made under the lock that the end takes, so no job reaches a thread that ended.
+    static SecretStore::Result call(std::function<SecretStore::Result()> job)
     {
-        const QMutexLocker lock(&s_mutex);
-        if (s_gone || QCoreApplication::instance() == nullptr)
-            return nullptr;
-        if (s_thread == nullptr) {
-            s_thread = new KeychainThread;
-            // Ended with the application, once the pool's jobs are done: the digest's mail, sent from the
-            // pool, may read its password meanwhile. (Qt waits for the pool only after its post-routines.)
-            qAddPostRoutine([] {
-                QThreadPool::globalInstance()->waitForDone();
-                KeychainThread* ending = nullptr;
-                {
-                    const QMutexLocker lock(&s_mutex);
-                    ending = std::exchange(s_thread, nullptr);
-                    s_gone = true;
-                }
-                delete ending;
-            });
+        auto request = std::make_shared<Call>();
+        request->job = std::move(job);
+        {
+            QMutexLocker lock(&s_mutex);
+            if (s_gone || QCoreApplication::instance() == nullptr)
+                return unavailable(QStringLiteral("программа завершается"));
+            if (s_thread == nullptr) {
+                s_thread = new KeychainThread;
+                qAddPostRoutine(&KeychainThread::end);
+            }
+            if (QThread::currentThread() == &s_thread->m_thread) {
+                lock.unlock();
+                return request->job();
+            }
+            QMetaObject::invokeMethod(
+                s_thread->m_context,
+                [request] {
+                    request->result = request->job();
+                    request->answered.release();
+                },
+                Qt::QueuedConnection);
         }
-        return s_thread;
-    }
-
-    SecretStore::Result run(std::function<SecretStore::Result()> job)
-    {
-        if (QThread::currentThread() == &m_thread)
-            return job();
-        auto call = std::make_shared<Call>();
-        call->job = std::move(job);
-        QMetaObject::invokeMethod(
-            m_context,
-            [call] {
-                call->result = call->job();
-                call->answered.release();
-            },
-            Qt::QueuedConnection);
         // Also when the keychain's thread is still busy with the jobs of callers before this one.
-        if (!call->answered.tryAcquire(1, AnswerMs))
+        if (!request->answered.tryAcquire(1, AnswerMs))
             return noAnswer();
-        return call->result;
+        return request->result;
     }
 
 private:
@@ -104,10 +95,22 @@ private:
         m_thread.start();
     }
 
-    ~KeychainThread()
+    // With the application, once the pool's jobs are done: the digest's mail, sent from the pool, may read
+    // its password meanwhile (Qt waits for the pool only after its post-routines). The object itself
+    // stays: a store's thread left to end by itself may still ask, and is told that the program ends.
+    static void end()
     {
-        m_thread.quit();
-        m_thread.wait();
+        QThreadPool::globalInstance()->waitForDone();
+        KeychainThread* ending = nullptr;
+        {
+            const QMutexLocker lock(&s_mutex);
+            s_gone = true;
+            ending = s_thread;
+        }
+        if (ending != nullptr) {
+            ending->m_thread.quit();
+            ending->m_thread.wait();
+        }
     }
 
     static inline QMutex s_mutex;
@@ -152,10 +155,7 @@ SecretStore::Result finish(QKeychain::Job* job, const std::function<void(QKeycha
 
 SecretStore::Result runOnKeychainThread(std::function<SecretStore::Result()> job)
 {
-    KeychainThread* thread = KeychainThread::instance();
-    if (thread == nullptr)
-        return unavailable(QStringLiteral("программа завершается"));
-    return thread->run(std::move(job));
+    return KeychainThread::call(std::move(job));
 }
 } // namespace
 

@@ -15,7 +15,7 @@ QSemaphore gate;
 
 const char* how(const SecretStore::Result& result)
 {
-    return result.status == SecretStore::Result::Status::Unavailable ? "read failed" : "read";
+    return result.failed() ? "read failed" : "read";
 }
 } // namespace
 

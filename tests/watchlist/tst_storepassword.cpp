@@ -285,10 +285,14 @@ void StorePasswordTest::keychainThatDoesNotAnswerIsGivenUp()
     QString failure;
     const QString found = StorePassword::find(teamDatabase(), &failure);
     const qint64 elapsed = waited.elapsed();
+    // A keychain that only waits for its unlock is no missing keychain: the password does not go to a file.
+    const QString kept = StorePassword::keep(teamDatabase(), QStringLiteral("новый пароль"));
     ::kill(pid_t(pid), SIGCONT);
     QCOMPARE(found, QString());
     QVERIFY2(failure.contains(QStringLiteral("нет ответа за 5 с")), qPrintable(failure));
     QVERIFY2(elapsed < 15000, qPrintable(QString::number(elapsed)));
+    QVERIFY2(kept.contains(QStringLiteral("не ответило")), qPrintable(kept));
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("pgpass"))));
 }
 
 // Where no keychain answers, a read fails; it is not taken for "no password kept".
