@@ -102,9 +102,14 @@ std::unique_ptr<StoreConnection> StoreOpen::postgres(const StoreLocation& locati
     db.setUserName(location.user);
     db.setPassword(location.password);
     db.setDatabaseName(location.database);
-    // An unreachable server fails within seconds rather than the system's minutes; the server's notices
-    // (a table dropped that was not there) stay out of the program's output.
-    db.setConnectOptions(QStringLiteral("connect_timeout=5;options=-cclient_min_messages=warning;")
+    // An unreachable server fails within seconds rather than the system's minutes, and so does one that
+    // goes silent later (a network that dropped): the keepalives and the time-out of unanswered data end
+    // the session in about 20 s, so a query, the look at the connection and the close do not wait for the
+    // system's quarter of an hour. The server's notices (a table dropped that was not there) stay out of
+    // the program's output.
+    db.setConnectOptions(QStringLiteral("connect_timeout=5;keepalives=1;keepalives_idle=10;keepalives_interval=5;"
+                                        "keepalives_count=3;tcp_user_timeout=20000;"
+                                        "options=-cclient_min_messages=warning;")
                          + StoreTls::connectOptions(location));
     if (db.open())
         return connection;

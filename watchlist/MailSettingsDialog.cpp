@@ -182,8 +182,13 @@ void MailSettingsDialog::save()
                 return QStringLiteral("Настройки не сохранены: не удалось записать файл %1.").arg(file->fileName());
             QString password = settings.password;
             // Another server, port or user names another keychain entry: the password moves with them.
-            if (password.isEmpty() && !loaded.user.isEmpty() && loaded.keychainKey() != settings.keychainKey())
-                password = loaded.findPassword();
+            if (password.isEmpty() && !loaded.user.isEmpty() && loaded.keychainKey() != settings.keychainKey()) {
+                QString unread;
+                password = loaded.findPassword(&unread);
+                if (!unread.isEmpty())
+                    return QStringLiteral("Настройки сохранены, но пароль не перенесён: %1. Введите его снова.")
+                        .arg(unread);
+            }
             if (password.isEmpty() || settings.user.isEmpty())
                 return QString();
             const QString failure = settings.keepPassword(password);
