@@ -18,4 +18,11 @@ QString muted(const QString& text)
 {
     return colored(text, Palette::Muted);
 }
+
+QString forLabel(const QString& plain)
+{
+    if (!plain.contains(QLatin1Char('<')) && !plain.contains(QLatin1Char('&')))
+        return plain;
+    return QStringLiteral("<p>") + escaped(plain) + QStringLiteral("</p>");
+}
 } // namespace HtmlText

@@ -3,6 +3,7 @@
 #include "platform/widgets/DetailsMessage.h"
 #include "platform/widgets/ScreenFit.h"
 #include "platform/widgets/StopQuestion.h"
+#include "registers/HtmlText.h"
 #include "registers/TaxpayerNumber.h"
 #include "storage/StoreLocations.h"
 #include "storage/StoreTls.h"
@@ -76,13 +77,14 @@ WatchListWindow::WatchListWindow(WatchList& watchList, QWidget* parent)
     connect(&m_watchList, &WatchList::noticed, this, &WatchListWindow::showNotice);
     // The pass in the background: how far it is, why it checks the whole list when it does, its end.
     connect(&m_watchList, &WatchList::passProgressChanged, this, [this](int done, int total, const QString& why) {
-        m_status->setText(PassProgressText::status(done, total, why));
+        m_status->setText(HtmlText::forLabel(PassProgressText::status(done, total, why)));
     });
-    connect(&m_watchList, &WatchList::passFinished, this,
-            [this](const PassResult& result) { m_status->setText(PassProgressText::ended(result)); });
+    connect(&m_watchList, &WatchList::passFinished, this, [this](const PassResult& result) {
+        m_status->setText(HtmlText::forLabel(PassProgressText::ended(result)));
+    });
     if (m_watchList.isPassing())
-        m_status->setText(
-            PassProgressText::status(m_watchList.passDone(), m_watchList.passTotal(), m_watchList.passWhy()));
+        m_status->setText(HtmlText::forLabel(
+            PassProgressText::status(m_watchList.passDone(), m_watchList.passTotal(), m_watchList.passWhy())));
     WatchChecker& checker = m_watchList.checker();
     connect(&checker, &WatchChecker::runningChanged, this, [this] {
         updateChecking();

@@ -46,6 +46,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -412,6 +413,13 @@ private slots:
         QCOMPARE(m_window->status()->text(), QStringLiteral("Идёт ежедневная проверка: 12 из 40. ") + why);
         emit m_list->passProgressChanged(13, 40, QString());
         QCOMPARE(m_window->status()->text(), QStringLiteral("Идёт ежедневная проверка: 13 из 40"));
+        // A failure in a server's words shows as written, never as markup with a link to follow.
+        PassResult failed;
+        failed.failure = QStringLiteral("<a href=\"http://example.by\">нажмите</a> & <b>ждите</b>");
+        emit m_list->passFinished(failed);
+        QTextDocument shown;
+        shown.setHtml(m_window->status()->text());
+        QCOMPARE(shown.toPlainText(), QStringLiteral("Ежедневная проверка не удалась: ") + failed.failure);
 
         JournalAnswers::install(*m_server);
         QSignalSpy finished(m_list.get(), &WatchList::passFinished);
