@@ -27,6 +27,7 @@ set(VECTRIS_FUZZ_PROGRAM_SOURCES
     ${VECTRIS_SOURCE_DIR}/search/ResultListLayout.cpp
     ${VECTRIS_SOURCE_DIR}/search/TAdapterJSONValue.cpp
     ${VECTRIS_SOURCE_DIR}/lists/FileFailure.cpp
+    ${VECTRIS_SOURCE_DIR}/lists/ListColumns.cpp
     ${VECTRIS_SOURCE_DIR}/lists/ListReader.cpp
     ${VECTRIS_SOURCE_DIR}/lists/NumberFinder.cpp
     ${VECTRIS_SOURCE_DIR}/lists/OdsListSheet.cpp

@@ -22,7 +22,7 @@ const QStringList companions = {QStringLiteral("-wal"), QStringLiteral("-shm"), 
 
 QString SqliteFile::defaultPath()
 {
-    const QString path = ProgramFiles::databaseFile();
+    QString path = ProgramFiles::databaseFile();
     QDir().mkpath(QFileInfo(path).absolutePath());
     return path;
 }

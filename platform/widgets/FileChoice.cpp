@@ -103,7 +103,7 @@ QString openFile(QWidget* parent, const QString& title, const QString& filter)
     QFileDialog dialog(parent, title, startFolder(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    const QString path = chosenIn(dialog);
+    QString path = chosenIn(dialog);
     if (!path.isEmpty())
         rememberFolderOf(path);
     return path;
@@ -115,7 +115,7 @@ QString saveFile(QWidget* parent, const QString& title, const QString& suggested
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.selectFile(suggestedName);
-    const QString path = chosenIn(dialog);
+    QString path = chosenIn(dialog);
     if (!path.isEmpty())
         rememberFolderOf(path);
     return path;
