@@ -48,8 +48,12 @@ const ProgramKeys::WindowKey* ProgramKeys::windowKeyOf(QObject* watched, QEvent*
 
 bool ProgramKeys::eventFilter(QObject* watched, QEvent* event)
 {
-    // Key events reach a widget through the window it is in: the widget's turn is the one taken.
-    if (!watched->isWidgetType() || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+    // Key events reach a widget through the window it is in: the widget's turn is the one taken. The
+    // event's type is asked first: a filter of the whole application also hears of objects being
+    // destroyed, which are no longer theirs to be asked anything.
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    if (!watched->isWidgetType())
         return false;
     if (event->type() == QEvent::KeyPress && isHelpKey(*static_cast<QKeyEvent*>(event))) {
         // A dialog that blocks the other windows has its own guide, which it does not block.
