@@ -22,23 +22,11 @@ int verdictWidth(const QFontMetrics& metrics)
 } // namespace
 
 CheckTableColumns::CheckTableColumns(QTableView& table)
-    : QObject(&table)
-    , m_table(table)
+    : FittedColumns(table)
 {
     m_table.horizontalHeader()->setStretchLastSection(false);
     m_table.horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    // The viewport's own size, which the window's layout sets after the window's resize.
-    m_table.viewport()->installEventFilter(this);
-    fit();
-}
-
-bool CheckTableColumns::eventFilter(QObject* watched, QEvent* event)
-{
-    // Only a table that still is one is fitted: its viewport may be resized while it is destroyed.
-    if (event->type() == QEvent::Resize && watched->parent() == &m_table
-        && qobject_cast<QTableView*>(watched->parent()) != nullptr)
-        fit();
-    return QObject::eventFilter(watched, event);
+    watch();
 }
 
 void CheckTableColumns::fit()

@@ -30,8 +30,7 @@ int verdictWidth(const QFontMetrics& metrics)
 } // namespace
 
 WatchTableColumns::WatchTableColumns(QTableView& table)
-    : QObject(&table)
-    , m_table(table)
+    : FittedColumns(table)
 {
     m_table.setWordWrap(false);
     m_table.setTextElideMode(Qt::ElideRight);
@@ -41,19 +40,7 @@ WatchTableColumns::WatchTableColumns(QTableView& table)
     m_table.horizontalHeader()->setStretchLastSection(false);
     m_table.horizontalHeader()->setSectionResizeMode(WatchListModel::Changes, QHeaderView::Stretch);
     m_verdictWidth = verdictWidth(m_table.fontMetrics()) + 12;
-    // The viewport's own size, which the window's layout sets after the window's resize.
-    m_table.viewport()->installEventFilter(this);
-    fit();
-}
-
-bool WatchTableColumns::eventFilter(QObject* watched, QEvent* event)
-{
-    // While the table is being destroyed its viewport may still be resized, when the table is no table
-    // any more: only a table that still is one is fitted.
-    if (event->type() == QEvent::Resize && watched->parent() == &m_table
-        && qobject_cast<QTableView*>(watched->parent()) != nullptr)
-        fit();
-    return QObject::eventFilter(watched, event);
+    watch();
 }
 
 void WatchTableColumns::fit()
